@@ -1,0 +1,68 @@
+#pragma once
+
+#include "model/FlareElement.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace vantrel {
+
+// Why a preset document could not be read: the description and the coding path of the value
+// at fault ("elements[2].kind").
+struct PresetDecodeError {
+    QString description;
+    QString codingPath;
+};
+
+// A named, ordered list of elements. Two presets are equal, and hash alike, exactly when
+// their ids are equal (canonically equivalent texts), whatever their other fields: code that
+// must notice a change of content watches the engine's draft revision instead.
+struct FlarePreset {
+    QString id;
+    QString name;
+    QList<FlareElement> elements;
+    double jitterSeed = 0;
+    QString category;
+
+    friend bool operator==(const FlarePreset &a, const FlarePreset &b);
+
+    // --- Preset document (JSON) -------------------------------------------------------
+    // The document bytes the store writes; none when a real is not finite (JSON has no form
+    // for it).
+    std::optional<QByteArray> encode() const;
+    // Reads a whole document; fails as a whole. Every element gets a new id.
+    static std::variant<FlarePreset, PresetDecodeError> decode(QByteArrayView document);
+
+    // --- Registry (built-ins, override map, user presets) ------------------------------
+    struct Section {
+        QString category;
+        QList<FlarePreset> presets;
+    };
+
+    // The sixty built-in presets in catalogue order, made once on first use.
+    static const QList<FlarePreset> &builtIns();
+    // The fallback preset, drawn or named in place of a missing preset.
+    static const FlarePreset &infinite1();
+    // The categories shown first, in this order.
+    static const QStringList &leadingCategories();
+    // Override map first, then built-ins in catalogue order, then user presets in list order.
+    static std::optional<FlarePreset> find(const QString &id);
+    static QHash<QString, QList<FlarePreset>> groupedByCategory(const QList<FlarePreset> &presets);
+    static QList<Section> categorized();
+};
+
+size_t qHash(const FlarePreset &preset, size_t seed = 0) noexcept;
+
+// The live copies of presets under design, by id. Written only by the editor engine.
+QHash<QString, FlarePreset> &presetOverrides();
+
+} // namespace vantrel
+
+template <> struct std::hash<vantrel::FlarePreset> {
+    size_t operator()(const vantrel::FlarePreset &preset) const noexcept { return vantrel::qHash(preset); }
+};

@@ -1,0 +1,58 @@
+#include "model/UnicodeText.h"
+
+#include <QTextBoundaryFinder>
+
+namespace vantrel {
+
+namespace {
+
+char32_t firstCodePoint(QStringView character)
+{
+    if (character.isEmpty())
+        return 0;
+    const QChar high = character.at(0);
+    if (high.isHighSurrogate() && character.size() > 1 && character.at(1).isLowSurrogate())
+        return QChar::surrogateToUcs4(high, character.at(1));
+    return high.unicode();
+}
+
+} // namespace
+
+bool UnicodeText::equal(const QString &a, const QString &b)
+{
+    return a == b || canonicalKey(a) == canonicalKey(b);
+}
+
+QString UnicodeText::canonicalKey(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_C);
+}
+
+bool UnicodeText::isLetterOrNumber(QStringView character)
+{
+    const char32_t c = firstCodePoint(character);
+    return QChar::isLetterOrNumber(c);
+}
+
+bool UnicodeText::isNumber(QStringView character)
+{
+    return QChar::isNumber(firstCodePoint(character));
+}
+
+QList<QStringView> UnicodeText::characters(QStringView text)
+{
+    QList<QStringView> result;
+    if (text.isEmpty())
+        return result;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        const qsizetype end = finder.position();
+        if (end > start)
+            result.append(text.sliced(start, end - start));
+        start = end;
+    }
+    return result;
+}
+
+} // namespace vantrel

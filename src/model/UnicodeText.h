@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace vantrel {
+
+// Text comparison rules shared by ids and categories: exact and case-sensitive, except that
+// canonically equivalent Unicode texts (a precomposed "é" and "e" + combining acute) are equal.
+struct UnicodeText {
+    static bool equal(const QString &a, const QString &b);
+    // A key such that equal(a, b) exactly when canonicalKey(a) == canonicalKey(b).
+    static QString canonicalKey(const QString &text);
+    // Whether a whole character (grapheme cluster) counts as a letter or a number: judged
+    // by the Unicode properties of its first code point.
+    static bool isLetterOrNumber(QStringView character);
+    static bool isNumber(QStringView character);
+    // The text split into whole characters (grapheme clusters).
+    static QList<QStringView> characters(QStringView text);
+};
+
+} // namespace vantrel

@@ -1,0 +1,153 @@
+#include "model/UserPresetStore.h"
+
+#include "model/UnicodeText.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <variant>
+
+namespace vantrel {
+
+namespace {
+
+constexpr QLatin1StringView kExtension("flare");
+
+void ensureFolder()
+{
+    QDir().mkpath(UserPresetStore::folderPath());
+}
+
+std::optional<FlarePreset> readPresetFile(const QFileInfo &info)
+{
+    if (!info.isFile() || info.size() > UserPresetStore::kMaxFileSize)
+        return std::nullopt;
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(UserPresetStore::kMaxFileSize + 1);
+    if (bytes.size() > UserPresetStore::kMaxFileSize)
+        return std::nullopt;
+    auto decoded = FlarePreset::decode(bytes);
+    if (auto *preset = std::get_if<FlarePreset>(&decoded))
+        return std::move(*preset);
+    return std::nullopt;
+}
+
+} // namespace
+
+QList<FlarePreset> &UserPresetStore::presets()
+{
+    static QList<FlarePreset> list;
+    return list;
+}
+
+QString UserPresetStore::folderPath()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return base + QStringLiteral("/Vantrel/Presets");
+}
+
+QString UserPresetStore::fileStem(const QString &id)
+{
+    QString stem;
+    for (const QStringView character : UnicodeText::characters(id)) {
+        if (UnicodeText::isLetterOrNumber(character) || character == u"-" || character == u"_")
+            stem += character;
+    }
+    return stem;
+}
+
+QString UserPresetStore::filePath(const QString &id)
+{
+    return folderPath() + QLatin1Char('/') + fileStem(id) + QLatin1Char('.') + kExtension;
+}
+
+void UserPresetStore::reload()
+{
+    ensureFolder();
+    QList<FlarePreset> loaded;
+    QDir folder(folderPath());
+    const QFileInfoList entries =
+        folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QFileInfo &entry : entries) {
+        if (entry.suffix() != kExtension || !entry.fileName().contains(QLatin1Char('.')))
+            continue;
+        if (auto preset = readPresetFile(entry))
+            loaded.append(std::move(*preset));
+    }
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(loaded.begin(), loaded.end(), [&collator](const FlarePreset &a, const FlarePreset &b) {
+        return collator.compare(a.name, b.name) < 0;
+    });
+    presets() = std::move(loaded);
+}
+
+bool UserPresetStore::save(const FlarePreset &preset)
+{
+    ensureFolder();
+    const std::optional<QByteArray> bytes = preset.encode();
+    if (!bytes)
+        return false;
+    // Written to a temporary file and renamed over the old one, so an interrupted save never
+    // destroys the preset that was there.
+    QSaveFile file(filePath(preset.id));
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+        return false;
+
+    QList<FlarePreset> &list = presets();
+    const auto it = std::find(list.begin(), list.end(), preset);
+    if (it != list.end())
+        *it = preset;
+    else
+        list.append(preset);
+    return true;
+}
+
+void UserPresetStore::deletePreset(const QString &id)
+{
+    QFile::remove(filePath(id));
+    presets().removeIf([&id](const FlarePreset &p) { return UnicodeText::equal(p.id, id); });
+}
+
+QString UserPresetStore::makeID(const QString &name)
+{
+    QStringList words;
+    QString current;
+    for (const QStringView character : UnicodeText::characters(name)) {
+        if (UnicodeText::isLetterOrNumber(character)) {
+            current += character;
+        } else if (!current.isEmpty()) {
+            words.append(current);
+            current.clear();
+        }
+    }
+    if (!current.isEmpty())
+        words.append(current);
+
+    QString id;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString &word = words.at(i);
+        if (i == 0) {
+            id += word.toLower();
+        } else {
+            const QStringView first = UnicodeText::characters(word).constFirst();
+            id += first.toString().toUpper() + word.sliced(first.size()).toLower();
+        }
+    }
+    if (id.isEmpty() || UnicodeText::isNumber(UnicodeText::characters(id).constFirst()))
+        id.prepend(QStringLiteral("flare"));
+    return id + QUuid::createUuid().toString(QUuid::WithoutBraces).left(4).toUpper();
+}
+
+} // namespace vantrel

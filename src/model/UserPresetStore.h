@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/FlarePreset.h"
+
+#include <QList>
+#include <QString>
+
+namespace vantrel {
+
+// The user's own presets: one ".flare" file per preset in "Vantrel/Presets" under the XDG
+// data folder, and the process-wide list that mirrors them. The folder is read once at start
+// (reload); afterwards the list is authoritative and every change goes to list and file
+// together. Built-in presets are never written here. Main thread only.
+class UserPresetStore {
+public:
+    UserPresetStore() = delete;
+
+    // The process-wide user preset list (created empty on first use).
+    static QList<FlarePreset> &presets();
+
+    static QString folderPath();
+    // The file of an id: its letters, numbers, "-" and "_" (whole characters), plus ".flare".
+    static QString filePath(const QString &id);
+    static QString fileStem(const QString &id);
+
+    // Replaces the list with every preset document in the folder, sorted by name.
+    // Unreadable, oversized or undecodable entries are skipped.
+    static void reload();
+    // Writes the preset's file (atomically) and then updates the list; false when nothing
+    // was written and the list is unchanged.
+    static bool save(const FlarePreset &preset);
+    // Removes the id's file (failure ignored) and every list entry with that id.
+    static void deletePreset(const QString &id);
+    // A new id from a preset name: lowerCamelCase words plus four random hex digits.
+    static QString makeID(const QString &name);
+
+    // Files larger than this are not preset documents and are skipped on reload.
+    static constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+};
+
+} // namespace vantrel

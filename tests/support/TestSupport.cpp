@@ -1,0 +1,76 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vantrel::test {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QString dataPath(const QString &relative)
+{
+    return QStringLiteral(VANTREL_TEST_DATA_DIR "/") + relative;
+}
+
+QString sharedDataPath(const QString &relative)
+{
+    return QStringLiteral(VANTREL_SHARED_TESTDATA_DIR "/") + relative;
+}
+
+QString binPath(const QString &name)
+{
+    return QStringLiteral(VANTREL_BIN_DIR "/") + name;
+}
+
+ImageDiff compareImages(const QImage &actual, const QImage &expected, int tolerance)
+{
+    ImageDiff diff;
+    if (actual.size() != expected.size()) {
+        diff.differingPixels = std::max(actual.width() * actual.height(), expected.width() * expected.height());
+        diff.maxChannelDelta = 255;
+        return diff;
+    }
+    const QImage a = actual.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage e = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *pe = reinterpret_cast<const QRgb *>(e.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int d = std::max({std::abs(qRed(pa[x]) - qRed(pe[x])), std::abs(qGreen(pa[x]) - qGreen(pe[x])),
+                                    std::abs(qBlue(pa[x]) - qBlue(pe[x])), std::abs(qAlpha(pa[x]) - qAlpha(pe[x]))});
+            diff.maxChannelDelta = std::max(diff.maxChannelDelta, d);
+            if (d > tolerance)
+                ++diff.differingPixels;
+        }
+    }
+    return diff;
+}
+
+bool fuzzyCompare(const QImage &actual, const QString &expectedPath, int tolerance, int allowedPixels)
+{
+    const QImage expected(expectedPath);
+    const ImageDiff diff = compareImages(actual, expected, tolerance);
+    if (!expected.isNull() && diff.differingPixels <= allowedPixels)
+        return true;
+    actual.save(expectedPath.chopped(QFileInfo(expectedPath).suffix().size() + 1) + QStringLiteral(".actual.png"));
+    return false;
+}
+
+} // namespace vantrel::test

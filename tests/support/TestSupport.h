@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// Small helpers shared by the tests: file fixtures and tolerant image comparison.
+namespace vantrel::test {
+
+// Reads a whole file; fails the calling test (returns empty) when it cannot.
+QByteArray readFile(const QString &path);
+bool writeFile(const QString &path, const QByteArray &bytes);
+
+// Path of a file under tests/data.
+QString dataPath(const QString &relative);
+// Path of a file under the shared test corpus (JSON test suite, camera photos).
+QString sharedDataPath(const QString &relative);
+// Path of an executable in <build>/bin.
+QString binPath(const QString &name);
+
+struct ImageDiff {
+    int differingPixels = 0;
+    int maxChannelDelta = 0;
+};
+
+// Compares two images channel by channel after converting both to ARGB32 premultiplied.
+ImageDiff compareImages(const QImage &actual, const QImage &expected, int tolerance);
+
+// Compares with a per-channel tolerance and an allowed count of differing pixels; on
+// failure writes "<name>.actual.png" beside the expected file and returns false.
+bool fuzzyCompare(const QImage &actual, const QString &expectedPath, int tolerance, int allowedPixels);
+
+} // namespace vantrel::test
