@@ -223,14 +223,18 @@ void FlareDrawer::drawProcedural(const FlareElement &element, DrawingContext &la
         layer.rotate(f.rotation + std::atan2(C.y() - E.y(), C.x() - E.x()));
         const double Ra = R * aspect;
         layer.addGaussianBlur(0.06 * R);
-        QPainterPath outer = ellipse(QRectF(-R, -Ra, 2 * R, 2 * Ra));
-        outer.addPath(ellipse(QPointF(0.45 * R, 0), 0.92 * R, 0.92 * Ra));
+        // Each crescent is the part of an ellipse that a shifted copy does not cover. An
+        // even-odd fill of the two ellipses together would also paint the lune where the
+        // shifted copy sticks out on the centre's side, a second (plain white) crescent
+        // facing the wrong way; taking the difference keeps only the crescent.
+        const QPainterPath outer = ellipse(QRectF(-R, -Ra, 2 * R, 2 * Ra))
+                                       .subtracted(ellipse(QPointF(0.45 * R, 0), 0.92 * R, 0.92 * Ra));
         layer.fill(outer,
                    Shading::radial({{0, at(c, a)}, {0.6, at(c, 0.4 * a)}, {1, at(c, 0)}}, QPointF(-0.3 * R, 0), 0,
                                    1.3 * std::max(R, Ra)),
                    DrawingContext::FillRule::evenOdd);
-        QPainterPath rim = ellipse(QPointF(0, 0), 0.99 * R, 0.99 * Ra);
-        rim.addPath(ellipse(QPointF(0.5 * R, 0), 0.96 * 0.99 * R, 0.96 * 0.99 * Ra));
+        const QPainterPath rim = ellipse(QPointF(0, 0), 0.99 * R, 0.99 * Ra)
+                                     .subtracted(ellipse(QPointF(0.5 * R, 0), 0.96 * 0.99 * R, 0.96 * 0.99 * Ra));
         layer.fill(rim, Shading::plain(at(RGBA::white(), 0.35 * a)), DrawingContext::FillRule::evenOdd);
         break;
     }
