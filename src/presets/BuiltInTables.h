@@ -39,6 +39,10 @@ struct BuiltInTable {
     std::span<const BuiltInRow> rows;
 };
 
+// The rows of the fallback preset "infinite1", which opens the "Sci-Fi" tables (defined in
+// BuiltInInfiniteOne.cpp).
+std::span<const BuiltInRow> infiniteOneRows();
+
 // The tables of each category, in catalogue order (defined in BuiltIn<Category>.cpp).
 std::span<const BuiltInTable> sciFiBuiltInTables();
 std::span<const BuiltInTable> sunBuiltInTables();
