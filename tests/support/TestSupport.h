@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+#include <ostream>
+
 // Small helpers shared by the tests: file fixtures and tolerant image comparison.
 namespace vantrel::test {
 
@@ -31,3 +33,11 @@ ImageDiff compareImages(const QImage &actual, const QImage &expected, int tolera
 bool fuzzyCompare(const QImage &actual, const QString &expectedPath, int tolerance, int allowedPixels);
 
 } // namespace vantrel::test
+
+// Readable QString values in test failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
