@@ -261,6 +261,8 @@ TEST(PresetCodingTest, ChainCountAcceptsWholeNumbersOfEveryForm)
 
 TEST(PresetCodingTest, RejectsEveryInvalidDocumentOfThePublicCorpus)
 {
+    if (!test::sharedDataAvailable())
+        GTEST_SKIP() << "the shared test corpus is not beside the repository";
     const QDir corpus(test::sharedDataPath(QStringLiteral("JSONTestSuite/test_parsing")));
     const QStringList files = corpus.entryList(QDir::Files);
     ASSERT_FALSE(files.isEmpty());

@@ -15,8 +15,10 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 
 // Path of a file under tests/data.
 QString dataPath(const QString &relative);
-// Path of a file under the shared test corpus (JSON test suite, camera photos).
+// Path of a file under the shared test corpus (JSON test suite, camera photos). The corpus
+// lives outside the repository: tests call GTEST_SKIP() when sharedDataAvailable() is false.
 QString sharedDataPath(const QString &relative);
+bool sharedDataAvailable();
 // Path of an executable in <build>/bin.
 QString binPath(const QString &name);
 
