@@ -28,6 +28,17 @@ constexpr double kGhostRow = -0.10463169642857142;
 constexpr double kStreakRowA = 0.18136160714285712;
 constexpr double kStreakRowB = 0.18833705357142855;
 
+// One step of the shared polygon trail as a tinted dash.
+constexpr BuiltInRow polygonTrailDash(std::size_t step, SystemColor color, const char *imageName)
+{
+    return {.kind = K::dash,
+            .color = color,
+            .size = kPolygonTrail[step].size,
+            .axisPosition = kPolygonTrail[step].axisPosition,
+            .opacity = kPolygonTrail[step].opacity,
+            .imageName = imageName};
+}
+
 // clang-format off
 
 // Purple Prometheus: a stretched white core in a purple haze; its dashes hang in one line just
@@ -215,11 +226,11 @@ constexpr BuiltInRow kDesertSun[] = {
     {.kind = K::edge, .size = 0.652174, .opacity = 0.6, .imageName = "softBlueGhostGlare.png"},
     {.kind = K::edge, .size = 1, .axisPosition = -1, .opacity = 0.2, .imageName = "GlowBallRed2.png"},
     {.kind = K::caustic, .size = 0.134172, .axisPosition = -0.85, .opacity = 0.35, .imageName = "caustic_sprite1.png"},
-    {.kind = K::dash, .size = 0.487261, .opacity = 0.45, .aspectRatio = 5.92814, .imageName = "epochStreaks.png"},
+    {.kind = K::dash, .size = 0.487261, .opacity = 0.45, .aspectRatio = 6, .imageName = "epochStreaks.png"},
     {.kind = K::dash, .size = 0.104839, .axisPosition = 1.6, .offsetY = 0.0209263, .opacity = 0.5, .aspectRatio = 4.12047, .imageName = "energyDashCyan3blur.png"},
     {.kind = K::dash, .size = 0.104839, .axisPosition = 1.6, .offsetY = -0.0209263, .opacity = 0.5, .aspectRatio = 4.12047, .imageName = "energyDashCyan3blur.png"},
-    {.kind = K::dash, .size = 0.0314126, .axisPosition = 0.8, .offsetY = 0.0209263, .opacity = 0.6, .aspectRatio = 3.04618, .imageName = "xblue_bblob.png"},
-    {.kind = K::dash, .size = 0.0314126, .axisPosition = 0.8, .offsetY = -0.0209263, .opacity = 0.6, .aspectRatio = 3.04618, .imageName = "xblue_bblob.png"},
+    {.kind = K::dash, .size = 0.0314126, .axisPosition = 0.8, .offsetY = 0.0209263, .opacity = 0.6, .aspectRatio = 3, .imageName = "xblue_bblob.png"},
+    {.kind = K::dash, .size = 0.0314126, .axisPosition = 0.8, .offsetY = -0.0209263, .opacity = 0.6, .aspectRatio = 3, .imageName = "xblue_bblob.png"},
     {.kind = K::ghosts, .size = 1.9, .opacity = 0.15, .spread = 1.2, .chainCount = 7, .chainOffset = 0.723114, .jitterAmount = 1.36529, .imageName = "Iris9blur_orange.png"},
 };
 
@@ -528,18 +539,18 @@ constexpr BuiltInRow kNebula[] = {
     {.kind = K::dash, .color = C::green, .size = 0.18, .axisPosition = -0.3, .opacity = 0.12, .imageName = "metalFlareBlob.png"},
     {.kind = K::dash, .color = C::green, .size = 0.26, .axisPosition = -0.6, .opacity = 0.1, .imageName = "metalFlareBlob.png"},
     {.kind = K::dash, .color = C::green, .size = 0.2, .axisPosition = -1.2, .opacity = 0.1, .imageName = "metalFlareBlob.png"},
-    {.kind = K::dash, .color = C::purple, .size = 0.12, .axisPosition = 0.3, .opacity = 0.12, .imageName = "Polygon6_magenta.png"},
-    {.kind = K::dash, .color = C::teal, .size = 0.2, .axisPosition = 0.22, .opacity = 0.08, .imageName = "Polygon6_teal.png"},
-    {.kind = K::dash, .color = C::purple, .size = 0.09, .axisPosition = 0.13, .opacity = 0.15, .imageName = "Polygon6_magenta.png"},
-    {.kind = K::dash, .color = C::teal, .size = 0.16, .axisPosition = 0.05, .opacity = 0.1, .imageName = "Polygon6_teal.png"},
-    {.kind = K::dash, .color = C::purple, .size = 0.26, .axisPosition = -0.04, .opacity = 0.07, .imageName = "Polygon6_magenta.png"},
-    {.kind = K::dash, .color = C::teal, .size = 0.11, .axisPosition = -0.12, .opacity = 0.14, .imageName = "Polygon6_teal.png"},
-    {.kind = K::dash, .color = C::purple, .size = 0.18, .axisPosition = -0.21, .opacity = 0.09, .imageName = "Polygon6_magenta.png"},
-    {.kind = K::dash, .color = C::teal, .size = 0.3, .axisPosition = -0.3, .opacity = 0.06, .imageName = "Polygon6_teal.png"},
-    {.kind = K::dash, .color = C::purple, .size = 0.14, .axisPosition = -0.4, .opacity = 0.12, .imageName = "Polygon6_magenta.png"},
-    {.kind = K::dash, .color = C::teal, .size = 0.22, .axisPosition = -0.49, .opacity = 0.08, .imageName = "Polygon6_teal.png"},
-    {.kind = K::dash, .color = C::purple, .size = 0.1, .axisPosition = -0.6, .opacity = 0.15, .imageName = "Polygon6_magenta.png"},
-    {.kind = K::dash, .color = C::teal, .size = 0.34, .axisPosition = -0.71, .opacity = 0.06, .imageName = "Polygon6_teal.png"},
+    polygonTrailDash(0, C::purple, "Polygon6_magenta.png"),
+    polygonTrailDash(1, C::teal, "Polygon6_teal.png"),
+    polygonTrailDash(2, C::purple, "Polygon6_magenta.png"),
+    polygonTrailDash(3, C::teal, "Polygon6_teal.png"),
+    polygonTrailDash(4, C::purple, "Polygon6_magenta.png"),
+    polygonTrailDash(5, C::teal, "Polygon6_teal.png"),
+    polygonTrailDash(6, C::purple, "Polygon6_magenta.png"),
+    polygonTrailDash(7, C::teal, "Polygon6_teal.png"),
+    polygonTrailDash(8, C::purple, "Polygon6_magenta.png"),
+    polygonTrailDash(9, C::teal, "Polygon6_teal.png"),
+    polygonTrailDash(10, C::purple, "Polygon6_magenta.png"),
+    polygonTrailDash(11, C::teal, "Polygon6_teal.png"),
     {.kind = K::dash, .color = C::blue, .size = 0.08, .axisPosition = -0.45, .offsetY = kGhostRow, .opacity = 0.1, .imageName = "blueSquare.png"},
     {.kind = K::dash, .color = C::blue, .size = 0.12, .axisPosition = -0.68, .offsetY = kGhostRow, .opacity = 0.1, .imageName = "blueSquare.png"},
     {.kind = K::dash, .color = C::blue, .size = 0.2, .axisPosition = -1.6, .offsetY = kGhostRow, .opacity = 0.08, .imageName = "blueSquare.png"},
