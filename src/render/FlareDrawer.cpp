@@ -1,9 +1,6 @@
 #include "render/FlareDrawer.h"
 
-#if __has_include("model/FlareImageLibrary.h")
 #include "model/FlareImageLibrary.h"
-#define VANTREL_HAVE_SPRITE_LIBRARY 1
-#endif
 
 #include <algorithm>
 #include <array>
@@ -22,16 +19,6 @@ double fraction(double x)
 {
     const double v = std::sin(x) * 43758.5453;
     return v - std::floor(v);
-}
-
-std::optional<QImage> spriteImage(const QString &name)
-{
-#ifdef VANTREL_HAVE_SPRITE_LIBRARY
-    return FlareImageLibrary::spriteImage(name);
-#else
-    Q_UNUSED(name);
-    return std::nullopt;
-#endif
 }
 
 struct TableRow {
@@ -138,7 +125,7 @@ void FlareDrawer::drawElement(const FlareElement &element, DrawingContext &layer
     if (!alpha)
         return;
     if (element.imageName) {
-        if (const std::optional<QImage> image = spriteImage(*element.imageName)) {
+        if (const std::optional<QImage> image = FlareImageLibrary::spriteImage(*element.imageName)) {
             drawSpriteElement(element, layer, f, *alpha, *image);
             return;
         }
