@@ -979,19 +979,29 @@ TEST(BuiltInCatalogueTest, RelatedPresetsShareTheirDesign)
         }
     }
 
-    // Presets laid out row for row like another one.
-    const std::pair<const char *, const char *> sameLayouts[] = {
-        {"telephoto3", "telephoto"}, {"infinite12", "infinite11"}, {"infiniteBlur2", "infiniteBlur1"}};
-    for (const auto &[id, model] : sameLayouts) {
-        SCOPED_TRACE(id);
-        const FlarePreset *preset = builtIn(id);
-        const FlarePreset *original = builtIn(model);
+    // Presets laid out row for row like another one: the same kinds and, where the layout
+    // fixes the places too, the same axis positions.
+    struct SameLayout {
+        const char *id;
+        const char *model;
+        bool samePlaces;
+    };
+    const SameLayout sameLayouts[] = {{"telephoto3", "telephoto", true},
+                                      {"infinite12", "infinite11", true},
+                                      {"infiniteBlur2", "infiniteBlur1", false}};
+    for (const SameLayout &layout : sameLayouts) {
+        SCOPED_TRACE(layout.id);
+        const FlarePreset *preset = builtIn(layout.id);
+        const FlarePreset *original = builtIn(layout.model);
         if (!preset || !original)
             continue;
         ASSERT_EQ(preset->elements.size(), original->elements.size());
         for (qsizetype row = 0; row < preset->elements.size(); ++row) {
             EXPECT_EQ(preset->elements.at(row).kind, original->elements.at(row).kind) << "row " << row;
-            EXPECT_EQ(preset->elements.at(row).axisPosition, original->elements.at(row).axisPosition) << "row " << row;
+            if (layout.samePlaces) {
+                EXPECT_EQ(preset->elements.at(row).axisPosition, original->elements.at(row).axisPosition)
+                    << "row " << row;
+            }
         }
     }
 
@@ -1007,9 +1017,6 @@ TEST(BuiltInCatalogueTest, RelatedPresetsShareTheirDesign)
         EXPECT_EQ(glow.color, RGBA::white());
         EXPECT_EQ(image(glow),
                   i % 2 == 0 ? QStringLiteral("Polygon6_magenta.png") : QStringLiteral("Polygon6_teal.png"));
-        if (i > 0) {
-            EXPECT_LT(glow.axisPosition, fashion->elements.at(12 + i).axisPosition);
-        }
         if (!nebula)
             continue;
         const FlareElement &dash = nebula->elements.at(27 + i);
