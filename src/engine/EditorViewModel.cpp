@@ -7,41 +7,87 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <thread>
-#include <vector>
+#include <latch>
+#include <utility>
 
 namespace vantrel {
 
 namespace {
 
 // Runs `work(firstRow, endRow)` over `rows` rows, split across the machine's cores when the
-// image is large enough for threads to pay off.
-template <typename Work> void forRowBands(int rows, qint64 pixels, Work work)
+// image is large enough for threads to pay off. The bands run on the global thread pool,
+// whose threads stay alive between calls, so a slider step does not pay for thread start-up.
+// Called from the main thread only.
+template <typename Work> void forRowBands(int rows, qint64 pixels, const Work &work)
 {
-    constexpr qint64 kPixelsPerThread = 256 * 1024;
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    const int bands = int(std::clamp<qint64>(pixels / kPixelsPerThread, 1, std::min(cores, rows)));
+    constexpr qint64 kPixelsPerBand = 256 * 1024;
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int cores = std::max(1, pool->maxThreadCount() + 1);
+    const int bands = int(std::clamp<qint64>(pixels / kPixelsPerBand, 1, std::min(cores, rows)));
     if (bands <= 1) {
         work(0, rows);
         return;
     }
-    std::vector<std::thread> threads;
-    threads.reserve(bands - 1);
     const int step = (rows + bands - 1) / bands;
-    for (int first = step; first < rows; first += step)
-        threads.emplace_back(work, first, std::min(rows, first + step));
+    const int helpers = (rows - 1) / step; // bands after the first one
+    std::latch done(helpers);
+    for (int first = step; first < rows; first += step) {
+        const int end = std::min(rows, first + step);
+        pool->start([&work, &done, first, end] {
+            work(first, end);
+            done.count_down();
+        });
+    }
     work(0, std::min(rows, step));
-    for (std::thread &thread : threads)
-        thread.join();
+    done.wait();
+}
+
+// Shrinks a photo by the whole factor `k` (k × k pixel boxes averaged), converting it a few
+// rows at a time, so a format the smooth scaler cannot take directly never needs a second
+// full-size copy of the photo.
+QImage boxReduced(const QImage &photo, int k)
+{
+    const bool alpha = photo.hasAlphaChannel();
+    const int width = photo.width() / k;
+    const int height = std::max(1, photo.height() / k);
+    QImage reduced(width, height, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (reduced.isNull())
+        return {};
+    const quint32 area = quint32(k) * quint32(std::min(k, photo.height()));
+    for (int y = 0; y < height; ++y) {
+        const QImage band = photo.copy(0, y * k, width * k, std::min(k, photo.height()))
+                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (band.isNull())
+            return {};
+        auto *out = reinterpret_cast<quint32 *>(reduced.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            quint32 sum[4] = {0, 0, 0, 0};
+            for (int row = 0; row < band.height(); ++row) {
+                const auto *in = reinterpret_cast<const quint32 *>(band.constScanLine(row)) + x * k;
+                for (int i = 0; i < k; ++i) {
+                    const quint32 p = in[i];
+                    sum[0] += p >> 24;
+                    sum[1] += (p >> 16) & 0xff;
+                    sum[2] += (p >> 8) & 0xff;
+                    sum[3] += p & 0xff;
+                }
+            }
+            const auto mean = [area](quint32 total) { return (total + area / 2) / area; };
+            out[x] = (alpha ? mean(sum[0]) << 24 : 0xff000000u) | mean(sum[1]) << 16 | mean(sum[2]) << 8 | mean(sum[3]);
+        }
+    }
+    return reduced;
 }
 
 // The preview copy: at most kPreviewWidthLimit pixels wide, uniformly scaled, in the 32-bit
-// format the gamma table works on. A photo already in RGB32 or premultiplied ARGB32 (what
-// JPEG and most decoders give) is scaled without a full-size intermediate copy.
+// format the gamma table works on. A photo in RGB32 or premultiplied ARGB32 (what JPEG and
+// most decoders give) goes straight to the smooth scaler, which needs no full-size copy;
+// any other format is first shrunk in bands.
 QImage makePreviewBase(const QImage &photo)
 {
     QImage base = photo;
@@ -49,8 +95,14 @@ QImage makePreviewBase(const QImage &photo)
     if (width > EditorViewModel::kPreviewWidthLimit) {
         const double factor = double(EditorViewModel::kPreviewWidthLimit) / width;
         const int height = std::max(1, int(std::lround(photo.height() * factor)));
-        base = photo.scaled(EditorViewModel::kPreviewWidthLimit, height, Qt::IgnoreAspectRatio,
-                            Qt::SmoothTransformation);
+        const QImage::Format format = photo.format();
+        const int k = width / EditorViewModel::kPreviewWidthLimit;
+        if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied && k >= 2)
+            base = boxReduced(photo, k);
+        if (base.isNull())
+            return {};
+        base =
+            base.scaled(EditorViewModel::kPreviewWidthLimit, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     if (base.isNull())
         return {};
@@ -374,15 +426,29 @@ void EditorViewModel::newBlankCanvas(int width, int height)
 void EditorViewModel::updatePreview()
 {
     if (m_originalImage.isNull()) {
+        m_spareImage = QImage();
         setImage(QImage());
         return;
     }
     if (std::abs(m_gamma - 1.0) < kGammaTolerance || m_previewBase.isNull()) {
+        m_spareImage = QImage();
         setImage(m_originalImage);
         return;
     }
-    const QImage adjusted = applyGamma(m_previewBase);
-    setImage(adjusted.isNull() ? m_originalImage : adjusted);
+    // The slider renders the preview many times a second: render into the buffer of the
+    // preview before last when nobody else holds it, instead of faulting in a fresh one.
+    QImage target = std::exchange(m_spareImage, QImage());
+    const QImage::Format format = m_previewBase.format();
+    if (target.size() != m_previewBase.size() || target.format() != format || !target.isDetached())
+        target = QImage(m_previewBase.size(), format);
+    if (!adjustGamma(m_previewBase, target)) {
+        setImage(m_originalImage);
+        return;
+    }
+    QImage previous = m_image;
+    setImage(target);
+    if (previous.cacheKey() != m_originalImage.cacheKey())
+        m_spareImage = std::move(previous);
 }
 
 QImage EditorViewModel::applyGamma(const QImage &input) const
@@ -392,29 +458,36 @@ QImage EditorViewModel::applyGamma(const QImage &input) const
     const QImage::Format format = input.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     const QImage source = input.format() == format ? input : input.convertToFormat(format);
     QImage output(source.size(), format);
-    if (source.isNull() || output.isNull())
+    if (source.isNull() || output.isNull() || !adjustGamma(source, output))
         return {};
+    return output;
+}
 
+bool EditorViewModel::adjustGamma(const QImage &source, QImage &target) const
+{
+    if (source.isNull() || target.isNull() || target.size() != source.size() || source.depth() != 32 ||
+        target.depth() != 32)
+        return false;
     // A gamma that is not a number is treated as no adjustment rather than poisoning the table.
     const double gamma = std::isnan(m_gamma) ? 1.0 : m_gamma;
     const double power = 1.0 / std::max(gamma, kLowestGamma);
-    std::array<quint32, 256> table{};
+    std::array<uchar, 256> table{};
     for (int i = 0; i < 256; ++i)
-        table[i] = quint32(std::lround(255.0 * std::pow(i / 255.0, power)));
+        table[i] = uchar(std::lround(255.0 * std::pow(i / 255.0, power)));
 
     const int width = source.width();
-    forRowBands(source.height(), qint64(width) * source.height(), [&](int first, int end) {
+    forRowBands(source.height(), qint64(width) * source.height(), [&source, &target, table, width](int first, int end) {
         for (int y = first; y < end; ++y) {
-            const auto *in = reinterpret_cast<const quint32 *>(source.constScanLine(y));
-            auto *out = reinterpret_cast<quint32 *>(output.scanLine(y));
+            const quint32 *__restrict in = reinterpret_cast<const quint32 *>(source.constScanLine(y));
+            quint32 *__restrict out = reinterpret_cast<quint32 *>(target.scanLine(y));
             for (int x = 0; x < width; ++x) {
                 const quint32 p = in[x];
-                out[x] = (p & 0xff000000u) | (table[(p >> 16) & 0xff] << 16) | (table[(p >> 8) & 0xff] << 8) |
-                         table[p & 0xff];
+                out[x] = (p & 0xff000000u) | (quint32(table[(p >> 16) & 0xff]) << 16) |
+                         (quint32(table[(p >> 8) & 0xff]) << 8) | quint32(table[p & 0xff]);
             }
         }
     });
-    return output;
+    return true;
 }
 
 // --- Designer draft -----------------------------------------------------------------------

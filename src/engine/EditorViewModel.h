@@ -182,6 +182,8 @@ private:
     void incrementDraftRevision();
     void updateHistoryFlags();
     void clearSelectionIfGone();
+    // Writes the gamma-adjusted `source` into `target`, both 32-bit and of the same size.
+    bool adjustGamma(const QImage &source, QImage &target) const;
 
     DesktopServices &m_services;
 
@@ -192,6 +194,8 @@ private:
     double m_gamma = 1.0;
     QImage m_originalImage;
     QImage m_previewBase;
+    // The gamma preview shown before the current one, kept to render the next one into.
+    QImage m_spareImage;
     bool m_canUndo = false;
     bool m_canRedo = false;
     std::optional<FlarePreset> m_draft;
