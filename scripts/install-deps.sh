@@ -13,7 +13,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   # bundled display font
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-league-spartan
 )
 
 if [ "$(id -u)" -ne 0 ]; then

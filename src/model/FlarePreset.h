@@ -52,8 +52,13 @@ struct FlarePreset {
     static const QStringList &leadingCategories();
     // Override map first, then built-ins in catalogue order, then user presets in list order.
     static std::optional<FlarePreset> find(const QString &id);
+    // Canonically equivalent category names form one group, keyed by the first spelling seen.
     static QHash<QString, QList<FlarePreset>> groupedByCategory(const QList<FlarePreset> &presets);
+    // The sidebar sections of the built-ins followed by the user presets.
     static QList<Section> categorized();
+    // The sections of any list of presets: the leading categories that occur, in their fixed
+    // order, then the others in plain Unicode scalar order.
+    static QList<Section> categorized(const QList<FlarePreset> &presets);
 };
 
 size_t qHash(const FlarePreset &preset, size_t seed = 0) noexcept;

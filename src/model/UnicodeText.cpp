@@ -1,5 +1,6 @@
 #include "model/UnicodeText.h"
 
+#include <QLocale>
 #include <QTextBoundaryFinder>
 
 namespace vantrel {
@@ -37,6 +38,17 @@ bool UnicodeText::isLetterOrNumber(QStringView character)
 bool UnicodeText::isNumber(QStringView character)
 {
     return QChar::isNumber(firstCodePoint(character));
+}
+
+QCollator UnicodeText::nameCollator()
+{
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
 }
 
 QList<QStringView> UnicodeText::characters(QStringView text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCollator>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -16,6 +17,10 @@ struct UnicodeText {
     // by the Unicode properties of its first code point.
     static bool isLetterOrNumber(QStringView character);
     static bool isNumber(QStringView character);
+    // The comparison for lists shown in name order (user presets, sprite files): the user's
+    // locale, case-insensitive, runs of digits compared by value ("Preset 9" before
+    // "Preset 10"). Under the C locale, where Qt collates by code unit only, English rules.
+    static QCollator nameCollator();
     // The text split into whole characters (grapheme clusters).
     static QList<QStringView> characters(QStringView text);
 };

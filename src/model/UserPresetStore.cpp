@@ -2,7 +2,6 @@
 
 #include "model/UnicodeText.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -84,9 +83,7 @@ void UserPresetStore::reload()
         if (auto preset = readPresetFile(entry))
             loaded.append(std::move(*preset));
     }
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = UnicodeText::nameCollator();
     std::stable_sort(loaded.begin(), loaded.end(), [&collator](const FlarePreset &a, const FlarePreset &b) {
         return collator.compare(a.name, b.name) < 0;
     });

@@ -28,66 +28,90 @@ std::optional<FlarePreset> FlarePreset::find(const QString &id)
     const QHash<QString, FlarePreset> &overrides = presetOverrides();
     if (auto it = overrides.constFind(id); it != overrides.constEnd())
         return *it;
-    if (!overrides.isEmpty()) {
-        // Canonically equivalent spellings of an id are the same id.
-        const QString key = UnicodeText::canonicalKey(id);
-        for (auto it = overrides.constBegin(); it != overrides.constEnd(); ++it) {
-            if (UnicodeText::canonicalKey(it.key()) == key)
-                return it.value();
-        }
+    // Canonically equivalent spellings of an id are the same id. The key is made once: this
+    // runs for every flare on every draw.
+    const QString key = UnicodeText::canonicalKey(id);
+    auto sameID = [&id, &key](const QString &other) { return other == id || UnicodeText::canonicalKey(other) == key; };
+    for (auto it = overrides.constBegin(); it != overrides.constEnd(); ++it) {
+        if (sameID(it.key()))
+            return it.value();
     }
     for (const FlarePreset &preset : builtIns()) {
-        if (UnicodeText::equal(preset.id, id))
+        if (sameID(preset.id))
             return preset;
     }
     for (const FlarePreset &preset : UserPresetStore::presets()) {
-        if (UnicodeText::equal(preset.id, id))
+        if (sameID(preset.id))
             return preset;
     }
     return std::nullopt;
 }
 
+namespace {
+
+// The presets grouped by category in order of first appearance, each group in input order.
+// Categories are exact, case-sensitive texts (a small-letter "sun" is not "Sun"), except that
+// canonically equivalent spellings are one category, named as first seen.
+QList<FlarePreset::Section> groupsInFirstSeenOrder(const QList<FlarePreset> &presets)
+{
+    QList<FlarePreset::Section> groups;
+    QHash<QString, qsizetype> indexByKey;
+    for (const FlarePreset &preset : presets) {
+        const QString key = UnicodeText::canonicalKey(preset.category);
+        const auto it = indexByKey.constFind(key);
+        if (it != indexByKey.constEnd()) {
+            groups[*it].presets.append(preset);
+        } else {
+            indexByKey.insert(key, groups.size());
+            groups.append({preset.category, {preset}});
+        }
+    }
+    return groups;
+}
+
+} // namespace
+
 QHash<QString, QList<FlarePreset>> FlarePreset::groupedByCategory(const QList<FlarePreset> &presets)
 {
-    QHash<QString, QList<FlarePreset>> groups;
-    for (const FlarePreset &preset : presets)
-        groups[preset.category].append(preset);
-    return groups;
+    QHash<QString, QList<FlarePreset>> grouped;
+    for (Section &group : groupsInFirstSeenOrder(presets))
+        grouped.insert(group.category, std::move(group.presets));
+    return grouped;
 }
 
 QList<FlarePreset::Section> FlarePreset::categorized()
 {
-    // Group in first-seen order; categories are exact texts (a small-letter "sun" is not "Sun").
-    QList<Section> groups;
-    auto add = [&groups](const FlarePreset &preset) {
-        const auto it = std::find_if(groups.begin(), groups.end(),
-                                     [&preset](const Section &s) { return UnicodeText::equal(s.category, preset.category); });
-        if (it != groups.end())
-            it->presets.append(preset);
-        else
-            groups.append({preset.category, {preset}});
-    };
-    for (const FlarePreset &preset : builtIns())
-        add(preset);
-    for (const FlarePreset &preset : UserPresetStore::presets())
-        add(preset);
+    // The override map takes no part: a preset under design is listed under the category of
+    // its stored version.
+    QList<FlarePreset> all = builtIns();
+    all.append(UserPresetStore::presets());
+    return categorized(all);
+}
 
+QList<FlarePreset::Section> FlarePreset::categorized(const QList<FlarePreset> &presets)
+{
+    QList<Section> groups = groupsInFirstSeenOrder(presets);
     QList<Section> sections;
     for (const QString &leading : leadingCategories()) {
         for (const Section &group : std::as_const(groups)) {
-            if (group.category == leading)
+            if (UnicodeText::equal(group.category, leading))
                 sections.append(group);
         }
     }
     QList<Section> others;
-    for (const Section &group : std::as_const(groups)) {
-        if (!leadingCategories().contains(group.category))
-            others.append(group);
+    for (Section &group : groups) {
+        const bool isLeading =
+            std::any_of(leadingCategories().begin(), leadingCategories().end(),
+                        [&group](const QString &l) { return UnicodeText::equal(group.category, l); });
+        if (!isLeading)
+            others.append(std::move(group));
     }
-    // Plain Unicode scalar order, not the localized order used for names.
-    std::sort(others.begin(), others.end(), [](const Section &a, const Section &b) {
-        const QList<uint> ua = UnicodeText::canonicalKey(a.category).toUcs4();
-        const QList<uint> ub = UnicodeText::canonicalKey(b.category).toUcs4();
+    // Plain Unicode scalar order, not the localized order used for names: "Zoom" sorts before
+    // "aurora". Categories are distinct by now, so the order is total.
+    auto scalars = [](const QString &text) { return UnicodeText::canonicalKey(text).toUcs4(); };
+    std::sort(others.begin(), others.end(), [&scalars](const Section &a, const Section &b) {
+        const QList<uint> ua = scalars(a.category);
+        const QList<uint> ub = scalars(b.category);
         return std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end());
     });
     sections.append(others);

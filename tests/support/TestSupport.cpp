@@ -34,6 +34,11 @@ QString sharedDataPath(const QString &relative)
     return QStringLiteral(VANTREL_SHARED_TESTDATA_DIR "/") + relative;
 }
 
+bool sharedDataAvailable()
+{
+    return QFileInfo(QStringLiteral(VANTREL_SHARED_TESTDATA_DIR)).isDir();
+}
+
 QString binPath(const QString &name)
 {
     return QStringLiteral(VANTREL_BIN_DIR "/") + name;

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+#include <ostream>
+
 // Small helpers shared by the tests: file fixtures and tolerant image comparison.
 namespace vantrel::test {
 
@@ -13,8 +15,10 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 
 // Path of a file under tests/data.
 QString dataPath(const QString &relative);
-// Path of a file under the shared test corpus (JSON test suite, camera photos).
+// Path of a file under the shared test corpus (JSON test suite, camera photos). The corpus
+// lives outside the repository: tests call GTEST_SKIP() when sharedDataAvailable() is false.
 QString sharedDataPath(const QString &relative);
+bool sharedDataAvailable();
 // Path of an executable in <build>/bin.
 QString binPath(const QString &name);
 
@@ -31,3 +35,11 @@ ImageDiff compareImages(const QImage &actual, const QImage &expected, int tolera
 bool fuzzyCompare(const QImage &actual, const QString &expectedPath, int tolerance, int allowedPixels);
 
 } // namespace vantrel::test
+
+// Readable QString values in test failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE

@@ -1,0 +1,171 @@
+#include "model/FlareImageLibrary.h"
+
+#include "model/ImageReader.h"
+#include "model/ResourcePaths.h"
+#include "model/UnicodeText.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <mutex>
+
+namespace vantrel {
+
+namespace {
+
+struct ThumbnailKey {
+    QString fileName;
+    double maxPixelSize = 0;
+    friend bool operator==(const ThumbnailKey &, const ThumbnailKey &) = default;
+};
+
+size_t qHash(const ThumbnailKey &key, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, key.fileName, key.maxPixelSize);
+}
+
+struct Caches {
+    QMutex mutex;
+    QHash<ThumbnailKey, QImage> thumbnails;
+    QHash<QString, QImage> sprites;
+};
+
+Caches &caches()
+{
+    static Caches instance;
+    return instance;
+}
+
+const FlareImageLibrary::ImageInfo *findListed(const QString &fileName)
+{
+    for (const FlareImageLibrary::ImageInfo &info : FlareImageLibrary::allImages())
+        if (info.fileName == fileName)
+            return &info;
+    return nullptr;
+}
+
+bool isPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+} // namespace
+
+const QStringList &FlareImageLibrary::spriteExtensions()
+{
+    static const QStringList extensions = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                           QStringLiteral("heic"), QStringLiteral("tiff")};
+    return extensions;
+}
+
+QDateTime FlareImageLibrary::distantPast()
+{
+    // Earlier than any file date, as far as dates in files go.
+    return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+}
+
+QStringList FlareImageLibrary::spriteFileURLs()
+{
+    const QDir folder(ResourcePaths::spriteFolder());
+    QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort);
+    entries.erase(
+        std::remove_if(entries.begin(), entries.end(),
+                       [](const QFileInfo &entry) { return !spriteExtensions().contains(entry.suffix().toLower()); }),
+        entries.end());
+
+    // The folder's own order is arbitrary; start from plain name order so ties come out the
+    // same on every run.
+    std::sort(entries.begin(), entries.end(),
+              [](const QFileInfo &a, const QFileInfo &b) { return a.fileName() < b.fileName(); });
+    const QCollator collator = UnicodeText::nameCollator();
+    std::stable_sort(entries.begin(), entries.end(), [&collator](const QFileInfo &a, const QFileInfo &b) {
+        return collator.compare(a.fileName(), b.fileName()) < 0;
+    });
+
+    QStringList paths;
+    paths.reserve(entries.size());
+    for (const QFileInfo &entry : entries)
+        paths.append(entry.absoluteFilePath());
+    return paths;
+}
+
+const QList<FlareImageLibrary::ImageInfo> &FlareImageLibrary::allImages()
+{
+    static QList<ImageInfo> images;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const QString &path : spriteFileURLs()) {
+            const QFileInfo info(path);
+            const QDateTime modified = info.lastModified();
+            images.append(ImageInfo{info.fileName(), path, modified.isValid() ? modified : distantPast()});
+        }
+    });
+    return images;
+}
+
+std::optional<QImage> FlareImageLibrary::thumbnail(const QString &fileName, double maxPixelSize)
+{
+    const ThumbnailKey key{fileName, maxPixelSize};
+    {
+        QMutexLocker lock(&caches().mutex);
+        const auto found = caches().thumbnails.constFind(key);
+        if (found != caches().thumbnails.cend())
+            return *found;
+    }
+    const ImageInfo *info = findListed(fileName);
+    if (!info || !(maxPixelSize >= 1))
+        return std::nullopt;
+    const int limit = maxPixelSize >= ImageReader::kMaxSide ? ImageReader::kMaxSide : int(maxPixelSize);
+    QImage image = ImageReader::readThumbnail(info->url, limit);
+    if (image.isNull())
+        return std::nullopt;
+    QMutexLocker lock(&caches().mutex);
+    // Another thread may have made the same thumbnail meanwhile; keep the first one.
+    auto slot = caches().thumbnails.find(key);
+    if (slot == caches().thumbnails.end())
+        slot = caches().thumbnails.insert(key, std::move(image));
+    return *slot;
+}
+
+std::optional<QSizeF> FlareImageLibrary::pixelSize(const QString &fileName)
+{
+    const ImageInfo *info = findListed(fileName);
+    if (!info)
+        return std::nullopt;
+    const std::optional<QSize> size = ImageReader::storedSize(info->url);
+    if (!size)
+        return std::nullopt;
+    return QSizeF(*size);
+}
+
+std::optional<QImage> FlareImageLibrary::spriteImage(const QString &fileName)
+{
+    {
+        QMutexLocker lock(&caches().mutex);
+        const auto found = caches().sprites.constFind(fileName);
+        if (found != caches().sprites.cend())
+            return *found;
+    }
+    if (!isPlainFileName(fileName))
+        return std::nullopt;
+    const QFileInfo file(ResourcePaths::spriteFolder() + QLatin1Char('/') + fileName);
+    if (!file.isFile())
+        return std::nullopt;
+    QImage image = ImageReader::readFile(file.absoluteFilePath());
+    if (image.isNull())
+        return std::nullopt;
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    QMutexLocker lock(&caches().mutex);
+    auto slot = caches().sprites.find(fileName);
+    if (slot == caches().sprites.end())
+        slot = caches().sprites.insert(fileName, std::move(image));
+    return *slot;
+}
+
+} // namespace vantrel

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vantrel {
+
+// The single access point to the sprite images in the resource folder "Lensflares"
+// (ResourcePaths::spriteFolder()). Lists the sprite files for the image picker, makes cached
+// thumbnails for the designer, reports a file's stored pixel size, and loads full sprite images
+// for the renderer. Nothing here writes to the folder.
+//
+// Process-wide and never emptied: the file list (built on first request, never rebuilt), the
+// thumbnails per (name, size) and the sprite images per name; the two image caches keep
+// successes only, so a failed request is tried again next time.
+//
+// Thread-safe: the renderer asks for spriteImage() on every draw, also from worker threads.
+// Decoding happens outside the lock; a cached image is returned as an implicitly shared copy.
+class FlareImageLibrary {
+public:
+    struct ImageInfo {
+        // The file's name with its extension, exactly as in the folder; an element's imageName.
+        QString fileName;
+        // The file's absolute path.
+        QString url;
+        // The content modification date; a date before any real date when it cannot be read.
+        QDateTime modified;
+        QString id() const { return fileName; }
+    };
+
+    // "png", "jpg", "jpeg", "heic", "tiff": a file whose lower-cased extension is one of these
+    // is listed ("tif" is not).
+    static const QStringList &spriteExtensions();
+    // The sprite files' absolute paths, sorted by file name as a person expects: ignoring case,
+    // runs of digits compared by value ("glow2" before "glow10").
+    static QStringList spriteFileURLs();
+    // The file list in that order, built on first request and kept for the process.
+    static const QList<ImageInfo> &allImages();
+    // A thumbnail of a listed file, longer side at most maxPixelSize, orientation applied, never
+    // enlarged; cached per (name, size).
+    static std::optional<QImage> thumbnail(const QString &fileName, double maxPixelSize);
+    // The stored pixel width and height of a listed file (orientation not applied); not cached.
+    static std::optional<QSizeF> pixelSize(const QString &fileName);
+    // The full sprite image of an element's imageName, found in the folder whatever its
+    // extension (the list is not consulted); cached per exact name. Returned in
+    // QImage::Format_ARGB32_Premultiplied, ready for additive drawing. Names that would leave
+    // the folder (a path separator, "." or "..") are refused.
+    static std::optional<QImage> spriteImage(const QString &fileName);
+
+    // The date given to a file whose modification date cannot be read.
+    static QDateTime distantPast();
+};
+
+} // namespace vantrel

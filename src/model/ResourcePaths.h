@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace vantrel {
+
+// Where the program's read-only resources live: the sprite images, the welcome photo and the
+// display font. The build tree and an installed tree share one layout, <prefix>/bin/vantrel
+// beside <prefix>/share/vantrel, so the folder is found relative to the running executable.
+// Tests and tools point it elsewhere with the environment variable VANTREL_DATA_DIR.
+class ResourcePaths {
+public:
+    // VANTREL_DATA_DIR when set and not empty, else <executable dir>/../share/vantrel.
+    // Read afresh on every call (cheap), so a test may set the variable before first use.
+    static QString dataDirectory();
+    // dataDirectory() + "/Lensflares": the sprite images.
+    static QString spriteFolder();
+    // dataDirectory() + "/DemoLizard.jpg": the welcome sheet's demonstration photo.
+    static QString demoPhotoPath();
+    // dataDirectory() + "/fonts": the bundled display font.
+    static QString fontFolder();
+};
+
+} // namespace vantrel

@@ -1,0 +1,203 @@
+#include "model/UserPresetStore.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace vantrel;
+
+namespace {
+
+FlarePreset preset(const QString &id, const QString &name)
+{
+    FlareElement glow = FlareElement::fileDefaults(FlareElement::Kind::glow);
+    glow.imageName = QStringLiteral("glowPurple.png");
+    return {id, name, {glow}, 0, QStringLiteral("Sun")};
+}
+
+QStringList names(const QList<FlarePreset> &list)
+{
+    QStringList result;
+    for (const FlarePreset &p : list)
+        result.append(p.name);
+    return result;
+}
+
+class UserPresetStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(UserPresetStore::folderPath()).removeRecursively();
+        UserPresetStore::presets().clear();
+    }
+    void TearDown() override { SetUp(); }
+
+    static void writeRaw(const QString &fileName, const QByteArray &bytes)
+    {
+        ASSERT_TRUE(test::writeFile(UserPresetStore::folderPath() + QLatin1Char('/') + fileName, bytes));
+    }
+    static void writePreset(const QString &fileName, const FlarePreset &p) { writeRaw(fileName, *p.encode()); }
+};
+
+} // namespace
+
+TEST_F(UserPresetStoreTest, FolderLivesUnderTheXdgDataFolder)
+{
+    EXPECT_EQ(UserPresetStore::folderPath(),
+              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Vantrel/Presets"));
+    EXPECT_TRUE(UserPresetStore::folderPath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+}
+
+TEST_F(UserPresetStoreTest, MakesIdsFromNames)
+{
+    struct Case {
+        QString name;
+        QString stem;
+    } cases[] = {
+        {QStringLiteral("Golden Hour"), QStringLiteral("goldenHour")},
+        {QStringLiteral("MY SUN"), QStringLiteral("mySun")},
+        {QStringLiteral("Sun-Burst 2"), QStringLiteral("sunBurst2")},
+        {QStringLiteral("80s Sun"), QStringLiteral("flare80sSun")},
+        {QString(), QStringLiteral("flare")},
+        {QStringLiteral("!?  --"), QStringLiteral("flare")},
+        {QStringLiteral("\u00c9clair d'\u00e9t\u00e9"), QStringLiteral("\u00e9clairD\u00c9t\u00e9")},
+        {QStringLiteral("\u0661\u0662 stars"), QStringLiteral("flare\u0661\u0662Stars")},
+    };
+    const QRegularExpression suffix(QStringLiteral("^[0-9A-F]{4}$"));
+    for (const Case &c : cases) {
+        const QString id = UserPresetStore::makeID(c.name);
+        EXPECT_TRUE(id.startsWith(c.stem)) << qPrintable(c.name) << " -> " << qPrintable(id);
+        EXPECT_EQ(id.size(), c.stem.size() + 4) << qPrintable(id);
+        EXPECT_TRUE(suffix.match(id.right(4)).hasMatch()) << qPrintable(id);
+    }
+}
+
+TEST_F(UserPresetStoreTest, FileNamesKeepOnlyLettersNumbersDashAndUnderscore)
+{
+    struct Case {
+        QString id;
+        QString stem;
+    } cases[] = {
+        {QStringLiteral("goldenHour1A2B"), QStringLiteral("goldenHour1A2B")},
+        {QStringLiteral("my preset.v2/../x"), QStringLiteral("mypresetv2x")},
+        {QStringLiteral("a-b_c"), QStringLiteral("a-b_c")},
+        {QStringLiteral("caf\u00e9 \u2600\ufe0f \u65e5\u672c"), QStringLiteral("caf\u00e9\u65e5\u672c")},
+        {QStringLiteral("cafe\u0301"), QStringLiteral("cafe\u0301")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(UserPresetStore::fileStem(c.id), c.stem) << qPrintable(c.id);
+        EXPECT_EQ(UserPresetStore::filePath(c.id), UserPresetStore::folderPath() + QLatin1Char('/') + c.stem +
+                                                       QStringLiteral(".flare"));
+    }
+
+    // A save and a delete by the same awkward id meet at the same file.
+    const QString id = QStringLiteral("a b.c/d");
+    ASSERT_TRUE(UserPresetStore::save(preset(id, QStringLiteral("X"))));
+    EXPECT_TRUE(QFile::exists(UserPresetStore::folderPath() + QStringLiteral("/abcd.flare")));
+    UserPresetStore::deletePreset(id);
+    EXPECT_FALSE(QFile::exists(UserPresetStore::folderPath() + QStringLiteral("/abcd.flare")));
+    EXPECT_TRUE(UserPresetStore::presets().isEmpty());
+}
+
+TEST_F(UserPresetStoreTest, SaveAppendsNewIdsAndReplacesKnownOnesInPlace)
+{
+    UserPresetStore::presets() = {preset(QStringLiteral("b"), QStringLiteral("Beta")),
+                                  preset(QStringLiteral("c"), QStringLiteral("Gamma"))};
+    ASSERT_TRUE(UserPresetStore::save(preset(QStringLiteral("a"), QStringLiteral("Alpha"))));
+    EXPECT_EQ(names(UserPresetStore::presets()), (QStringList{"Beta", "Gamma", "Alpha"}));
+
+    ASSERT_TRUE(UserPresetStore::save(preset(QStringLiteral("b"), QStringLiteral("Beta 2"))));
+    EXPECT_EQ(names(UserPresetStore::presets()), (QStringList{"Beta 2", "Gamma", "Alpha"}));
+
+    // What was written is what the next start reads back, sorted by name.
+    UserPresetStore::reload();
+    EXPECT_EQ(names(UserPresetStore::presets()), (QStringList{"Alpha", "Beta 2"}));
+}
+
+TEST_F(UserPresetStoreTest, FailedSaveKeepsTheOldFileAndTheList)
+{
+    ASSERT_TRUE(UserPresetStore::save(preset(QStringLiteral("p"), QStringLiteral("Kept"))));
+    const QByteArray before = test::readFile(UserPresetStore::filePath(QStringLiteral("p")));
+
+    FlarePreset broken = preset(QStringLiteral("p"), QStringLiteral("Broken"));
+    broken.elements[0].size = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(UserPresetStore::save(broken));
+    EXPECT_EQ(test::readFile(UserPresetStore::filePath(QStringLiteral("p"))), before);
+    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Kept"});
+
+    // The folder's place taken by a plain file: nothing can be written, nothing changes.
+    QDir(UserPresetStore::folderPath()).removeRecursively();
+    ASSERT_TRUE(test::writeFile(UserPresetStore::folderPath(), "not a folder"));
+    EXPECT_FALSE(UserPresetStore::save(preset(QStringLiteral("q"), QStringLiteral("New"))));
+    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Kept"});
+    QFile::remove(UserPresetStore::folderPath());
+}
+
+TEST_F(UserPresetStoreTest, ReloadSortsByNameNaturallyAndStably)
+{
+    writePreset(QStringLiteral("p10.flare"), preset(QStringLiteral("p10"), QStringLiteral("Preset 10")));
+    writePreset(QStringLiteral("p9.flare"), preset(QStringLiteral("p9"), QStringLiteral("Preset 9")));
+    writePreset(QStringLiteral("b.flare"), preset(QStringLiteral("b"), QStringLiteral("Banana")));
+    writePreset(QStringLiteral("a.flare"), preset(QStringLiteral("a"), QStringLiteral("apple")));
+    writePreset(QStringLiteral(".hidden.flare"), preset(QStringLiteral("h"), QStringLiteral("Hidden")));
+    UserPresetStore::reload();
+    EXPECT_EQ(names(UserPresetStore::presets()), (QStringList{"apple", "Banana", "Hidden", "Preset 9", "Preset 10"}));
+}
+
+TEST_F(UserPresetStoreTest, PresetsSharingAnIdAreAllListedButOneFileIsTheirs)
+{
+    writePreset(QStringLiteral("dup.flare"), preset(QStringLiteral("dup"), QStringLiteral("One")));
+    writePreset(QStringLiteral("other.flare"), preset(QStringLiteral("dup"), QStringLiteral("Two")));
+    UserPresetStore::reload();
+    ASSERT_EQ(names(UserPresetStore::presets()), (QStringList{"One", "Two"}));
+
+    ASSERT_TRUE(UserPresetStore::save(preset(QStringLiteral("dup"), QStringLiteral("Zero"))));
+    EXPECT_EQ(names(UserPresetStore::presets()), (QStringList{"Zero", "Two"}));
+
+    UserPresetStore::deletePreset(QStringLiteral("dup"));
+    EXPECT_TRUE(UserPresetStore::presets().isEmpty());
+    UserPresetStore::reload();
+    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Two"});
+}
+
+TEST_F(UserPresetStoreTest, ReloadSkipsWhatIsNotAPresetAndKeepsEveryPresetThatIs)
+{
+    const QString folder = UserPresetStore::folderPath();
+    writePreset(QStringLiteral("good.flare"), preset(QStringLiteral("good"), QStringLiteral("Good")));
+    writePreset(QStringLiteral("other.json"), preset(QStringLiteral("json"), QStringLiteral("Json")));
+    writePreset(QStringLiteral("caps.FLARE"), preset(QStringLiteral("caps"), QStringLiteral("Caps")));
+    writeRaw(QStringLiteral("garbage.flare"), QByteArray("\x89PNG not json at all"));
+    writeRaw(QStringLiteral("empty.flare"), QByteArray());
+    writeRaw(QStringLiteral("flare"), *preset(QStringLiteral("noext"), QStringLiteral("No Extension")).encode());
+    // The same document in UTF-16 is another encoding, not a preset document.
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    writeRaw(QStringLiteral("utf16.flare"),
+             utf16(QString::fromUtf8(*preset(QStringLiteral("u"), QStringLiteral("Utf16")).encode())));
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("folder.flare")));
+    QFile::link(folder + QStringLiteral("/loop.flare"), folder + QStringLiteral("/loop.flare"));
+    QFile::link(folder + QStringLiteral("/missing-target"), folder + QStringLiteral("/dangling.flare"));
+    {
+        QFile big(folder + QStringLiteral("/big.flare"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(50 * 1024 * 1024)); // sparse: 50 MB of zero bytes
+    }
+
+    UserPresetStore::reload();
+    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Good"});
+}
+
+TEST_F(UserPresetStoreTest, ReloadOfAMissingFolderCreatesItAndEmptiesTheList)
+{
+    UserPresetStore::presets() = {preset(QStringLiteral("stale"), QStringLiteral("Stale"))};
+    UserPresetStore::reload();
+    EXPECT_TRUE(UserPresetStore::presets().isEmpty());
+    EXPECT_TRUE(QFileInfo(UserPresetStore::folderPath()).isDir());
+}
