@@ -2,7 +2,7 @@
 
 #include "engine/AppSettings.h"
 #include "engine/DesktopServices.h"
-#include "engine/ImageReaderStandIn.h"
+#include "model/ImageReader.h"
 #include "model/UserPresetStore.h"
 
 #include <QCoreApplication>
@@ -413,8 +413,7 @@ void EditorViewModel::loadImage(const QImage &photo)
 
 void EditorViewModel::newBlankCanvas(int width, int height)
 {
-    if (width <= 0 || height <= 0 || width > ImageReader::kMaxSide || height > ImageReader::kMaxSide ||
-        qint64(width) * height > ImageReader::kMaxPixelCount)
+    if (width <= 0 || height <= 0 || !ImageReader::isAcceptableSize(QSize(width, height)))
         return;
     QImage canvas(width, height, QImage::Format_RGB32);
     if (canvas.isNull())

@@ -1,6 +1,6 @@
 #include "workspace/QtDesktopServices.h"
 
-#include "engine/ImageReaderStandIn.h"
+#include "model/ImageReader.h"
 
 #include <QApplication>
 #include <QClipboard>
