@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QUuid>
 
 #include <cstdint>
@@ -59,6 +60,22 @@ void floorScreen(benchmark::State &state)
         benchmark::DoNotOptimize(photo.constBits());
     }
 }
+// The same floor through the platform's own screen compositing.
+void floorScreenPainter(benchmark::State &state)
+{
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    QImage photo = syntheticPhoto(size);
+    const QImage layer = syntheticPhoto(size).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&photo);
+        painter.setCompositionMode(QPainter::CompositionMode_Screen);
+        painter.drawImage(0, 0, layer);
+        painter.end();
+        benchmark::DoNotOptimize(photo.constBits());
+    }
+}
+BENCHMARK(floorScreenPainter)->Name("Floor/QPainterScreen")->Args({1600, 1000})->Args({6000, 4000})->Unit(benchmark::kMillisecond);
+
 BENCHMARK(floorScreen)->Name("Floor/screen8")->Args({1600, 1000})->Args({6000, 4000})->Unit(benchmark::kMillisecond);
 
 void canvasFrame(benchmark::State &state)
