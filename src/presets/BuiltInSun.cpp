@@ -115,8 +115,9 @@ constexpr BuiltInRow kChromaRingRows[] = {
     {.kind = K::chromaRing, .size = 0.6315, .axisPosition = 0.4, .opacity = 0.6, .imageName = "megaChromaRing.png"},
 };
 
-// "Telephoto 3": the layout of "Telephoto" with pentagon and split-hex irises; its last two
-// chains are stretched as an anamorphic lens does.
+// "Telephoto 3": the layout of "Telephoto" with pentagon and split-hex irises; its six chains
+// repeat Telephoto's chain settings row for row, the last two stretched as an anamorphic lens
+// does.
 constexpr BuiltInRow kTelephoto3Rows[] = {
     {.kind = K::glow, .size = 0.15, .axisPosition = 1, .opacity = 1, .imageName = "Spark02.png"},
     {.kind = K::glow, .size = 0.9, .axisPosition = 1, .opacity = 0.7, .imageName = "blur_glow2.png"},
@@ -149,7 +150,8 @@ constexpr BuiltInRow kSunGoldenHourRows[] = {
     {.kind = K::edge, .size = 1, .axisPosition = -1, .opacity = 0.2, .imageName = "GlowBallRed2.png"},
 };
 
-// "Helios Eight": an eight-spiked sun (an eight-bladed aperture) with tiny disc chains.
+// "Helios Eight": an eight-spiked sun (an eight-bladed aperture) with tiny disc chains that
+// repeat Telephoto's chain settings row for row.
 constexpr BuiltInRow kHeliosEightRows[] = {
     {.kind = K::glow, .size = 0.4, .axisPosition = 1, .opacity = 1, .imageName = "8Spikes.png"},
     {.kind = K::glow, .size = 2, .axisPosition = 1, .opacity = 1, .brightnessDriven = true, .imageName = "glowPurple.png"},

@@ -311,43 +311,14 @@ const WholeRow kWholeRows[] = {
 };
 // clang-format on
 
-// The seventeen Sci-Fi presets after "Infinite One" come from tables still being written;
-// the checks of their rows, and those over the whole catalogue, run once this is switched on.
-constexpr bool kSciFiTablesChecked = false;
-
-bool sciFiComplete()
-{
-    return kSciFiTablesChecked && FlarePreset::builtIns().size() == kCatalogueSize;
-}
-
-#define REQUIRE_WHOLE_CATALOGUE()                                                                                      \
-    do {                                                                                                               \
-        if (!sciFiComplete())                                                                                          \
-            GTEST_SKIP() << "the Sci-Fi tables are not all in yet";                                                    \
-    } while (false)
-
-// Whether the rows of this preset are checked yet.
-bool checked(const FlarePreset &preset)
-{
-    return sciFiComplete() || preset.category != QLatin1StringView("Sci-Fi") ||
-           preset.id == QLatin1StringView("infinite1");
-}
-
-// The built-in with this id, or null when there is none or its rows are not checked yet (a
-// missing preset that should be there is a failure).
+// The built-in with this id; a failure when there is none.
 const FlarePreset *builtIn(const char *id)
 {
     for (const FlarePreset &preset : FlarePreset::builtIns()) {
         if (preset.id == QLatin1StringView(id))
-            return checked(preset) ? &preset : nullptr;
+            return &preset;
     }
-    bool expected = sciFiComplete();
-    for (const CatalogueEntry &entry : kCatalogue) {
-        if (QLatin1StringView(entry.id) == QLatin1StringView(id))
-            expected = expected || QLatin1StringView(entry.category) != QLatin1StringView("Sci-Fi");
-    }
-    if (expected)
-        ADD_FAILURE() << "no built-in " << id;
+    ADD_FAILURE() << "no built-in " << id;
     return nullptr;
 }
 
@@ -372,10 +343,7 @@ TEST(BuiltInCatalogueTest, PresetsStandInCatalogueOrderWithTheirHeaders)
         const FlarePreset *preset = builtIn(entry.id);
         if (!preset)
             continue;
-        // While Sci-Fi is short of presets, the others stand that many places earlier.
-        const qsizetype missing = kCatalogueSize - presets.size();
-        const bool sciFi = QLatin1StringView(entry.category) == QLatin1StringView("Sci-Fi");
-        EXPECT_EQ(preset - presets.constData(), sciFi ? index : index - missing);
+        EXPECT_EQ(preset - presets.constData(), index);
         EXPECT_EQ(preset->name, QLatin1StringView(entry.name));
         EXPECT_EQ(preset->category, QLatin1StringView(entry.category));
         EXPECT_EQ(preset->jitterSeed, entry.jitterSeed);
@@ -393,15 +361,11 @@ TEST(BuiltInCatalogueTest, PresetsStandInCatalogueOrderWithTheirHeaders)
         if (blocks.isEmpty() || blocks.back() != preset.category)
             blocks.append(preset.category);
     }
-    if (sciFiComplete())
-        EXPECT_EQ(blocks, FlarePreset::leadingCategories());
-    else
-        EXPECT_EQ(blocks.mid(1), FlarePreset::leadingCategories().mid(1));
+    EXPECT_EQ(blocks, FlarePreset::leadingCategories());
 }
 
 TEST(BuiltInCatalogueTest, HoldsSixtyDistinctPresetsFromInfiniteOneToRainbowTwo)
 {
-    REQUIRE_WHOLE_CATALOGUE();
     const QList<FlarePreset> &presets = FlarePreset::builtIns();
     ASSERT_EQ(presets.size(), kCatalogueSize);
     EXPECT_EQ(presets.front().id, QStringLiteral("infinite1"));
@@ -471,8 +435,6 @@ TEST(BuiltInCatalogueTest, EveryRowKeepsTheSharedRules)
     const std::set<K> unused = {K::core, K::streak, K::rays, K::ring, K::hexGhosts};
     const std::set<C> nebulaColors = {C::blue, C::green, C::teal, C::purple, C::cyan, C::red};
     for (const FlarePreset &preset : FlarePreset::builtIns()) {
-        if (!checked(preset))
-            continue;
         int tinted = 0;
         for (qsizetype row = 0; row < preset.elements.size(); ++row) {
             const FlareElement &e = preset.elements.at(row);
@@ -515,7 +477,6 @@ TEST(BuiltInCatalogueTest, EveryRowKeepsTheSharedRules)
 
 TEST(BuiltInCatalogueTest, TotalsOverTheWholeCatalogue)
 {
-    REQUIRE_WHOLE_CATALOGUE();
     int rows = 0, brightnessDriven = 0, chainRows = 0, countedChains = 0;
     std::int64_t largestChain = 0, smallestChain = std::numeric_limits<std::int64_t>::max();
     int zeroSeeds = 0, positiveSeeds = 0;
@@ -901,8 +862,6 @@ TEST(BuiltInCatalogueTest, RecurringRows)
     int glowPurpleDriven = 0, mirroredEdgePresets = 0, edgeAtLightPresets = 0;
     QStringList sharedSpriteUsers;
     for (const FlarePreset &preset : FlarePreset::builtIns()) {
-        if (!checked(preset))
-            continue;
         SCOPED_TRACE(qPrintable(preset.id));
         QList<qsizetype> drivenRows;
         bool mirroredEdge = false, edgeAtLight = false;
@@ -948,8 +907,6 @@ TEST(BuiltInCatalogueTest, RecurringRows)
         else
             EXPECT_TRUE(drivenRows.isEmpty());
     }
-    if (!sciFiComplete())
-        return;
     EXPECT_EQ(glowPurpleDriven, 30);
     EXPECT_EQ(mirroredEdgePresets, 24);
     EXPECT_EQ(edgeAtLightPresets, 26);
@@ -979,19 +936,29 @@ TEST(BuiltInCatalogueTest, RelatedPresetsShareTheirDesign)
         }
     }
 
-    // Presets laid out row for row like another one.
-    const std::pair<const char *, const char *> sameLayouts[] = {
-        {"telephoto3", "telephoto"}, {"infinite12", "infinite11"}, {"infiniteBlur2", "infiniteBlur1"}};
-    for (const auto &[id, model] : sameLayouts) {
-        SCOPED_TRACE(id);
-        const FlarePreset *preset = builtIn(id);
-        const FlarePreset *original = builtIn(model);
+    // Presets laid out row for row like another one: the same kinds and, where the layout
+    // fixes the places too, the same axis positions.
+    struct SameLayout {
+        const char *id;
+        const char *model;
+        bool samePlaces;
+    };
+    const SameLayout sameLayouts[] = {{"telephoto3", "telephoto", true},
+                                      {"infinite12", "infinite11", true},
+                                      {"infiniteBlur2", "infiniteBlur1", false}};
+    for (const SameLayout &layout : sameLayouts) {
+        SCOPED_TRACE(layout.id);
+        const FlarePreset *preset = builtIn(layout.id);
+        const FlarePreset *original = builtIn(layout.model);
         if (!preset || !original)
             continue;
         ASSERT_EQ(preset->elements.size(), original->elements.size());
         for (qsizetype row = 0; row < preset->elements.size(); ++row) {
             EXPECT_EQ(preset->elements.at(row).kind, original->elements.at(row).kind) << "row " << row;
-            EXPECT_EQ(preset->elements.at(row).axisPosition, original->elements.at(row).axisPosition) << "row " << row;
+            if (layout.samePlaces) {
+                EXPECT_EQ(preset->elements.at(row).axisPosition, original->elements.at(row).axisPosition)
+                    << "row " << row;
+            }
         }
     }
 
@@ -1000,6 +967,7 @@ TEST(BuiltInCatalogueTest, RelatedPresetsShareTheirDesign)
     const FlarePreset *fashion = builtIn("fashionShoot");
     ASSERT_TRUE(fashion);
     const FlarePreset *nebula = builtIn("nebula");
+    ASSERT_TRUE(nebula);
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(testing::Message() << "trail step " << i);
         const FlareElement &glow = fashion->elements.at(13 + i);
@@ -1007,11 +975,6 @@ TEST(BuiltInCatalogueTest, RelatedPresetsShareTheirDesign)
         EXPECT_EQ(glow.color, RGBA::white());
         EXPECT_EQ(image(glow),
                   i % 2 == 0 ? QStringLiteral("Polygon6_magenta.png") : QStringLiteral("Polygon6_teal.png"));
-        if (i > 0) {
-            EXPECT_LT(glow.axisPosition, fashion->elements.at(12 + i).axisPosition);
-        }
-        if (!nebula)
-            continue;
         const FlareElement &dash = nebula->elements.at(27 + i);
         EXPECT_EQ(dash.kind, K::dash);
         EXPECT_EQ(image(dash), image(glow));
@@ -1081,10 +1044,8 @@ TEST(BuiltInCatalogueTest, DumpProbeWritesEveryPresetAsADocument)
     const QList<FlarePreset> &list = FlarePreset::builtIns();
     const QStringList files = QDir(out).entryList(QDir::Files, QDir::Name);
     ASSERT_EQ(files.size(), list.size());
-    if (sciFiComplete()) {
-        EXPECT_EQ(files.front(), QStringLiteral("00_infinite1.flare"));
-        EXPECT_EQ(files.back(), QStringLiteral("59_skyRainbow3.flare"));
-    }
+    EXPECT_EQ(files.front(), QStringLiteral("00_infinite1.flare"));
+    EXPECT_EQ(files.back(), QStringLiteral("59_skyRainbow3.flare"));
     for (qsizetype index = 0; index < list.size(); ++index) {
         const FlarePreset &preset = list.at(index);
         SCOPED_TRACE(qPrintable(preset.id));

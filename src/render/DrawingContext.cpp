@@ -1,0 +1,267 @@
+#include "render/DrawingContext.h"
+
+#include "render/GaussianBlur.h"
+#include "render/PixelCompositing.h"
+#include "render/ScratchImage.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+
+// Shapes reaching farther than this from the origin (device pixels) can only come from
+// absurd element values; they are skipped rather than handed to the rasteriser.
+constexpr double kMaxDeviceCoordinate = 4.0e6;
+// Antialiasing and filtering may touch a pixel or two beyond a shape's geometric bounds.
+constexpr double kAntialiasMargin = 2.0;
+
+bool isFinite(const QTransform &t)
+{
+    return std::isfinite(t.m11()) && std::isfinite(t.m12()) && std::isfinite(t.m21()) && std::isfinite(t.m22()) &&
+           std::isfinite(t.dx()) && std::isfinite(t.dy());
+}
+
+bool isDrawable(const QRectF &r)
+{
+    return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.right()) &&
+           std::isfinite(r.bottom()) && std::abs(r.left()) < kMaxDeviceCoordinate &&
+           std::abs(r.right()) < kMaxDeviceCoordinate && std::abs(r.top()) < kMaxDeviceCoordinate &&
+           std::abs(r.bottom()) < kMaxDeviceCoordinate;
+}
+
+bool isBlurred(double variance)
+{
+    if (!(variance > 0))
+        return false;
+    const auto widths = GaussianBlur::boxWidths(std::sqrt(variance));
+    return widths[0] > 1 || widths[1] > 1 || widths[2] > 1;
+}
+
+QPainter::CompositionMode compositionMode(BlendMode mode)
+{
+    switch (mode) {
+    case BlendMode::plusLighter:
+        return QPainter::CompositionMode_Plus;
+    case BlendMode::screen:
+        return QPainter::CompositionMode_Screen;
+    case BlendMode::normal:
+        break;
+    }
+    return QPainter::CompositionMode_SourceOver;
+}
+
+QRectF grown(const QRectF &r, double margin)
+{
+    return r.adjusted(-margin, -margin, margin, margin);
+}
+
+// The device rectangle a blurred buffer must cover: what it holds, but no more than the
+// clip plus the blur's reach (capped at the clip's own size; beyond that a Gaussian's tail
+// cannot change what shows inside the clip by more than rounding).
+QRect bufferRect(const QRectF &content, const QRect &clip, double sigma)
+{
+    const double reach = std::min(3.0 * sigma, double(std::max(clip.width(), clip.height())));
+    const int r = int(std::ceil(reach));
+    return content.toAlignedRect().intersected(clip.adjusted(-r, -r, r, r));
+}
+
+void preparePainter(QPainter &painter, const QTransform &transform, QPoint origin)
+{
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setTransform(transform * QTransform::fromTranslate(-origin.x(), -origin.y()));
+}
+
+} // namespace
+
+DrawingContext::DrawingContext(QImage &target, QPoint origin)
+    : m_target(std::make_shared<Target>(Target{&target, origin, QRect(origin, target.size()), nullptr}))
+{
+}
+
+DrawingContext::DrawingContext(std::shared_ptr<Target> target, const QTransform &transform, Forward forward,
+                               int measureDepth)
+    : m_target(std::move(target)), m_transform(transform), m_forward(forward), m_measureDepth(measureDepth)
+{
+}
+
+QRectF DrawingContext::measure(const QTransform &transform, const Body &body)
+{
+    Measure measured;
+    auto target = std::make_shared<Target>();
+    target->measure = &measured;
+    DrawingContext probe(target, transform, Forward{}, 0);
+    body(probe);
+    return measured.bounds;
+}
+
+void DrawingContext::translateBy(double x, double y)
+{
+    m_transform.translate(x, y);
+}
+
+void DrawingContext::rotate(double radians)
+{
+    m_transform.rotateRadians(radians);
+}
+
+void DrawingContext::scaleBy(double x, double y)
+{
+    m_transform.scale(x, y);
+}
+
+void DrawingContext::setOpacity(double opacity)
+{
+    m_opacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 0.0;
+}
+
+void DrawingContext::addGaussianBlur(double radius)
+{
+    if (!std::isfinite(radius) || radius <= 0)
+        return;
+    // A radius in user units spans radius * sqrt(|det|) device pixels on average.
+    const double scale = std::sqrt(std::abs(m_transform.m11() * m_transform.m22() - m_transform.m12() * m_transform.m21()));
+    const double sigma = radius * scale;
+    if (std::isfinite(sigma))
+        m_blurVariance += sigma * sigma;
+}
+
+DrawingContext::Effective DrawingContext::effective() const
+{
+    return {m_forward.mode.value_or(m_blendMode), m_opacity * m_forward.opacity, m_blurVariance + m_forward.variance};
+}
+
+void DrawingContext::drawOp(const QRectF &deviceBounds, const std::function<void(QPainter &)> &paint)
+{
+    const Effective e = effective();
+    if (!(e.opacity > 0) || !isFinite(m_transform) || !isDrawable(deviceBounds))
+        return;
+    const bool blurred = isBlurred(e.variance);
+    const double sigma = blurred ? std::sqrt(e.variance) : 0.0;
+    const QRectF reach = grown(deviceBounds, 3.0 * sigma + kAntialiasMargin);
+
+    Target &target = *m_target;
+    if (target.measure) {
+        if (m_measureDepth == 0) {
+            ++target.measure->items;
+            target.measure->allPlus = target.measure->allPlus && e.mode == BlendMode::plusLighter;
+        }
+        target.measure->bounds |= reach;
+        return;
+    }
+    if (reach.toAlignedRect().intersected(target.clip).isEmpty())
+        return;
+
+    if (!blurred) {
+        QPainter painter(target.image);
+        preparePainter(painter, m_transform, target.origin);
+        painter.setCompositionMode(compositionMode(e.mode));
+        painter.setOpacity(e.opacity);
+        paint(painter);
+        return;
+    }
+
+    const QRect rect = bufferRect(reach, target.clip, sigma);
+    if (rect.isEmpty())
+        return;
+    ScratchImage buffer(rect.size());
+    if (buffer.isNull())
+        return;
+    {
+        QPainter painter(&buffer.image());
+        preparePainter(painter, m_transform, rect.topLeft());
+        paint(painter);
+    }
+    GaussianBlur::apply(buffer.image(), sigma);
+    PixelCompositing::composite(*target.image, target.origin, buffer.image(), rect.topLeft(),
+                                rect.intersected(target.clip), e.mode, e.opacity);
+}
+
+void DrawingContext::drawLayer(const Body &body)
+{
+    const Effective e = effective();
+    const Forward composed{e.mode, e.opacity, e.variance};
+    Target &target = *m_target;
+
+    if (target.measure) {
+        if (m_measureDepth == 0) {
+            ++target.measure->items;
+            target.measure->allPlus = target.measure->allPlus && e.mode == BlendMode::plusLighter;
+        }
+        DrawingContext child(m_target, m_transform, composed, m_measureDepth + 1);
+        body(child);
+        return;
+    }
+    if (!(e.opacity > 0) || !isFinite(m_transform))
+        return;
+
+    Measure measured;
+    {
+        auto probeTarget = std::make_shared<Target>();
+        probeTarget->measure = &measured;
+        DrawingContext probe(probeTarget, m_transform, Forward{}, 0);
+        body(probe);
+    }
+    if (measured.items == 0)
+        return;
+
+    const bool blurred = isBlurred(e.variance);
+    const bool direct = measured.items == 1 ||
+                        (measured.allPlus && e.mode == BlendMode::plusLighter && e.opacity >= 1 && !blurred);
+    if (direct) {
+        DrawingContext child(m_target, m_transform, composed, 0);
+        body(child);
+        return;
+    }
+
+    const double sigma = blurred ? std::sqrt(e.variance) : 0.0;
+    if (!isDrawable(measured.bounds))
+        return;
+    const QRect rect = bufferRect(grown(measured.bounds, 3.0 * sigma + 1.0), target.clip, sigma);
+    if (rect.isEmpty())
+        return;
+    ScratchImage layer(rect.size());
+    if (layer.isNull())
+        return;
+    auto layerTarget = std::make_shared<Target>(Target{&layer.image(), rect.topLeft(), rect, nullptr});
+    {
+        DrawingContext child(layerTarget, m_transform, Forward{}, 0);
+        body(child);
+    }
+    if (blurred)
+        GaussianBlur::apply(layer.image(), sigma);
+    PixelCompositing::composite(*target.image, target.origin, layer.image(), rect.topLeft(),
+                                rect.intersected(target.clip), e.mode, e.opacity);
+}
+
+void DrawingContext::fill(const QPainterPath &path, const Shading &shading, FillRule rule)
+{
+    QPainterPath shape = path;
+    shape.setFillRule(rule == FillRule::evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+    const QBrush brush = shading.brush();
+    drawOp(m_transform.mapRect(shape.controlPointRect()),
+           [&](QPainter &painter) { painter.fillPath(shape, brush); });
+}
+
+void DrawingContext::stroke(const QPainterPath &path, const Shading &shading, double lineWidth)
+{
+    if (!std::isfinite(lineWidth) || lineWidth <= 0)
+        return;
+    const QPen pen(shading.brush(), lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    // Miter joins reach at most miterLimit (2) half-widths past the path.
+    const QRectF bounds = grown(path.controlPointRect(), lineWidth);
+    drawOp(m_transform.mapRect(bounds), [&](QPainter &painter) { painter.strokePath(path, pen); });
+}
+
+void DrawingContext::draw(const QImage &image, const QRectF &rect)
+{
+    if (image.isNull() || rect.isEmpty())
+        return;
+    drawOp(m_transform.mapRect(rect), [&](QPainter &painter) { painter.drawImage(rect, image); });
+}
+
+} // namespace vantrel

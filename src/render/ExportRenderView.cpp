@@ -1,0 +1,92 @@
+#include "render/ExportRenderView.h"
+
+#include "render/DrawingContext.h"
+#include "render/FlareDrawer.h"
+#include "render/PixelCompositing.h"
+#include "render/ScratchImage.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace vantrel {
+
+namespace {
+
+// Rows per band: enough to keep per-band overhead (measuring each flare again, blur margins
+// drawn twice) small, few enough to spread the image over every core.
+constexpr int kBandHeight = 128;
+
+// The photo at the export size in a format the band loader reads directly (8-bit opaque or
+// premultiplied, or 16-bit premultiplied for deep photos).
+QImage preparedPhoto(const QImage &photo, QSize size)
+{
+    if (photo.isNull())
+        return QImage();
+    QImage scaled = photo.size() == size ? photo
+                                         : photo.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (scaled.depth() > 32) {
+        if (scaled.format() != QImage::Format_RGBA64_Premultiplied)
+            scaled.convertTo(QImage::Format_RGBA64_Premultiplied);
+    } else if (scaled.format() != QImage::Format_RGB32 && scaled.format() != QImage::Format_ARGB32_Premultiplied) {
+        scaled.convertTo(scaled.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    }
+    return scaled;
+}
+
+} // namespace
+
+QImage ExportRenderView::render(const QImage &photo, QSize size, const QList<FlareInstance> &flares,
+                                QPointF opticalCenter, bool flaresOnly, int threads)
+{
+    if (size.isEmpty())
+        return QImage();
+    QImage out(size, QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
+    const QImage ground = flaresOnly ? QImage() : preparedPhoto(photo, size);
+
+    // Presets are resolved here, on the caller's thread: the registry is not thread-safe.
+    std::vector<FlareDrawer> drawers;
+    drawers.reserve(std::size_t(flares.size()));
+    for (const FlareInstance &flare : flares)
+        drawers.emplace_back(flare, QSizeF(size), double(size.width()), opticalCenter);
+
+    const int bands = (size.height() + kBandHeight - 1) / kBandHeight;
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int band = next++; band < bands; band = next++) {
+            const int y0 = band * kBandHeight;
+            const int rows = std::min(kBandHeight, size.height() - y0);
+            ScratchImage scratch(QSize(size.width(), rows));
+            if (scratch.isNull())
+                continue;
+            QImage &pixels = scratch.image();
+            PixelCompositing::loadOpaque(ground, y0, pixels);
+            DrawingContext context(pixels, QPoint(0, y0));
+            for (const FlareDrawer &drawer : drawers) {
+                DrawingContext copy = context;
+                copy.setBlendMode(FlareDrawer::compositeBlendMode);
+                copy.setOpacity(drawer.flare().opacity);
+                copy.drawLayer([&drawer](DrawingContext &layer) { drawer.draw(layer); });
+            }
+            PixelCompositing::convertTo8(pixels, out, y0, QPoint(0, y0));
+        }
+    };
+
+    int workers = threads > 0 ? threads : QThread::idealThreadCount();
+    workers = std::clamp(workers, 1, std::max(bands, 1));
+    std::vector<std::thread> pool;
+    pool.reserve(std::size_t(workers - 1));
+    for (int i = 1; i < workers; ++i)
+        pool.emplace_back(work);
+    work();
+    for (std::thread &t : pool)
+        t.join();
+    return out;
+}
+
+} // namespace vantrel

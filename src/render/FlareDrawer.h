@@ -1,0 +1,120 @@
+#pragma once
+
+#include "model/FlareInstance.h"
+#include "model/FlarePreset.h"
+#include "render/BlendMode.h"
+#include "render/DrawingContext.h"
+
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QSizeF>
+
+#include <optional>
+
+namespace vantrel {
+
+// Draws one placed flare, every element of its preset in list order, into a drawing context
+// that covers a container of `containerSize` (points on screen, pixels on export). The canvas,
+// the thumbnails and the export all draw flares through it. Each element is added
+// (`plusLighter`) in a layer of its own, so one element's transforms and filters never reach
+// another; the flare's opacity and its screen compositing belong to the caller.
+//
+// The preset is looked up when the drawer is made (override map, built-ins, user presets,
+// else the fallback preset), on the caller's thread; after that a drawer reads no shared
+// state but the sprite cache, so drawers may draw on worker threads.
+class FlareDrawer {
+public:
+    // One copy of a chain element: axis position, size and strength factors, sideways shift
+    // in units along the axis normal.
+    struct ChainEntry {
+        double t = 0;
+        double size = 0;
+        double alpha = 0;
+        double perp = 0;
+    };
+
+    // The flare's frame in container coordinates, shared by all its elements.
+    struct Frame {
+        QSizeF containerSize;
+        QPointF light;         // F
+        QPointF opticalCenter; // C
+        double unitBase = 0;
+        double spriteFactor = 0;
+        double edgeProximity = 0;
+        double jitterSeed = 0;
+        double rotation = 0; // radians
+        double brightness = 1;
+    };
+
+    // One placement of a sprite image: centre, angle (radians), size and opacity.
+    struct SpriteDrawing {
+        QPointF center;
+        double angle = 0;
+        double width = 0;
+        double height = 0;
+        double opacity = 0;
+    };
+
+    // A chain holds at most this many entries, whatever a preset file says.
+    static constexpr std::int64_t kMaxChainCount = 1024;
+    // The blend mode each flare is composited onto the photo with.
+    static constexpr BlendMode compositeBlendMode = BlendMode::screen;
+
+    FlareDrawer(const FlareInstance &flare, QSizeF containerSize, double referencePixelWidth, QPointF opticalCenter);
+    // As above, drawing `preset` instead of looking the flare's preset id up.
+    FlareDrawer(const FlareInstance &flare, const FlarePreset &preset, QSizeF containerSize,
+                double referencePixelWidth, QPointF opticalCenter);
+
+    const FlareInstance &flare() const { return m_flare; }
+    const FlarePreset &preset() const { return m_preset; }
+    QSizeF containerSize() const { return m_containerSize; }
+    double referencePixelWidth() const { return m_referencePixelWidth; }
+    QPointF opticalCenter() const { return m_opticalCenter; }
+
+    // Draws the whole flare. Nothing is drawn for a preset without elements or a container
+    // without width.
+    void draw(DrawingContext &context) const;
+
+    Frame frame() const;
+    void drawElement(const FlareElement &element, DrawingContext &layer, const Frame &frame) const;
+
+    // 1 with the light within 1 % of the border or outside, 0 from 5 % inward, smoothstep
+    // between.
+    static double edgeProximity(QPointF normalisedPosition);
+    static double spriteFactor(double flareScale, double containerWidth, double referencePixelWidth);
+    // The element's strength in (0.001, 1], or none when it is too faint to draw.
+    static std::optional<double> elementAlpha(const FlareElement &element, double brightness);
+
+    static QList<ChainEntry> chainEntries(const FlareElement &element, double seed);
+    static ChainEntry chainEntry(std::int64_t i, std::int64_t n, double seed, double jitterAmount,
+                                 double oneMinusOffset, const FlareElement &element);
+
+    // The pixel size of an image: its pixel width and height, or its size in device-independent
+    // units when it has no pixels.
+    static QSizeF pixelSize(const QImage &image);
+    // Where and how large an element's sprite is drawn, once per drawing of its kind.
+    static QList<SpriteDrawing> spriteDrawings(const FlareElement &element, const Frame &frame, QSizeF imagePixelSize,
+                                               double alpha);
+    // Translates to `center`, turns by `angle` and draws `image` stretched over
+    // (-w/2, -h/2, w, h).
+    static void drawSprite(DrawingContext &context, QPointF center, double angle, const QImage &image, double width,
+                           double height);
+
+private:
+    void drawProcedural(const FlareElement &element, DrawingContext &layer, const Frame &frame, double alpha) const;
+    void drawSpriteElement(const FlareElement &element, DrawingContext &layer, const Frame &frame, double alpha,
+                           const QImage &image) const;
+    static void drawEdgeGlow(DrawingContext &context, double width, double height, double strength,
+                             const FlareElement &element);
+    static void drawDashBar(DrawingContext &context, double radius, const QRectF &bar, const Shading &gradient,
+                            QPointF center);
+
+    FlareInstance m_flare;
+    FlarePreset m_preset;
+    QSizeF m_containerSize;
+    double m_referencePixelWidth = 0;
+    QPointF m_opticalCenter;
+};
+
+} // namespace vantrel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/FlareInstance.h"
+#include "render/FlareDrawer.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+#include <QSizeF>
+
+namespace vantrel {
+
+// One placed flare as the canvas shows it: the flare drawn alone into a layer, then screened
+// at the flare's opacity over whatever lies beneath (the photo and the flares before it).
+// The layer is only as large as what the flare draws, so a small flare costs little.
+class FlareInstanceView {
+public:
+    // A rendered flare: RGBA64 premultiplied pixels whose top-left pixel lies at `origin` in
+    // the container's device pixels. Null when the flare draws nothing inside the container.
+    struct Layer {
+        QImage image;
+        QPoint origin;
+        bool isNull() const { return image.isNull(); }
+        QRect rect() const { return QRect(origin, image.size()); }
+    };
+
+    // Draws `drawer`'s flare (without its opacity) at `devicePixelRatio` pixels per unit of
+    // the drawer's container, clipped to the container.
+    static Layer render(const FlareDrawer &drawer, double devicePixelRatio = 1);
+
+    // The flare on a container of `containerSize` points at `devicePixelRatio`, its sprites
+    // scaled for an image `referencePixelWidth` pixels wide (0 or less: the container width).
+    static Layer render(const FlareInstance &flare, QSizeF containerSize, double referencePixelWidth,
+                        QPointF opticalCenter, double devicePixelRatio = 1);
+
+    // Screens `layer` at `opacity` over the opaque 8-bit `base` (RGB32 or ARGB32
+    // premultiplied) into the same pixels of `out` (same size and format; may be `base`).
+    static void screenOnto(const QImage &base, const Layer &layer, double opacity, QImage &out);
+};
+
+} // namespace vantrel

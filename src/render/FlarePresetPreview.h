@@ -1,0 +1,29 @@
+#pragma once
+
+#include "model/FlareInstance.h"
+#include "model/FlarePreset.h"
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+
+namespace vantrel {
+
+// A preset drawn as a sidebar thumbnail: its preview flare, looked up by id like any placed
+// flare (so a preset under design shows its live draft), with sprites scaled for a
+// 1024-pixel-wide image and the optical centre in the middle.
+class FlarePresetPreview {
+public:
+    static constexpr double kReferencePixelWidth = 1024;
+
+    // The flare a thumbnail shows: light in the middle for the categories "Elements" and
+    // "Sky", else at (0.22, 0.26); scale 0.5, no rotation, full opacity and brightness.
+    static FlareInstance previewFlare(const FlarePreset &preset);
+
+    // The thumbnail at `pixelSize` device pixels (`devicePixelRatio` pixels per point): the
+    // preview flare screened over the opaque `background`. Format_RGB32.
+    static QImage render(const FlarePreset &preset, QSize pixelSize, double devicePixelRatio = 1,
+                         const QColor &background = Qt::black);
+};
+
+} // namespace vantrel

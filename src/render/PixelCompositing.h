@@ -1,0 +1,44 @@
+#pragma once
+
+#include "render/BlendMode.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+namespace vantrel {
+
+// The pixel loops behind the renderer's layers and composites. Layers are RGBA64
+// premultiplied (16 bits per channel, so faint additive elements keep their soft falloff);
+// 8-bit results are made with an ordered dither so that no banding appears where 16-bit
+// gradients are quantised.
+class PixelCompositing {
+public:
+    // Composites `src` onto `dst` (both Format_RGBA64_Premultiplied) with `mode` at `opacity`
+    // over `deviceRect`. Each image's top-left pixel lies at its origin in device space;
+    // `deviceRect` is clipped to both images.
+    static void composite(QImage &dst, QPoint dstOrigin, const QImage &src, QPoint srcOrigin, QRect deviceRect,
+                          BlendMode mode, double opacity);
+
+    // Screens `layer` (RGBA64 premultiplied, top-left at `layerOrigin` in `base`'s pixels) at
+    // `opacity` over the opaque 8-bit image `base` (Format_RGB32 or ARGB32 premultiplied
+    // with full alpha) and writes the dithered result into the same pixels of `out`, which
+    // has `base`'s size and format. Pixels outside the layer are left untouched in `out`.
+    static void screenOnto8(const QImage &base, const QImage &layer, QPoint layerOrigin, double opacity, QImage &out);
+
+    // Converts rows of an RGBA64 premultiplied image to 8 bits per channel with an ordered
+    // dither keyed to device position (so tiles converted apart meet without a seam).
+    // `dst` is Format_RGB32 (alpha dropped) or Format_ARGB32_Premultiplied; `src` row y goes
+    // to `dst` row dstY + y. `deviceOrigin` is the device position of src's top-left pixel.
+    static void convertTo8(const QImage &src, QImage &dst, int dstY, QPoint deviceOrigin);
+
+    // Fills an RGBA64 premultiplied image from an 8-bit one of the same width, composited
+    // over opaque black (`srcY` is the first source row to copy).
+    static void loadOpaque(const QImage &src8, int srcY, QImage &dst16);
+
+    // Screens one 8-bit layer onto an opaque 8-bit image of the same size: the cheapest
+    // full-image composite, used as the yardstick of the renderer's speed.
+    static void screen8(QImage &dst, const QImage &layer);
+};
+
+} // namespace vantrel

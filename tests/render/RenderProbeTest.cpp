@@ -1,0 +1,102 @@
+// The render probe: its arguments, its failures and the images it writes.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace vantrel;
+
+namespace {
+
+struct ProbeRun {
+    int exitCode = -1;
+    QString error;
+};
+
+ProbeRun probe(const QStringList &args)
+{
+    QProcess process;
+    process.start(test::binPath(QStringLiteral("render_probe")), args);
+    if (!process.waitForFinished(120000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(RenderProbe, RejectsBadArguments)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.png"));
+    const QString broken = dir.filePath(QStringLiteral("broken.flare"));
+    ASSERT_TRUE(test::writeFile(broken, "{\"id\": 3}"));
+    const QStringList cases[] = {
+        {QStringLiteral("--size"), QStringLiteral("10x10"), QStringLiteral("--flare"), QStringLiteral("infinite1")},
+        {QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("10by10")},
+        {QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("0x10")},
+        {QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("10x10"), QStringLiteral("--flare"),
+         QStringLiteral("noSuchPreset")},
+        {QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("10x10"), QStringLiteral("--flare"),
+         QStringLiteral("infinite1@0.5")},
+        {QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("10x10"), QStringLiteral("--flare"),
+         QStringLiteral("infinite1@a,b")},
+        {QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("10x10"), QStringLiteral("--flare"),
+         broken},
+        {QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("10x10"), QStringLiteral("--flare"),
+         dir.filePath(QStringLiteral("missing.flare"))},
+        {QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("10x10"), QStringLiteral("--photo"),
+         broken},
+        {QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("10x10"), QStringLiteral("--center")},
+        {QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("10x10"), QStringLiteral("--bogus")},
+        {QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("10x10"), QStringLiteral("--thumbnail")},
+    };
+    for (const QStringList &args : cases) {
+        const ProbeRun run = probe(args);
+        EXPECT_EQ(run.exitCode, 1) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(run.error.isEmpty()) << args.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST(RenderProbe, RendersExportsAndThumbnails)
+{
+    QTemporaryDir dir;
+    const QString presetFile = dir.filePath(QStringLiteral("mine.flare"));
+    ASSERT_TRUE(test::writeFile(presetFile, R"({"schemaVersion": 1, "id": "myGlow", "name": "My Glow",
+        "category": "Sky", "jitterSeed": 0, "elements": [{"kind": "glow", "size": 0.5}]})"));
+    QImage photo(8, 8, QImage::Format_RGB32);
+    photo.fill(qRgb(0, 0, 200));
+    const QString photoPath = dir.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(photo.save(photoPath));
+
+    const QString a = dir.filePath(QStringLiteral("a.png"));
+    ASSERT_EQ(probe({QStringLiteral("--out"), a, QStringLiteral("--size"), QStringLiteral("160x90"),
+                     QStringLiteral("--photo"), photoPath, QStringLiteral("--center"), QStringLiteral("0.4,0.6"),
+                     QStringLiteral("--flare"), presetFile + QStringLiteral("@0.25,0.5,0.4,30,0.8,1.5")})
+                  .exitCode,
+              0);
+    const QImage composite(a);
+    ASSERT_EQ(composite.size(), QSize(160, 90));
+    EXPECT_EQ(qBlue(composite.pixel(150, 5)), 200);
+    EXPECT_GT(qRed(composite.pixel(40, 45)), 150); // the glow at the light
+
+    const QString b = dir.filePath(QStringLiteral("b.png"));
+    ASSERT_EQ(probe({QStringLiteral("--out"), b, QStringLiteral("--size"), QStringLiteral("111x65"),
+                     QStringLiteral("--thumbnail"), QStringLiteral("--flare"), presetFile})
+                  .exitCode,
+              0);
+    const QImage thumb(b);
+    ASSERT_EQ(thumb.size(), QSize(111, 65));
+    EXPECT_GT(qRed(thumb.pixel(55, 32)), 200); // a "Sky" preset: light in the middle
+
+    const QString c = dir.filePath(QStringLiteral("c.png"));
+    ASSERT_EQ(probe({QStringLiteral("--out"), c, QStringLiteral("--size"), QStringLiteral("64x48"),
+                     QStringLiteral("--photo"), photoPath, QStringLiteral("--flares-only")})
+                  .exitCode,
+              0);
+    EXPECT_EQ(QImage(c).pixel(10, 10), qRgb(0, 0, 0));
+}
