@@ -1,4 +1,6 @@
+#include "engine/EditorViewModel.h"
 #include "workspace/MainWindow.h"
+#include "workspace/QtDesktopServices.h"
 
 #include <QApplication>
 
@@ -7,7 +9,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vantrel"));
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    vantrel::QtDesktopServices services;
+    // The one engine, made before the window and kept for the life of the process.
+    vantrel::EditorViewModel model(services);
     vantrel::MainWindow window;
+    services.setDialogParent(&window);
     window.show();
     return QApplication::exec();
 }

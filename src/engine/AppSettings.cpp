@@ -1,0 +1,99 @@
+#include "engine/AppSettings.h"
+
+#include <QSettings>
+
+namespace vantrel {
+
+namespace {
+
+// QSettings is not copyable, so each access makes a short-lived store; its destructor writes
+// any change through at once.
+class Store : public QSettings {
+public:
+    Store()
+        : QSettings(QStringLiteral("Vantrel"), QStringLiteral("Vantrel"))
+    {
+    }
+};
+
+bool readBool(QLatin1StringView key, bool fallback)
+{
+    const QVariant value = Store().value(key);
+    return value.isValid() ? value.toBool() : fallback;
+}
+
+int readInt(QLatin1StringView key, int fallback)
+{
+    bool ok = false;
+    const int value = Store().value(key).toInt(&ok);
+    return ok ? value : fallback;
+}
+
+void write(QLatin1StringView key, const QVariant &value)
+{
+    Store().setValue(key, value);
+}
+
+} // namespace
+
+bool AppSettings::hasSeenWelcome()
+{
+    return readBool(kHasSeenWelcome, false);
+}
+
+void AppSettings::setHasSeenWelcome(bool seen)
+{
+    write(kHasSeenWelcome, seen);
+}
+
+bool AppSettings::skipReplaceConfirm()
+{
+    return readBool(kSkipReplaceConfirm, false);
+}
+
+void AppSettings::setSkipReplaceConfirm(bool skip)
+{
+    write(kSkipReplaceConfirm, skip);
+}
+
+int AppSettings::defaultCanvasWidth()
+{
+    return readInt(kDefaultCanvasWidth, kDefaultWidth);
+}
+
+void AppSettings::setDefaultCanvasWidth(int width)
+{
+    write(kDefaultCanvasWidth, width);
+}
+
+int AppSettings::defaultCanvasHeight()
+{
+    return readInt(kDefaultCanvasHeight, kDefaultHeight);
+}
+
+void AppSettings::setDefaultCanvasHeight(int height)
+{
+    write(kDefaultCanvasHeight, height);
+}
+
+QString AppSettings::exportLastFormat()
+{
+    return Store().value(kExportLastFormat).toString();
+}
+
+void AppSettings::setExportLastFormat(const QString &format)
+{
+    write(kExportLastFormat, format);
+}
+
+QString AppSettings::collapsedCategories()
+{
+    return Store().value(kCollapsedCategories).toString();
+}
+
+void AppSettings::setCollapsedCategories(const QString &categories)
+{
+    write(kCollapsedCategories, categories);
+}
+
+} // namespace vantrel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QLatin1StringView>
+#include <QString>
+
+namespace vantrel {
+
+// The program's six stored settings, kept in QSettings under the organisation and application
+// "Vantrel". Every reader goes through here so each key and its default exist exactly once.
+// Values are read from and written to the store at once; nothing is cached.
+class AppSettings {
+public:
+    AppSettings() = delete;
+
+    static constexpr QLatin1StringView kHasSeenWelcome{"hasSeenWelcome"};
+    static constexpr QLatin1StringView kSkipReplaceConfirm{"skipReplaceConfirm"};
+    static constexpr QLatin1StringView kDefaultCanvasWidth{"defaultCanvasWidth"};
+    static constexpr QLatin1StringView kDefaultCanvasHeight{"defaultCanvasHeight"};
+    static constexpr QLatin1StringView kExportLastFormat{"export.lastFormat"};
+    static constexpr QLatin1StringView kCollapsedCategories{"sidebar.collapsedCategories"};
+
+    static constexpr int kDefaultWidth = 1920;
+    static constexpr int kDefaultHeight = 1080;
+    // The texts "export.lastFormat" holds; anything else, or nothing, means PNG.
+    static constexpr QLatin1StringView kFormatPng{"png"};
+    static constexpr QLatin1StringView kFormatJpeg{"jpeg"};
+
+    // The welcome sheet has been shown (default false).
+    static bool hasSeenWelcome();
+    static void setHasSeenWelcome(bool seen);
+    // A pasted or dropped photo replaces the current one without asking (default false).
+    static bool skipReplaceConfirm();
+    static void setSkipReplaceConfirm(bool skip);
+    // The prefilled size of a new blank image (defaults 1920 × 1080).
+    static int defaultCanvasWidth();
+    static void setDefaultCanvasWidth(int width);
+    static int defaultCanvasHeight();
+    static void setDefaultCanvasHeight(int height);
+    // The export format last confirmed: the stored text, empty when absent.
+    static QString exportLastFormat();
+    static void setExportLastFormat(const QString &format);
+    // The collapsed sidebar categories, sorted and joined by "|" (default empty).
+    static QString collapsedCategories();
+    static void setCollapsedCategories(const QString &categories);
+};
+
+} // namespace vantrel

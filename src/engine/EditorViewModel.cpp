@@ -1,0 +1,533 @@
+#include "engine/EditorViewModel.h"
+
+#include "engine/AppSettings.h"
+#include "engine/DesktopServices.h"
+#include "model/ImageReader.h"
+#include "model/UserPresetStore.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <latch>
+#include <utility>
+
+namespace vantrel {
+
+namespace {
+
+// Runs `work(firstRow, endRow)` over `rows` rows, split across the machine's cores when the
+// image is large enough for threads to pay off. The bands run on the global thread pool,
+// whose threads stay alive between calls, so a slider step does not pay for thread start-up.
+// Called from the main thread only.
+template <typename Work> void forRowBands(int rows, qint64 pixels, const Work &work)
+{
+    constexpr qint64 kPixelsPerBand = 256 * 1024;
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int cores = std::max(1, pool->maxThreadCount() + 1);
+    const int bands = int(std::clamp<qint64>(pixels / kPixelsPerBand, 1, std::min(cores, rows)));
+    if (bands <= 1) {
+        work(0, rows);
+        return;
+    }
+    const int step = (rows + bands - 1) / bands;
+    const int helpers = (rows - 1) / step; // bands after the first one
+    std::latch done(helpers);
+    for (int first = step; first < rows; first += step) {
+        const int end = std::min(rows, first + step);
+        pool->start([&work, &done, first, end] {
+            work(first, end);
+            done.count_down();
+        });
+    }
+    work(0, std::min(rows, step));
+    done.wait();
+}
+
+// Shrinks a photo by the whole factor `k` (k × k pixel boxes averaged), converting it a few
+// rows at a time, so a format the smooth scaler cannot take directly never needs a second
+// full-size copy of the photo.
+QImage boxReduced(const QImage &photo, int k)
+{
+    const bool alpha = photo.hasAlphaChannel();
+    const int width = photo.width() / k;
+    const int height = std::max(1, photo.height() / k);
+    QImage reduced(width, height, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (reduced.isNull())
+        return {};
+    const quint32 area = quint32(k) * quint32(std::min(k, photo.height()));
+    for (int y = 0; y < height; ++y) {
+        const QImage band = photo.copy(0, y * k, width * k, std::min(k, photo.height()))
+                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (band.isNull())
+            return {};
+        auto *out = reinterpret_cast<quint32 *>(reduced.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            quint32 sum[4] = {0, 0, 0, 0};
+            for (int row = 0; row < band.height(); ++row) {
+                const auto *in = reinterpret_cast<const quint32 *>(band.constScanLine(row)) + x * k;
+                for (int i = 0; i < k; ++i) {
+                    const quint32 p = in[i];
+                    sum[0] += p >> 24;
+                    sum[1] += (p >> 16) & 0xff;
+                    sum[2] += (p >> 8) & 0xff;
+                    sum[3] += p & 0xff;
+                }
+            }
+            const auto mean = [area](quint32 total) { return (total + area / 2) / area; };
+            out[x] = (alpha ? mean(sum[0]) << 24 : 0xff000000u) | mean(sum[1]) << 16 | mean(sum[2]) << 8 | mean(sum[3]);
+        }
+    }
+    return reduced;
+}
+
+// The preview copy: at most kPreviewWidthLimit pixels wide, uniformly scaled, in the 32-bit
+// format the gamma table works on. A photo in RGB32 or premultiplied ARGB32 (what JPEG and
+// most decoders give) goes straight to the smooth scaler, which needs no full-size copy;
+// any other format is first shrunk in bands.
+QImage makePreviewBase(const QImage &photo)
+{
+    QImage base = photo;
+    const int width = photo.width();
+    if (width > EditorViewModel::kPreviewWidthLimit) {
+        const double factor = double(EditorViewModel::kPreviewWidthLimit) / width;
+        const int height = std::max(1, int(std::lround(photo.height() * factor)));
+        const QImage::Format format = photo.format();
+        const int k = width / EditorViewModel::kPreviewWidthLimit;
+        if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied && k >= 2)
+            base = boxReduced(photo, k);
+        if (base.isNull())
+            return {};
+        base =
+            base.scaled(EditorViewModel::kPreviewWidthLimit, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    if (base.isNull())
+        return {};
+    const QImage::Format format = base.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    if (base.format() != format)
+        base = base.convertToFormat(format);
+    return base;
+}
+
+bool sameFlareId(const FlareInstance &flare, const QUuid &id)
+{
+    return flare.id == id;
+}
+
+} // namespace
+
+EditorViewModel::EditorViewModel(DesktopServices &services, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+{
+    UserPresetStore::reload();
+    // A user preset being designed is written back once when the application ends normally.
+    // The connection dies with the engine.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &EditorViewModel::persistDraftIfUserPreset);
+}
+
+EditorViewModel::~EditorViewModel() = default;
+
+// --- Field assignment ---------------------------------------------------------------------
+
+void EditorViewModel::setImage(const QImage &image)
+{
+    m_image = image;
+    emit imageChanged();
+}
+
+void EditorViewModel::setFlares(const QList<FlareInstance> &flares)
+{
+    m_flares = flares;
+    emit flaresChanged();
+}
+
+void EditorViewModel::setSelectedID(std::optional<QUuid> id)
+{
+    m_selectedID = id;
+    emit selectedIDChanged();
+}
+
+void EditorViewModel::setOpticalCenter(QPointF center)
+{
+    m_opticalCenter = center;
+    emit opticalCenterChanged();
+}
+
+void EditorViewModel::setGamma(double gamma)
+{
+    m_gamma = gamma;
+    emit gammaChanged();
+    updatePreview();
+}
+
+void EditorViewModel::setCanUndo(bool can)
+{
+    m_canUndo = can;
+    emit canUndoChanged();
+}
+
+void EditorViewModel::setCanRedo(bool can)
+{
+    m_canRedo = can;
+    emit canRedoChanged();
+}
+
+void EditorViewModel::setDraft(const std::optional<FlarePreset> &draft)
+{
+    m_draft = draft;
+    emit draftChanged();
+}
+
+void EditorViewModel::setIsDesigning(bool designing)
+{
+    m_isDesigning = designing;
+    emit isDesigningChanged();
+}
+
+void EditorViewModel::setSelectedElementID(std::optional<QUuid> id)
+{
+    m_selectedElementID = id;
+    emit selectedElementIDChanged();
+}
+
+void EditorViewModel::setSoloElementID(std::optional<QUuid> id)
+{
+    m_soloElementID = id;
+    emit soloElementIDChanged();
+    publishDraft();
+}
+
+void EditorViewModel::setMutedElementIDs(const QSet<QUuid> &ids)
+{
+    m_mutedElementIDs = ids;
+    emit mutedElementIDsChanged();
+    publishDraft();
+}
+
+void EditorViewModel::setDraftRevision(qint64 revision)
+{
+    m_draftRevision = revision;
+    emit draftRevisionChanged();
+}
+
+void EditorViewModel::incrementDraftRevision()
+{
+    // Through unsigned arithmetic, so the largest value wraps to the smallest instead of
+    // overflowing.
+    setDraftRevision(qint64(quint64(m_draftRevision) + 1u));
+}
+
+void EditorViewModel::setShowingNewCanvas(bool showing)
+{
+    m_showingNewCanvas = showing;
+    emit showingNewCanvasChanged();
+}
+
+void EditorViewModel::setShowingSettings(bool showing)
+{
+    m_showingSettings = showing;
+    emit showingSettingsChanged();
+}
+
+void EditorViewModel::setShowingWelcome(bool showing)
+{
+    m_showingWelcome = showing;
+    emit showingWelcomeChanged();
+}
+
+void EditorViewModel::setPendingPastedImage(const QImage &photo)
+{
+    m_pendingPastedImage = photo;
+    emit pendingPastedImageChanged();
+}
+
+// --- Flare editing and undo ---------------------------------------------------------------
+
+void EditorViewModel::updateHistoryFlags()
+{
+    setCanUndo(!m_undoStack.isEmpty());
+    setCanRedo(!m_redoStack.isEmpty());
+}
+
+void EditorViewModel::clearSelectionIfGone()
+{
+    if (m_selectedID && std::none_of(m_flares.cbegin(), m_flares.cend(),
+                                     [this](const FlareInstance &f) { return sameFlareId(f, *m_selectedID); }))
+        setSelectedID(std::nullopt);
+}
+
+void EditorViewModel::pushUndo()
+{
+    m_undoStack.append(m_flares);
+    m_redoStack.clear();
+    if (m_undoStack.size() > kHistoryLimit)
+        m_undoStack.removeFirst();
+    updateHistoryFlags();
+}
+
+void EditorViewModel::undo()
+{
+    if (m_undoStack.isEmpty())
+        return;
+    QList<FlareInstance> restored = m_undoStack.takeLast();
+    m_redoStack.append(m_flares);
+    setFlares(restored);
+    clearSelectionIfGone();
+    updateHistoryFlags();
+}
+
+void EditorViewModel::redo()
+{
+    if (m_redoStack.isEmpty())
+        return;
+    QList<FlareInstance> restored = m_redoStack.takeLast();
+    // Undo and redo only move snapshots between the stacks, so the limit holds without a drop.
+    m_undoStack.append(m_flares);
+    setFlares(restored);
+    clearSelectionIfGone();
+    updateHistoryFlags();
+}
+
+void EditorViewModel::addFlare(const QString &presetID, QPointF position)
+{
+    pushUndo();
+    const FlareInstance flare{QUuid::createUuid(), presetID, position, kDefaultFlareScale, 0, 1, 1};
+    QList<FlareInstance> flares = m_flares;
+    flares.append(flare);
+    setFlares(flares);
+    setSelectedID(flare.id);
+}
+
+void EditorViewModel::deleteSelectedFlare()
+{
+    if (!m_selectedID)
+        return;
+    pushUndo();
+    const QUuid id = *m_selectedID;
+    QList<FlareInstance> flares = m_flares;
+    flares.removeIf([&id](const FlareInstance &f) { return sameFlareId(f, id); });
+    setFlares(flares);
+    setSelectedID(std::nullopt);
+    endDesigning();
+}
+
+std::optional<FlareInstance> EditorViewModel::selectedFlare() const
+{
+    if (!m_selectedID)
+        return std::nullopt;
+    for (const FlareInstance &flare : m_flares) {
+        if (flare.id == *m_selectedID)
+            return flare;
+    }
+    return std::nullopt;
+}
+
+std::optional<Binding<FlareInstance>> EditorViewModel::flareBinding(const QUuid &id)
+{
+    if (std::none_of(m_flares.cbegin(), m_flares.cend(), [&id](const FlareInstance &f) { return f.id == id; }))
+        return std::nullopt;
+    const QPointer<EditorViewModel> engine(this);
+    auto read = [engine, id]() -> FlareInstance {
+        if (engine) {
+            for (const FlareInstance &flare : engine->m_flares) {
+                if (flare.id == id)
+                    return flare;
+            }
+        }
+        // The flare has gone (deleted, undone): views still holding the binding draw a
+        // harmless stand-by flare until they are rebuilt.
+        return FlareInstance{QUuid::createUuid(), FlarePreset::infinite1().id, kDefaultFlarePosition,
+                             kDefaultFlareScale, 0, 1, 1};
+    };
+    auto write = [engine, id](const FlareInstance &value) {
+        if (!engine)
+            return;
+        QList<FlareInstance> flares = engine->m_flares;
+        for (FlareInstance &flare : flares) {
+            if (flare.id == id) {
+                flare = value;
+                engine->setFlares(flares);
+                return;
+            }
+        }
+    };
+    return Binding<FlareInstance>(read, write);
+}
+
+// --- Photo input and gamma preview --------------------------------------------------------
+
+void EditorViewModel::openImage()
+{
+    const QString path = m_services.choosePhotoFile();
+    if (path.isEmpty())
+        return;
+    const QImage photo = ImageReader::readFile(path);
+    if (photo.isNull())
+        return;
+    loadImage(photo);
+}
+
+void EditorViewModel::pasteFromPasteboard()
+{
+    QImage candidate;
+    // Only the first image file is tried; when it does not read, image data is next.
+    const QStringList files = m_services.clipboardImageFiles();
+    if (!files.isEmpty())
+        candidate = ImageReader::readFile(files.constFirst());
+    if (candidate.isNull())
+        candidate = m_services.clipboardImage();
+    if (candidate.isNull()) {
+        m_services.beep();
+        return;
+    }
+    if (!m_image.isNull() && !m_flares.isEmpty() && !AppSettings::skipReplaceConfirm()) {
+        setPendingPastedImage(candidate);
+        return;
+    }
+    loadImage(candidate);
+}
+
+void EditorViewModel::loadImage(const QImage &photo)
+{
+    if (photo.isNull())
+        return;
+    // Drop the old preview before making the new one, so two photos' previews never coexist.
+    m_previewBase = QImage();
+    m_originalImage = photo;
+    m_previewBase = makePreviewBase(photo);
+    setGamma(1.0);
+    setOpticalCenter({0.5, 0.5});
+    updatePreview();
+    setFlares({});
+    m_undoStack.clear();
+    m_redoStack.clear();
+    setSelectedID(std::nullopt);
+    setCanUndo(false);
+    setCanRedo(false);
+}
+
+void EditorViewModel::newBlankCanvas(int width, int height)
+{
+    if (width <= 0 || height <= 0 || !ImageReader::isAcceptableSize(QSize(width, height)))
+        return;
+    QImage canvas(width, height, QImage::Format_RGB32);
+    if (canvas.isNull())
+        return;
+    canvas.fill(Qt::black);
+    loadImage(canvas);
+}
+
+void EditorViewModel::updatePreview()
+{
+    if (m_originalImage.isNull()) {
+        m_spareImage = QImage();
+        setImage(QImage());
+        return;
+    }
+    if (std::abs(m_gamma - 1.0) < kGammaTolerance || m_previewBase.isNull()) {
+        m_spareImage = QImage();
+        setImage(m_originalImage);
+        return;
+    }
+    // The slider renders the preview many times a second: render into the buffer of the
+    // preview before last when nobody else holds it, instead of faulting in a fresh one.
+    QImage target = std::exchange(m_spareImage, QImage());
+    const QImage::Format format = m_previewBase.format();
+    if (target.size() != m_previewBase.size() || target.format() != format || !target.isDetached())
+        target = QImage(m_previewBase.size(), format);
+    if (!adjustGamma(m_previewBase, target)) {
+        setImage(m_originalImage);
+        return;
+    }
+    QImage previous = m_image;
+    setImage(target);
+    if (previous.cacheKey() != m_originalImage.cacheKey())
+        m_spareImage = std::move(previous);
+}
+
+QImage EditorViewModel::applyGamma(const QImage &input) const
+{
+    if (input.isNull())
+        return {};
+    const QImage::Format format = input.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    const QImage source = input.format() == format ? input : input.convertToFormat(format);
+    QImage output(source.size(), format);
+    if (source.isNull() || output.isNull() || !adjustGamma(source, output))
+        return {};
+    return output;
+}
+
+bool EditorViewModel::adjustGamma(const QImage &source, QImage &target) const
+{
+    if (source.isNull() || target.isNull() || target.size() != source.size() || source.depth() != 32 ||
+        target.depth() != 32)
+        return false;
+    // A gamma that is not a number is treated as no adjustment rather than poisoning the table.
+    const double gamma = std::isnan(m_gamma) ? 1.0 : m_gamma;
+    const double power = 1.0 / std::max(gamma, kLowestGamma);
+    std::array<uchar, 256> table{};
+    for (int i = 0; i < 256; ++i)
+        table[i] = uchar(std::lround(255.0 * std::pow(i / 255.0, power)));
+
+    const int width = source.width();
+    forRowBands(source.height(), qint64(width) * source.height(), [&source, &target, table, width](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const quint32 *__restrict in = reinterpret_cast<const quint32 *>(source.constScanLine(y));
+            quint32 *__restrict out = reinterpret_cast<quint32 *>(target.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const quint32 p = in[x];
+                out[x] = (p & 0xff000000u) | (quint32(table[(p >> 16) & 0xff]) << 16) |
+                         (quint32(table[(p >> 8) & 0xff]) << 8) | quint32(table[p & 0xff]);
+            }
+        }
+    });
+    return true;
+}
+
+// --- Designer draft -----------------------------------------------------------------------
+
+void EditorViewModel::publishDraft()
+{
+    if (!m_draft)
+        return;
+    FlarePreset published = *m_draft;
+    const auto solo = m_soloElementID ? std::find_if(published.elements.cbegin(), published.elements.cend(),
+                                                     [this](const FlareElement &e) { return e.id == *m_soloElementID; })
+                                      : published.elements.cend();
+    if (solo != published.elements.cend()) {
+        published.elements = {*solo};
+    } else if (!m_mutedElementIDs.isEmpty()) {
+        published.elements.removeIf([this](const FlareElement &e) { return m_mutedElementIDs.contains(e.id); });
+    }
+    presetOverrides().insert(published.id, published);
+    incrementDraftRevision();
+}
+
+bool EditorViewModel::draftIsUserPreset() const
+{
+    return m_draft && UserPresetStore::presets().contains(*m_draft);
+}
+
+void EditorViewModel::persistDraftIfUserPreset()
+{
+    if (!draftIsUserPreset())
+        return;
+    UserPresetStore::save(*m_draft);
+    incrementDraftRevision();
+}
+
+void EditorViewModel::endDesigning()
+{
+    setSoloElementID(std::nullopt);
+    setMutedElementIDs({});
+    setIsDesigning(false);
+    persistDraftIfUserPreset();
+    publishDraft();
+}
+
+} // namespace vantrel

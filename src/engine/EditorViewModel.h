@@ -1,0 +1,215 @@
+#pragma once
+
+#include "engine/Binding.h"
+#include "model/FlareElement.h"
+#include "model/FlareInstance.h"
+#include "model/FlarePreset.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace vantrel {
+
+class DesktopServices;
+
+// The editor engine: the one object that holds the open document (photo, preview, placed
+// flares, selection, optical centre, gamma), the undo and redo history of the placed flares,
+// the preset designer's draft with its solo and mute state, the sheet flags and a pasted photo
+// awaiting confirmation. Views read its fields and change the document only through its
+// operations, its setters and the bindings it hands out.
+//
+// Every assignment to a published field emits that field's change signal after the value is
+// stored, also when the value did not change, so a view may treat each signal as "redraw".
+// An operation that assigns several fields emits several signals.
+//
+// The application makes exactly one for the life of the process. Main thread only.
+class EditorViewModel : public QObject {
+    Q_OBJECT
+public:
+    // Snapshots of the placed-flare list kept for undo; at most this many, both stacks together.
+    static constexpr qsizetype kHistoryLimit = 50;
+    // The preview copy of the photo is scaled down to at most this many pixels wide.
+    static constexpr int kPreviewWidthLimit = 2048;
+    // A gamma this close to 1 shows (and exports) the photo unfiltered.
+    static constexpr double kGammaTolerance = 0.001;
+    // The lowest gamma the filter uses, so its power is at most 20.
+    static constexpr double kLowestGamma = 0.05;
+    // Where a new flare lands when placed from the sidebar, and where the stand-by flare sits.
+    static constexpr QPointF kDefaultFlarePosition{0.5, 0.35};
+    static constexpr double kDefaultFlareScale = 0.28;
+
+    // `services` answers for the desktop (panels, clipboard, beep) and must outlive the engine.
+    // Reads the user presets once, and writes an open user-preset draft back when the
+    // application is about to quit.
+    explicit EditorViewModel(DesktopServices &services, QObject *parent = nullptr);
+    ~EditorViewModel() override;
+
+    // --- Published document state ------------------------------------------------------
+    // What the canvas shows: the photo itself, or its gamma preview while gamma is not 1.
+    // Null exactly when there is no photo.
+    QImage image() const { return m_image; }
+    const QList<FlareInstance> &flares() const { return m_flares; }
+    void setFlares(const QList<FlareInstance> &flares);
+    std::optional<QUuid> selectedID() const { return m_selectedID; }
+    void setSelectedID(std::optional<QUuid> id);
+    QPointF opticalCenter() const { return m_opticalCenter; }
+    void setOpticalCenter(QPointF center);
+    double gamma() const { return m_gamma; }
+    // Stores the gamma and refreshes the preview, also when the value is unchanged.
+    void setGamma(double gamma);
+
+    // The photo as loaded, at full resolution: its pixel size is the export size and the
+    // canvas's reference width. Null when there is no photo.
+    QImage originalImage() const { return m_originalImage; }
+    // The photo scaled down to at most 2048 pixels wide, in a 32-bit format: the source of
+    // the gamma preview.
+    QImage previewBase() const { return m_previewBase; }
+
+    bool canUndo() const { return m_canUndo; }
+    bool canRedo() const { return m_canRedo; }
+    // The history: whole flare-list snapshots, oldest first; the redo stack holds the most
+    // recently undone snapshot last.
+    const QList<QList<FlareInstance>> &undoStack() const { return m_undoStack; }
+    const QList<QList<FlareInstance>> &redoStack() const { return m_redoStack; }
+
+    // --- Published designer state --------------------------------------------------------
+    const std::optional<FlarePreset> &draft() const { return m_draft; }
+    bool isDesigning() const { return m_isDesigning; }
+    std::optional<QUuid> selectedElementID() const { return m_selectedElementID; }
+    void setSelectedElementID(std::optional<QUuid> id);
+    std::optional<QUuid> soloElementID() const { return m_soloElementID; }
+    // Stores the solo element and publishes the draft.
+    void setSoloElementID(std::optional<QUuid> id);
+    const QSet<QUuid> &mutedElementIDs() const { return m_mutedElementIDs; }
+    // Stores the muted elements and publishes the draft.
+    void setMutedElementIDs(const QSet<QUuid> &ids);
+    // Changes whenever preset data changed; only the change matters. Wraps at its limits.
+    qint64 draftRevision() const { return m_draftRevision; }
+    void setDraftRevision(qint64 revision);
+
+    // --- Published sheet state -----------------------------------------------------------
+    bool showingNewCanvas() const { return m_showingNewCanvas; }
+    void setShowingNewCanvas(bool showing);
+    bool showingSettings() const { return m_showingSettings; }
+    void setShowingSettings(bool showing);
+    bool showingWelcome() const { return m_showingWelcome; }
+    void setShowingWelcome(bool showing);
+    // A pasted photo waiting for the user to confirm that it replaces the current photo;
+    // null when none waits.
+    QImage pendingPastedImage() const { return m_pendingPastedImage; }
+    void setPendingPastedImage(const QImage &photo);
+
+    // --- Flare editing and undo ----------------------------------------------------------
+    // Places a flare of `presetID` at the normalised `position` (one undo step) and selects it.
+    void addFlare(const QString &presetID, QPointF position);
+    // Removes the selected flare (one undo step) and closes the designer; nothing without a
+    // selection.
+    void deleteSelectedFlare();
+    // The placed flare `selectedID` names, if any.
+    std::optional<FlareInstance> selectedFlare() const;
+    // A binding to the placed flare with `id`; none when no placed flare has it now. Once the
+    // flare is gone the binding reads a stand-by flare (a new id on every read) and ignores
+    // writes. Writes take no undo step: the caller pushes one at the start of its gesture.
+    std::optional<Binding<FlareInstance>> flareBinding(const QUuid &id);
+    // Records the current flare list as one undo step and forgets the redo history.
+    void pushUndo();
+    void undo();
+    void redo();
+
+    // --- Photo input and gamma preview ---------------------------------------------------
+    // Asks for a photo file and makes it the photo; a cancelled panel or an unreadable file
+    // changes nothing.
+    void openImage();
+    // Takes a photo from the clipboard: the first image file, else image data; beeps when
+    // there is neither. Asks for confirmation (pendingPastedImage) before replacing a photo
+    // that has flares, unless the user turned that off.
+    void pasteFromPasteboard();
+    // Makes `photo` the photo and starts a fresh document: gamma 1, centred optical centre,
+    // no flares, no history, no selection. The designer is left alone. A null image changes
+    // nothing.
+    void loadImage(const QImage &photo);
+    // Loads an opaque black photo of exactly `width` × `height` pixels; a size that cannot be
+    // made (not positive, beyond what a photo may be) changes nothing.
+    void newBlankCanvas(int width, int height);
+    // Recomputes `image` from the photo, its preview copy and the gamma.
+    void updatePreview();
+    // `input` with every 8-bit colour component raised to the power 1 / max(gamma, 0.05);
+    // alpha is kept. The result is 32-bit ARGB (or RGB when `input` has no alpha).
+    QImage applyGamma(const QImage &input) const;
+
+    // --- Designer draft ------------------------------------------------------------------
+    // Publishes the draft, with solo and mute applied, into the preset override map.
+    void publishDraft();
+    // Writes the draft (every element) to its file when it is a user preset.
+    void persistDraftIfUserPreset();
+    bool draftIsUserPreset() const;
+    // Closes the designer: clears solo and mute, writes a user-preset draft back and
+    // publishes the whole draft. The draft itself stays.
+    void endDesigning();
+
+signals:
+    void imageChanged();
+    void flaresChanged();
+    void selectedIDChanged();
+    void opticalCenterChanged();
+    void gammaChanged();
+    void canUndoChanged();
+    void canRedoChanged();
+    void draftChanged();
+    void isDesigningChanged();
+    void selectedElementIDChanged();
+    void soloElementIDChanged();
+    void mutedElementIDsChanged();
+    void draftRevisionChanged();
+    void showingNewCanvasChanged();
+    void showingSettingsChanged();
+    void pendingPastedImageChanged();
+    void showingWelcomeChanged();
+
+private:
+    void setImage(const QImage &image);
+    void setCanUndo(bool can);
+    void setCanRedo(bool can);
+    void setDraft(const std::optional<FlarePreset> &draft);
+    void setIsDesigning(bool designing);
+    void incrementDraftRevision();
+    void updateHistoryFlags();
+    void clearSelectionIfGone();
+    // Writes the gamma-adjusted `source` into `target`, both 32-bit and of the same size.
+    bool adjustGamma(const QImage &source, QImage &target) const;
+
+    DesktopServices &m_services;
+
+    QImage m_image;
+    QList<FlareInstance> m_flares;
+    std::optional<QUuid> m_selectedID;
+    QPointF m_opticalCenter{0.5, 0.5};
+    double m_gamma = 1.0;
+    QImage m_originalImage;
+    QImage m_previewBase;
+    // The gamma preview shown before the current one, kept to render the next one into.
+    QImage m_spareImage;
+    bool m_canUndo = false;
+    bool m_canRedo = false;
+    std::optional<FlarePreset> m_draft;
+    bool m_isDesigning = false;
+    std::optional<QUuid> m_selectedElementID;
+    std::optional<QUuid> m_soloElementID;
+    QSet<QUuid> m_mutedElementIDs;
+    qint64 m_draftRevision = 0;
+    QList<QList<FlareInstance>> m_undoStack;
+    QList<QList<FlareInstance>> m_redoStack;
+    bool m_showingNewCanvas = false;
+    bool m_showingSettings = false;
+    QImage m_pendingPastedImage;
+    bool m_showingWelcome = false;
+};
+
+} // namespace vantrel

@@ -1,0 +1,82 @@
+#include "workspace/QtDesktopServices.h"
+
+#include "model/ImageReader.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QMimeDatabase>
+
+namespace vantrel {
+
+QtDesktopServices::QtDesktopServices(QWidget *dialogParent)
+    : m_dialogParent(dialogParent)
+{
+}
+
+void QtDesktopServices::setDialogParent(QWidget *parent)
+{
+    m_dialogParent = parent;
+}
+
+QString QtDesktopServices::choosePhotoFile()
+{
+    // Name filters are case-sensitive on Linux file systems, so both spellings are listed.
+    const QString filter = QStringLiteral("Photos (*.png *.jpg *.jpeg *.tif *.tiff *.heic "
+                                          "*.PNG *.JPG *.JPEG *.TIF *.TIFF *.HEIC)");
+    return QFileDialog::getOpenFileName(m_dialogParent, QStringLiteral("Open Photo"), QString(), filter);
+}
+
+QStringList QtDesktopServices::clipboardImageFiles()
+{
+    QStringList files;
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasUrls())
+        return files;
+    const QMimeDatabase types;
+    for (const QUrl &url : mime->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        if (!QFileInfo(path).isFile())
+            continue;
+        if (types.mimeTypeForFile(path, QMimeDatabase::MatchContent).name().startsWith(QLatin1String("image/")))
+            files.append(path);
+    }
+    return files;
+}
+
+QImage QtDesktopServices::clipboardImage()
+{
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime)
+        return {};
+    // Encoded image bytes go through the photo reader, which refuses oversized images before
+    // decoding them.
+    for (const QString &format : mime->formats()) {
+        if (!format.startsWith(QLatin1String("image/")))
+            continue;
+        const QImage image = ImageReader::readData(mime->data(format));
+        if (!image.isNull())
+            return image;
+    }
+    if (mime->hasImage())
+        return qvariant_cast<QImage>(mime->imageData());
+    return {};
+}
+
+void QtDesktopServices::beep()
+{
+    QApplication::beep();
+}
+
+void QtDesktopServices::openUrl(const QUrl &url)
+{
+    if (url.isValid())
+        QDesktopServices::openUrl(url);
+}
+
+} // namespace vantrel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/DesktopServices.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace vantrel {
+
+// The desktop services of the running program: Qt's file dialog, the system clipboard, the
+// application beep and the default browser. Dialogs are modal to the dialog parent (the main
+// window once it exists).
+class QtDesktopServices : public DesktopServices {
+public:
+    explicit QtDesktopServices(QWidget *dialogParent = nullptr);
+    void setDialogParent(QWidget *parent);
+
+    QString choosePhotoFile() override;
+    // Local files among the clipboard's URLs whose content (not their name) is an image.
+    QStringList clipboardImageFiles() override;
+    // Image data on the clipboard, decoded under the same size limits as photo files.
+    QImage clipboardImage() override;
+    void beep() override;
+    void openUrl(const QUrl &url) override;
+
+private:
+    QPointer<QWidget> m_dialogParent;
+};
+
+} // namespace vantrel

@@ -1,0 +1,73 @@
+#pragma once
+
+// Shared by the engine tests: a scripted stand-in for the desktop and a counter of signals.
+
+#include "engine/DesktopServices.h"
+#include "engine/EditorViewModel.h"
+#include "model/FlarePreset.h"
+#include "model/UserPresetStore.h"
+
+#include <QDir>
+#include <QObject>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vantrel::test {
+
+// Answers every desktop request from fields the test sets, and records what was asked.
+class FakeDesktopServices : public DesktopServices {
+public:
+    QString photoFile;             // empty: the user cancels the panel
+    QStringList clipboardFiles;    // image files on the clipboard, in order
+    QImage clipboardData;          // image data on the clipboard
+    int beeps = 0;
+    int photoPanels = 0;
+    QList<QUrl> openedUrls;
+
+    QString choosePhotoFile() override
+    {
+        ++photoPanels;
+        return photoFile;
+    }
+    QStringList clipboardImageFiles() override { return clipboardFiles; }
+    QImage clipboardImage() override { return clipboardData; }
+    void beep() override { ++beeps; }
+    void openUrl(const QUrl &url) override { openedUrls.append(url); }
+};
+
+// Counts the emissions of one signal of the engine.
+class SignalCounter {
+public:
+    template <typename Signal>
+    SignalCounter(EditorViewModel &engine, Signal signal)
+        : m_receiver(std::make_unique<QObject>())
+    {
+        QObject::connect(&engine, signal, m_receiver.get(), [this] { ++m_count; });
+    }
+    int count() const { return m_count; }
+
+private:
+    std::unique_ptr<QObject> m_receiver;
+    int m_count = 0;
+};
+
+// Every engine test starts from empty settings, no user presets and no overrides.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QSettings(QStringLiteral("Vantrel"), QStringLiteral("Vantrel")).clear();
+        QDir(UserPresetStore::folderPath()).removeRecursively();
+        UserPresetStore::presets().clear();
+        presetOverrides().clear();
+        engine = std::make_unique<EditorViewModel>(services);
+    }
+
+    FakeDesktopServices services;
+    std::unique_ptr<EditorViewModel> engine;
+};
+
+} // namespace vantrel::test

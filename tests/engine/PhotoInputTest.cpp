@@ -1,0 +1,323 @@
+#include "EngineTestSupport.h"
+#include "TestSupport.h"
+
+#include "engine/AppSettings.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+
+QImage filled(int width, int height, QColor color, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage image(width, height, format);
+    image.fill(color);
+    return image;
+}
+
+// The parts of the document a failed input must leave alone.
+struct DocumentState {
+    qint64 imageKey;
+    qint64 originalKey;
+    QList<FlareInstance> flares;
+    std::optional<QUuid> selectedID;
+    QPointF opticalCenter;
+    double gamma;
+    qsizetype undoDepth;
+    qint64 pendingKey;
+
+    static DocumentState of(const EditorViewModel &e)
+    {
+        return {e.image().cacheKey(), e.originalImage().cacheKey(),
+                e.flares(),           e.selectedID(),
+                e.opticalCenter(),    e.gamma(),
+                e.undoStack().size(), e.pendingPastedImage().cacheKey()};
+    }
+    bool operator==(const DocumentState &) const = default;
+};
+
+class PhotoInputTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+    }
+
+    // A document in use: a 10 × 10 photo, gamma and centre moved, one selected flare.
+    void openDocumentInUse()
+    {
+        engine->loadImage(filled(10, 10, Qt::darkGreen));
+        engine->setGamma(1.5);
+        engine->setOpticalCenter({0.2, 0.3});
+        engine->addFlare(QStringLiteral("infinite1"), {0.5, 0.35});
+    }
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QString writeImage(const QString &name, const QImage &image)
+    {
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(PhotoInputTest, OpenedPhotoStartsAFreshDocument)
+{
+    const QString png = writeImage(QStringLiteral("photo.png"), filled(30, 20, Qt::red));
+    const QString jpeg = writeImage(QStringLiteral("photo.jpg"), filled(40, 24, Qt::blue));
+    for (const QString &path : {png, jpeg}) {
+        openDocumentInUse();
+        engine->setShowingSettings(true);
+        services.photoFile = path;
+        engine->openImage();
+        const QSize expected = path.endsWith(QLatin1String("png")) ? QSize(30, 20) : QSize(40, 24);
+        EXPECT_EQ(engine->originalImage().size(), expected) << qPrintable(path);
+        EXPECT_EQ(engine->image().cacheKey(), engine->originalImage().cacheKey());
+        EXPECT_EQ(engine->gamma(), 1.0);
+        EXPECT_EQ(engine->opticalCenter(), QPointF(0.5, 0.5));
+        EXPECT_TRUE(engine->flares().isEmpty());
+        EXPECT_FALSE(engine->selectedID());
+        EXPECT_FALSE(engine->canUndo());
+        EXPECT_FALSE(engine->canRedo());
+        EXPECT_TRUE(engine->undoStack().isEmpty());
+        EXPECT_TRUE(engine->showingSettings()) << "sheet flags are not touched";
+    }
+}
+
+TEST_F(PhotoInputTest, CancelledOrUnreadablePhotoLeavesTheDocumentAsItWas)
+{
+    const QByteArray png = [] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        filled(200, 100, Qt::yellow).save(&buffer, "PNG");
+        return bytes;
+    }();
+    const struct {
+        const char *what;
+        QString path;
+    } cases[] = {
+        {"cancelled panel", QString()},
+        {"missing file", folder.filePath(QStringLiteral("gone.png"))},
+        {"empty file", writeFile(QStringLiteral("empty.png"), {})},
+        {"truncated file", writeFile(QStringLiteral("truncated.png"), png.left(png.size() / 2))},
+        {"text file", writeFile(QStringLiteral("notes.png"), "these are not pixels")},
+        {"folder", folder.path()},
+    };
+    openDocumentInUse();
+    for (const auto &c : cases) {
+        const DocumentState before = DocumentState::of(*engine);
+        services.photoFile = c.path;
+        engine->openImage();
+        EXPECT_EQ(DocumentState::of(*engine), before) << c.what;
+    }
+    EXPECT_EQ(services.photoPanels, int(std::size(cases)));
+}
+
+TEST_F(PhotoInputTest, PastePrefersTheFirstImageFileThenImageDataThenBeeps)
+{
+    const QString fileA = writeImage(QStringLiteral("a.png"), filled(30, 20, Qt::red));
+    const QString fileB = writeImage(QStringLiteral("b.png"), filled(40, 20, Qt::green));
+    const QString broken = writeFile(QStringLiteral("broken.png"), "not an image");
+    const QImage data = filled(50, 20, Qt::blue);
+    enum class Outcome { beep, loadsA, loadsData };
+    const struct {
+        const char *what;
+        QStringList files;
+        bool hasData;
+        Outcome outcome;
+    } cases[] = {
+        {"empty clipboard", {}, false, Outcome::beep},
+        {"two files: the first", {fileA, fileB}, true, Outcome::loadsA},
+        {"unreadable first file, no data", {broken, fileA}, false, Outcome::beep},
+        {"unreadable first file, then data", {broken, fileA}, true, Outcome::loadsData},
+        {"image data only", {}, true, Outcome::loadsData},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        services.beeps = 0;
+        services.clipboardFiles = c.files;
+        services.clipboardData = c.hasData ? data : QImage();
+        engine->pasteFromPasteboard();
+        switch (c.outcome) {
+        case Outcome::beep:
+            EXPECT_EQ(services.beeps, 1) << c.what;
+            EXPECT_TRUE(engine->image().isNull()) << c.what;
+            break;
+        case Outcome::loadsA:
+            EXPECT_EQ(services.beeps, 0) << c.what;
+            EXPECT_EQ(engine->originalImage().size(), QSize(30, 20)) << c.what;
+            break;
+        case Outcome::loadsData:
+            EXPECT_EQ(services.beeps, 0) << c.what;
+            EXPECT_EQ(engine->originalImage().size(), QSize(50, 20)) << c.what;
+            break;
+        }
+        EXPECT_TRUE(engine->pendingPastedImage().isNull()) << c.what;
+    }
+}
+
+TEST_F(PhotoInputTest, PasteAsksBeforeReplacingAPhotoThatHasFlares)
+{
+    const QImage pasted = filled(50, 20, Qt::blue);
+    const struct {
+        const char *what;
+        bool photo;
+        bool flare;
+        bool skipConfirm;
+        bool asks;
+    } cases[] = {
+        {"photo with flares", true, true, false, true},
+        {"photo with flares, confirmation off", true, true, true, false},
+        {"photo without flares", true, false, false, false},
+        {"flares but no photo", false, true, false, false},
+        {"empty document", false, false, false, false},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        AppSettings::setSkipReplaceConfirm(c.skipConfirm);
+        if (c.photo)
+            engine->loadImage(filled(10, 10, Qt::darkGreen));
+        if (c.flare)
+            engine->addFlare(QStringLiteral("infinite1"), {0.5, 0.35});
+        services.clipboardData = pasted;
+        const DocumentState before = DocumentState::of(*engine);
+        engine->pasteFromPasteboard();
+        if (c.asks) {
+            EXPECT_EQ(engine->pendingPastedImage().cacheKey(), pasted.cacheKey()) << c.what;
+            DocumentState after = DocumentState::of(*engine);
+            after.pendingKey = before.pendingKey;
+            EXPECT_EQ(after, before) << c.what << ": nothing else changes";
+        } else {
+            EXPECT_TRUE(engine->pendingPastedImage().isNull()) << c.what;
+            EXPECT_EQ(engine->originalImage().size(), QSize(50, 20)) << c.what;
+            EXPECT_TRUE(engine->flares().isEmpty()) << c.what;
+        }
+        EXPECT_EQ(services.beeps, 0) << c.what;
+    }
+}
+
+TEST_F(PhotoInputTest, PreviewCopyIsAtMost2048PixelsWide)
+{
+    const struct {
+        QSize photo;
+        QImage::Format format;
+        QSize preview;
+    } cases[] = {
+        {{100, 50}, QImage::Format_RGB32, {100, 50}},       {{2048, 1000}, QImage::Format_RGB32, {2048, 1000}},
+        {{2049, 1000}, QImage::Format_RGB32, {2048, 1000}}, {{4096, 3000}, QImage::Format_RGB32, {2048, 1500}},
+        {{6000, 4000}, QImage::Format_RGB32, {2048, 1365}}, {{4096, 3000}, QImage::Format_ARGB32, {2048, 1500}},
+        {{4096, 1}, QImage::Format_Grayscale8, {2048, 1}},  {{9000, 30}, QImage::Format_RGB888, {2048, 7}},
+    };
+    for (const auto &c : cases) {
+        const QImage photo = filled(c.photo.width(), c.photo.height(), QColor(200, 100, 50), c.format);
+        engine->loadImage(photo);
+        const QImage base = engine->previewBase();
+        EXPECT_EQ(base.size(), c.preview) << c.photo.width() << "x" << c.photo.height() << " format " << c.format;
+        EXPECT_EQ(base.format(), photo.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        EXPECT_EQ(engine->originalImage().cacheKey(), photo.cacheKey()) << "the photo itself is kept";
+        const QColor centre = base.pixelColor(base.width() / 2, base.height() / 2);
+        const QColor expected = c.format == QImage::Format_Grayscale8 ? photo.pixelColor(0, 0) : QColor(200, 100, 50);
+        EXPECT_NEAR(centre.red(), expected.red(), 1);
+        EXPECT_NEAR(centre.green(), expected.green(), 1);
+        EXPECT_NEAR(centre.blue(), expected.blue(), 1);
+    }
+}
+
+TEST_F(PhotoInputTest, GammaNearOneShowsThePhotoItselfOtherwiseTheAdjustedPreview)
+{
+    const QImage photo = filled(4096, 300, Qt::gray);
+    engine->loadImage(photo);
+    for (double gamma : {1.0, 1.0009, 0.9991}) {
+        engine->setGamma(gamma);
+        EXPECT_EQ(engine->image().cacheKey(), photo.cacheKey()) << gamma;
+    }
+    engine->setGamma(1.5);
+    EXPECT_NE(engine->image().cacheKey(), photo.cacheKey());
+    EXPECT_EQ(engine->image().size(), QSize(2048, 150));
+    EXPECT_EQ(engine->originalImage().cacheKey(), photo.cacheKey()) << "the full photo is never filtered here";
+}
+
+TEST_F(PhotoInputTest, GammaRaisesEachComponentToOneOverGamma)
+{
+    QImage photo(3, 1, QImage::Format_ARGB32);
+    photo.setPixel(0, 0, qRgba(128, 64, 250, 255));
+    photo.setPixel(1, 0, qRgba(0, 255, 128, 100));
+    photo.setPixel(2, 0, qRgba(250, 250, 250, 0));
+    engine->loadImage(photo);
+    const struct {
+        double gamma;
+        QRgb first;
+        QRgb second;
+    } cases[] = {
+        {2.0, qRgba(181, 128, 252, 255), qRgba(0, 255, 181, 100)},
+        {0.5, qRgba(64, 16, 245, 255), qRgba(0, 255, 64, 100)},
+        // The filter's power is capped at 20: gamma 0.05 and anything below it agree.
+        {0.05, qRgba(0, 0, 172, 255), qRgba(0, 255, 0, 100)},
+        {0.0, qRgba(0, 0, 172, 255), qRgba(0, 255, 0, 100)},
+        {-3.0, qRgba(0, 0, 172, 255), qRgba(0, 255, 0, 100)},
+    };
+    for (const auto &c : cases) {
+        engine->setGamma(c.gamma);
+        const QImage shown = engine->image();
+        ASSERT_EQ(shown.format(), QImage::Format_ARGB32);
+        EXPECT_EQ(shown.pixel(0, 0), c.first) << c.gamma;
+        EXPECT_EQ(shown.pixel(1, 0), c.second) << c.gamma << ": alpha is kept";
+        EXPECT_EQ(qAlpha(shown.pixel(2, 0)), 0) << c.gamma;
+    }
+}
+
+TEST_F(PhotoInputTest, BlankCanvasIsOpaqueBlackOfExactlyTheAskedSize)
+{
+    openDocumentInUse();
+    engine->newBlankCanvas(1920, 1080);
+    const QImage canvas = engine->originalImage();
+    ASSERT_EQ(canvas.size(), QSize(1920, 1080));
+    EXPECT_FALSE(canvas.hasAlphaChannel());
+    for (QPoint p : {QPoint(0, 0), QPoint(1919, 1079), QPoint(960, 540)})
+        EXPECT_EQ(canvas.pixel(p), qRgb(0, 0, 0));
+    EXPECT_TRUE(engine->flares().isEmpty());
+    EXPECT_FALSE(engine->canUndo());
+    EXPECT_EQ(engine->gamma(), 1.0);
+
+    engine->newBlankCanvas(1, 65535);
+    EXPECT_EQ(engine->originalImage().size(), QSize(1, 65535));
+}
+
+TEST_F(PhotoInputTest, BlankCanvasOfAnImpossibleSizeChangesNothing)
+{
+    const QSize sizes[] = {{0, 1080}, {1920, 0}, {-5, 10}, {10, -1}, {65536, 1}, {1, 65536}, {20000, 20000}};
+    openDocumentInUse();
+    const DocumentState before = DocumentState::of(*engine);
+    for (QSize size : sizes) {
+        engine->newBlankCanvas(size.width(), size.height());
+        EXPECT_EQ(DocumentState::of(*engine), before) << size.width() << "x" << size.height();
+    }
+}
+
+TEST_F(PhotoInputTest, NullPhotoChangesNothing)
+{
+    openDocumentInUse();
+    const DocumentState before = DocumentState::of(*engine);
+    engine->loadImage(QImage());
+    EXPECT_EQ(DocumentState::of(*engine), before);
+}
+
+} // namespace
