@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -95,20 +96,22 @@ QImage FlareStackCompositor::compose(const Scene &scene)
     // Draw again the flares whose drawing changed; presets are resolved here, the drawing
     // itself may run on worker threads.
     std::vector<FlareDrawer> toDraw;
-    QList<QUuid> changed;
+    std::vector<QImage> recycled;
     for (const FlareInstance &flare : scene.flares) {
-        const auto it = m_layers.constFind(flare.id);
-        if (it != m_layers.constEnd() && sameDrawing(it->flare, flare))
+        const auto it = m_layers.find(flare.id);
+        if (it != m_layers.end() && sameDrawing(it->flare, flare))
             continue;
         toDraw.emplace_back(flare, scene.containerSize, scene.referencePixelWidth, scene.opticalCenter);
-        changed.append(flare.id);
+        recycled.push_back(it != m_layers.end() ? std::exchange(it->layer.image, QImage()) : QImage());
     }
     std::vector<FlareInstanceView::Layer> drawn(toDraw.size());
     if (toDraw.size() == 1)
-        drawn[0] = FlareInstanceView::render(toDraw[0], dpr);
+        drawn[0] = FlareInstanceView::render(toDraw[0], dpr, std::move(recycled[0]));
     else if (!toDraw.empty())
-        parallelFor(int(toDraw.size()),
-                    [&](int i) { drawn[std::size_t(i)] = FlareInstanceView::render(toDraw[std::size_t(i)], dpr); });
+        parallelFor(int(toDraw.size()), [&](int i) {
+            drawn[std::size_t(i)] =
+                FlareInstanceView::render(toDraw[std::size_t(i)], dpr, std::move(recycled[std::size_t(i)]));
+        });
     for (std::size_t i = 0; i < toDraw.size(); ++i)
         m_layers.insert(toDraw[i].flare().id, {toDraw[i].flare(), std::move(drawn[i]), m_nextSerial++});
 
