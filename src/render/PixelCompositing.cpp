@@ -217,61 +217,80 @@ void PixelCompositing::convertTo8(const QImage &src, QImage &dst, int dstY, QPoi
     const bool keepAlpha = dst.format() == QImage::Format_ARGB32_Premultiplied;
     const int w = std::min(src.width(), dst.width());
     const DitherTable &table = dither();
-    constexpr float scale = 1.0f / 65535.0f;
     for (int y = 0; y < src.height(); ++y) {
         if (dstY + y < 0 || dstY + y >= dst.height())
             continue;
+        // Thresholds of eight pixels, four channels each, starting at a multiple of eight:
+        // the inner loop then has a fixed shape the compiler turns into vector code.
+        const float *rowThresholds = table.value[(deviceOrigin.y() + y) & 7];
+        std::uint32_t thresholds[32];
+        for (int k = 0; k < 8; ++k) {
+            const auto t = std::uint32_t(rowThresholds[(deviceOrigin.x() + k) & 7] * 65535.0f);
+            for (int c = 0; c < 4; ++c)
+                thresholds[4 * k + c] = t;
+        }
         const auto *s = reinterpret_cast<const std::uint16_t *>(src.constScanLine(y));
         auto *d = reinterpret_cast<std::uint32_t *>(dst.scanLine(dstY + y));
-        const float *thresholds = table.value[(deviceOrigin.y() + y) & 7];
-        for (int x = 0; x < w; ++x) {
-            const float t = thresholds[(deviceOrigin.x() + x) & 7];
-            const std::uint16_t *p = s + 4 * x;
-            std::uint32_t r = quantise(float(p[0]) * scale, t);
-            std::uint32_t g = quantise(float(p[1]) * scale, t);
-            std::uint32_t b = quantise(float(p[2]) * scale, t);
-            std::uint32_t a = 255;
-            if (keepAlpha) {
-                a = quantise(float(p[3]) * scale, t);
-                r = std::min(r, a);
-                g = std::min(g, a);
-                b = std::min(b, a);
+        for (int x0 = 0; x0 < w; x0 += 8) {
+            std::uint8_t q[32];
+            if (x0 + 8 <= w) {
+                for (int i = 0; i < 32; ++i) {
+                    // floor((v * 255 + threshold) / 65535), threshold in [0, 65535)
+                    const std::uint32_t v = std::uint32_t(s[4 * x0 + i]) * 255u + thresholds[i];
+                    q[i] = std::uint8_t((v + (v >> 16)) >> 16);
+                }
+            } else {
+                for (int i = 0; i < 4 * (w - x0); ++i) {
+                    const std::uint32_t v = std::uint32_t(s[4 * x0 + i]) * 255u + thresholds[i];
+                    q[i] = std::uint8_t((v + (v >> 16)) >> 16);
+                }
             }
-            d[x] = (a << 24) | (r << 16) | (g << 8) | b;
+            const int count = std::min(8, w - x0);
+            for (int k = 0; k < count; ++k) {
+                std::uint32_t r = q[4 * k], g = q[4 * k + 1], b = q[4 * k + 2], a = 255;
+                if (keepAlpha) {
+                    a = q[4 * k + 3];
+                    r = std::min(r, a);
+                    g = std::min(g, a);
+                    b = std::min(b, a);
+                }
+                d[x0 + k] = (a << 24) | (r << 16) | (g << 8) | b;
+            }
         }
     }
 }
 
 void PixelCompositing::loadOpaque(const QImage &src, int srcY, QImage &dst16)
 {
-    const int w = std::min(src.width(), dst16.width());
+    const int w = dst16.width();
+    const int sw = std::min(src.width(), w);
     const bool wide = src.format() == QImage::Format_RGBA64_Premultiplied;
     for (int y = 0; y < dst16.height(); ++y) {
         auto *d = reinterpret_cast<std::uint16_t *>(dst16.scanLine(y));
-        if (srcY + y < 0 || srcY + y >= src.height()) {
-            for (int x = 0; x < w; ++x) {
-                d[4 * x] = d[4 * x + 1] = d[4 * x + 2] = 0;
-                d[4 * x + 3] = 65535;
-            }
-            continue;
-        }
-        if (wide) {
+        const bool inside = srcY + y >= 0 && srcY + y < src.height();
+        const int copied = inside ? sw : 0;
+        if (inside && wide) {
             const auto *s = reinterpret_cast<const std::uint16_t *>(src.constScanLine(srcY + y));
-            for (int x = 0; x < w; ++x) {
+            for (int x = 0; x < copied; ++x) {
                 d[4 * x] = s[4 * x];
                 d[4 * x + 1] = s[4 * x + 1];
                 d[4 * x + 2] = s[4 * x + 2];
                 d[4 * x + 3] = 65535;
             }
-        } else {
+        } else if (inside) {
             const auto *s = reinterpret_cast<const std::uint32_t *>(src.constScanLine(srcY + y));
-            for (int x = 0; x < w; ++x) {
+            for (int x = 0; x < copied; ++x) {
                 const std::uint32_t px = s[x];
                 d[4 * x] = std::uint16_t(((px >> 16) & 0xff) * 257);
                 d[4 * x + 1] = std::uint16_t(((px >> 8) & 0xff) * 257);
                 d[4 * x + 2] = std::uint16_t((px & 0xff) * 257);
                 d[4 * x + 3] = 65535;
             }
+        }
+        // Opaque black wherever there is no photo.
+        for (int x = copied; x < w; ++x) {
+            d[4 * x] = d[4 * x + 1] = d[4 * x + 2] = 0;
+            d[4 * x + 3] = 65535;
         }
     }
 }
