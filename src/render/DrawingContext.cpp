@@ -42,6 +42,13 @@ bool isBlurred(double variance)
     return widths[0] > 1 || widths[1] > 1 || widths[2] > 1;
 }
 
+// How much a shape blurred with `sigma` device pixels may be shrunk before blurring: the
+// blur at the lower resolution keeps a standard deviation of at least three pixels.
+int downsampling(double sigma)
+{
+    return sigma >= 6.0 ? std::min(int(sigma / 3.0), 64) : 1;
+}
+
 QPainter::CompositionMode compositionMode(BlendMode mode)
 {
     switch (mode) {
@@ -165,7 +172,15 @@ void DrawingContext::drawOp(const QRectF &deviceBounds, const std::function<void
         return;
     }
 
-    const QRect rect = bufferRect(reach, target.clip, sigma);
+    // A wide blur leaves no detail finer than a fraction of its radius, so the shape is drawn
+    // and blurred at a lower resolution and enlarged smoothly into the target.
+    const int factor = downsampling(sigma);
+    const double scale = 1.0 / factor;
+    const QRectF smallReach(reach.topLeft() * scale, reach.size() * scale);
+    const QRect smallClip = QRectF(QPointF(target.clip.topLeft()) * scale, QSizeF(target.clip.size()) * scale)
+                                .toAlignedRect()
+                                .adjusted(-1, -1, 1, 1);
+    const QRect rect = bufferRect(smallReach, smallClip, sigma * scale);
     if (rect.isEmpty())
         return;
     ScratchImage buffer(rect.size());
@@ -173,12 +188,12 @@ void DrawingContext::drawOp(const QRectF &deviceBounds, const std::function<void
         return;
     {
         QPainter painter(&buffer.image());
-        preparePainter(painter, m_transform, rect.topLeft());
+        preparePainter(painter, m_transform * QTransform::fromScale(scale, scale), rect.topLeft());
         paint(painter);
     }
-    GaussianBlur::apply(buffer.image(), sigma);
-    PixelCompositing::composite(*target.image, target.origin, buffer.image(), rect.topLeft(),
-                                rect.intersected(target.clip), e.mode, e.opacity);
+    GaussianBlur::apply(buffer.image(), sigma * scale);
+    PixelCompositing::compositeEnlarged(*target.image, target.origin, buffer.image(), rect.topLeft(), factor,
+                                        target.clip, e.mode, e.opacity);
 }
 
 void DrawingContext::drawLayer(const Body &body)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace vantrel {
 
@@ -97,6 +98,80 @@ void PixelCompositing::composite(QImage &dst, QPoint dstOrigin, const QImage &sr
                     d[i + c] = std::uint16_t(std::min<std::uint32_t>(65535, sv[c] + div65535(d[i + c] * inverse)));
             }
             break;
+        }
+    }
+}
+
+void PixelCompositing::compositeEnlarged(QImage &dst, QPoint dstOrigin, const QImage &src, QPoint srcOrigin,
+                                         int factor, QRect deviceRect, BlendMode mode, double opacity)
+{
+    if (factor <= 1) {
+        composite(dst, dstOrigin, src, srcOrigin, deviceRect, mode, opacity);
+        return;
+    }
+    const QRect covered(srcOrigin * factor, src.size() * factor);
+    const QRect rect = deviceRect.intersected(QRect(dstOrigin, dst.size())).intersected(covered);
+    const float o = float(std::clamp(opacity, 0.0, 1.0));
+    if (rect.isEmpty() || !(o > 0))
+        return;
+    const int sw = src.width();
+    const int sh = src.height();
+    const float inverse = 1.0f / float(factor);
+
+    // Horizontal sample positions are the same for every row.
+    std::vector<int> column(std::size_t(rect.width()));
+    std::vector<float> columnWeight(std::size_t(rect.width()));
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+        const float u = (float(x) + 0.5f) * inverse - 0.5f - float(srcOrigin.x());
+        const float fu = std::floor(u);
+        column[std::size_t(x - rect.left())] = int(fu);
+        columnWeight[std::size_t(x - rect.left())] = u - fu;
+    }
+    std::vector<float> line(std::size_t(4 * sw));
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const float v = (float(y) + 0.5f) * inverse - 0.5f - float(srcOrigin.y());
+        const float fv = std::floor(v);
+        const int j0 = int(fv);
+        const float wy = v - fv;
+        // Blend the two source rows once; rows outside the source are transparent.
+        const auto *r0 = j0 >= 0 && j0 < sh ? reinterpret_cast<const std::uint16_t *>(src.constScanLine(j0)) : nullptr;
+        const auto *r1 =
+            j0 + 1 >= 0 && j0 + 1 < sh ? reinterpret_cast<const std::uint16_t *>(src.constScanLine(j0 + 1)) : nullptr;
+        if (!r0 && !r1)
+            continue;
+        for (int i = 0; i < 4 * sw; ++i)
+            line[std::size_t(i)] = (r0 ? float(r0[i]) * (1 - wy) : 0.0f) + (r1 ? float(r1[i]) * wy : 0.0f);
+
+        auto *d = reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (rect.left() - dstOrigin.x());
+        for (int x = 0; x < rect.width(); ++x, d += 4) {
+            const int i0 = column[std::size_t(x)];
+            const float wx = columnWeight[std::size_t(x)];
+            float s[4];
+            for (int c = 0; c < 4; ++c) {
+                const float a = i0 >= 0 && i0 < sw ? line[std::size_t(4 * i0 + c)] : 0.0f;
+                const float b = i0 + 1 >= 0 && i0 + 1 < sw ? line[std::size_t(4 * (i0 + 1) + c)] : 0.0f;
+                s[c] = (a + (b - a) * wx) * o;
+            }
+            if (s[3] <= 0.0f)
+                continue;
+            switch (mode) {
+            case BlendMode::plusLighter:
+                for (int c = 0; c < 4; ++c)
+                    d[c] = std::uint16_t(std::min(65535.0f, float(d[c]) + s[c] + 0.5f));
+                break;
+            case BlendMode::screen:
+                for (int c = 0; c < 4; ++c) {
+                    const float dv = float(d[c]);
+                    d[c] = std::uint16_t(std::min(65535.0f, s[c] + dv - s[c] * dv / 65535.0f + 0.5f));
+                }
+                break;
+            case BlendMode::normal: {
+                const float keep = 1.0f - s[3] / 65535.0f;
+                for (int c = 0; c < 4; ++c)
+                    d[c] = std::uint16_t(std::min(65535.0f, s[c] + float(d[c]) * keep + 0.5f));
+                break;
+            }
+            }
         }
     }
 }

@@ -20,6 +20,13 @@ public:
     static void composite(QImage &dst, QPoint dstOrigin, const QImage &src, QPoint srcOrigin, QRect deviceRect,
                           BlendMode mode, double opacity);
 
+    // As composite(), with `src` holding the picture at 1/`factor` of the device resolution
+    // (its pixel (i, j) covers device pixels [(srcOrigin + (i, j)) * factor, + factor)); it is
+    // enlarged with bilinear filtering on the way. Used for heavily blurred shapes, which
+    // hold no detail a lower resolution would lose.
+    static void compositeEnlarged(QImage &dst, QPoint dstOrigin, const QImage &src, QPoint srcOrigin, int factor,
+                                  QRect deviceRect, BlendMode mode, double opacity);
+
     // Screens `layer` (RGBA64 premultiplied, top-left at `layerOrigin` in `base`'s pixels) at
     // `opacity` over the opaque 8-bit image `base` (Format_RGB32 or ARGB32 premultiplied
     // with full alpha) and writes the dithered result into the same pixels of `out`, which

@@ -1,3 +1,6 @@
+// Checks the "Sci-Fi" tables that follow the fallback preset: their order and headers, each
+// preset's makeup by kind and its sprites in order of first use, the rows that define its look,
+// and the conventions every built-in row keeps.
 #include "presets/BuiltInTables.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +31,7 @@ struct KindCounts {
     bool operator==(const KindCounts &) const = default;
 };
 
-// A row the preset must hold exactly as written, every field.
+// A row the preset holds exactly, every field.
 struct ExactRow {
     int index;
     BuiltInRow row;
@@ -50,14 +52,29 @@ KindCounts countKinds(std::span<const BuiltInRow> rows)
     KindCounts counts;
     for (const BuiltInRow &row : rows) {
         switch (row.kind) {
-        case K::glow: ++counts.glow; break;
-        case K::dash: ++counts.dash; break;
-        case K::edge: ++counts.edge; break;
-        case K::ghosts: ++counts.ghosts; break;
-        case K::caustic: ++counts.caustic; break;
-        case K::dashes: ++counts.dashes; break;
-        case K::chromaRing: ++counts.chromaRing; break;
-        default: ADD_FAILURE() << "unexpected kind " << static_cast<int>(row.kind);
+        case K::glow:
+            ++counts.glow;
+            break;
+        case K::dash:
+            ++counts.dash;
+            break;
+        case K::edge:
+            ++counts.edge;
+            break;
+        case K::ghosts:
+            ++counts.ghosts;
+            break;
+        case K::caustic:
+            ++counts.caustic;
+            break;
+        case K::dashes:
+            ++counts.dashes;
+            break;
+        case K::chromaRing:
+            ++counts.chromaRing;
+            break;
+        default:
+            ADD_FAILURE() << "unexpected kind " << static_cast<int>(row.kind);
         }
     }
     return counts;
@@ -74,7 +91,10 @@ std::vector<std::string> spritesInOrderOfFirstUse(std::span<const BuiltInRow> ro
     return sprites;
 }
 
-std::string_view text(const char *s) { return s ? std::string_view(s) : std::string_view("<none>"); }
+std::string_view text(const char *s)
+{
+    return s ? std::string_view(s) : std::string_view("<none>");
+}
 
 void expectSameRow(const BuiltInRow &actual, const BuiltInRow &expected)
 {
@@ -295,7 +315,7 @@ TEST(SciFiCatalogueTest, RowsKeepTheCatalogueWideConventions)
     EXPECT_EQ(colouredNebulaRows, 41);
 }
 
-// What each entry of the catalogue states about a row without giving all of it.
+// Rows each preset is recognised by, checked on the fields that give them their look.
 TEST(SciFiCatalogueTest, StatedFeaturesSitInTheirRows)
 {
     struct Feature {
@@ -387,7 +407,7 @@ TEST(SciFiCatalogueTest, StatedFeaturesSitInTheirRows)
     }
 }
 
-// Runs of rows the entries describe as a group: where they lie and what they share.
+// Runs of rows laid out together: where along the axis each sits and the height they share.
 TEST(SciFiCatalogueTest, StatedRowRunsHoldTheirSharedValues)
 {
     struct Run {
@@ -440,11 +460,16 @@ TEST(SciFiCatalogueTest, MirroredDashPairsDifferOnlyInTheSignOfTheirOffset)
         double offsetY;
     };
     const Pair pairs[] = {
-        {"anamorphicSun", 11, 0.03487723214285714}, {"anamorphicSun", 13, 0.03487723214285714},
-        {"anamorphicSun", 15, 0.03487723214285714}, {"anamorphicSun", 17, 0.03487723214285714},
-        {"infiniteCrimson", 2, 0.02},               {"infiniteCrimson", 4, 0.02},
-        {"infiniteCrimson", 12, 0.02},              {"infinite4", 6, 0.020926339285714284},
-        {"infiniteTeal", 2, 0.020926339285714284},  {"infiniteOrchid", 4, 0.020926339285714284},
+        {"anamorphicSun", 11, 0.03487723214285714},
+        {"anamorphicSun", 13, 0.03487723214285714},
+        {"anamorphicSun", 15, 0.03487723214285714},
+        {"anamorphicSun", 17, 0.03487723214285714},
+        {"infiniteCrimson", 2, 0.02},
+        {"infiniteCrimson", 4, 0.02},
+        {"infiniteCrimson", 12, 0.02},
+        {"infinite4", 6, 0.020926339285714284},
+        {"infiniteTeal", 2, 0.020926339285714284},
+        {"infiniteOrchid", 4, 0.020926339285714284},
     };
     for (const Pair &pair : pairs) {
         SCOPED_TRACE(std::string(pair.id) + " row " + std::to_string(pair.first));

@@ -199,7 +199,7 @@ TEST(DrawingContext, BlurSpreadsByItsStandardDeviation)
             moment += a * (x + 0.5 - 100) * (x + 0.5 - 100);
         }
         const double sigma = c.radius * c.scale;
-        EXPECT_NEAR(total, 2.0, 0.02) << sigma;
+        EXPECT_NEAR(total, 2.0, 0.05) << sigma;
         EXPECT_NEAR(std::sqrt(moment / total), std::sqrt(sigma * sigma + 1.0 / 3), 0.1 * sigma) << sigma;
     }
 }

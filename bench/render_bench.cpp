@@ -1,0 +1,145 @@
+// Speed of the flare renderer against its floor: screening one full-size 8-bit layer onto a
+// photo of the same size, the least any composite of that size must do.
+//
+//   render_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "model/FlarePreset.h"
+#include "render/ExportRenderView.h"
+#include "render/FlarePresetPreview.h"
+#include "render/FlareStackCompositor.h"
+#include "render/PixelCompositing.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QUuid>
+
+#include <cstdint>
+
+using namespace vantrel;
+
+namespace {
+
+// A photo-like image: smooth gradients with a little deterministic texture.
+QImage syntheticPhoto(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < size.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int noise = int(state >> 28);
+            row[x] = qRgb((x * 200 / size.width() + noise) & 0xff, (y * 180 / size.height() + noise) & 0xff,
+                          (90 + noise) & 0xff);
+        }
+    }
+    return image;
+}
+
+FlareInstance flare(const char *preset, QPointF position)
+{
+    FlareInstance f;
+    f.id = QUuid::createUuid();
+    f.presetID = QString::fromLatin1(preset);
+    f.position = position;
+    f.scale = 0.28;
+    f.rotation = 0;
+    f.opacity = 1;
+    f.brightness = 1;
+    return f;
+}
+
+void floorScreen(benchmark::State &state)
+{
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    QImage photo = syntheticPhoto(size);
+    QImage layer = syntheticPhoto(size);
+    for (auto _ : state) {
+        PixelCompositing::screen8(photo, layer);
+        benchmark::DoNotOptimize(photo.constBits());
+    }
+}
+// The same floor through the platform's own screen compositing.
+void floorScreenPainter(benchmark::State &state)
+{
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    QImage photo = syntheticPhoto(size);
+    const QImage layer = syntheticPhoto(size).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&photo);
+        painter.setCompositionMode(QPainter::CompositionMode_Screen);
+        painter.drawImage(0, 0, layer);
+        painter.end();
+        benchmark::DoNotOptimize(photo.constBits());
+    }
+}
+BENCHMARK(floorScreenPainter)->Name("Floor/QPainterScreen")->Args({1600, 1000})->Args({6000, 4000})->Unit(benchmark::kMillisecond);
+
+BENCHMARK(floorScreen)->Name("Floor/screen8")->Args({1600, 1000})->Args({6000, 4000})->Unit(benchmark::kMillisecond);
+
+void canvasFrame(benchmark::State &state)
+{
+    FlareStackCompositor::Scene scene;
+    scene.photo = syntheticPhoto(QSize(1600, 1000));
+    scene.containerSize = QSizeF(1600, 1000);
+    scene.referencePixelWidth = 6000;
+    const QPointF places[] = {{0.2, 0.3}, {0.7, 0.25}, {0.45, 0.6}, {0.8, 0.75}, {0.3, 0.8}};
+    for (const QPointF &p : places)
+        scene.flares.append(flare("infinite1", p));
+    FlareStackCompositor compositor;
+    compositor.compose(scene);
+    int step = 0;
+    for (auto _ : state) {
+        // One flare dragged a few pixels per frame.
+        ++step;
+        scene.flares[2].position = QPointF(0.45 + 0.002 * (step % 50), 0.6 - 0.001 * (step % 50));
+        const QImage frame = compositor.compose(scene);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(canvasFrame)->Name("Canvas/frame1600x1000/5xinfinite1")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void exportComposite(benchmark::State &state)
+{
+    const QSize size(6000, 4000);
+    const QImage photo = syntheticPhoto(size);
+    QList<FlareInstance> flares;
+    const QPointF places[] = {{0.2, 0.3}, {0.7, 0.25}, {0.45, 0.6}, {0.8, 0.75}, {0.3, 0.8}};
+    for (const QPointF &p : places)
+        flares.append(flare("infinite1", p));
+    flares.append(flare("nebula", {0.6, 0.4}));
+    flares.append(flare("fashionShoot", {0.15, 0.55}));
+    for (auto _ : state) {
+        const QImage image = ExportRenderView::render(photo, size, flares, QPointF(0.5, 0.5));
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(exportComposite)->Name("Export/6000x4000/7flares")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void sidebarThumbnails(benchmark::State &state)
+{
+    const QList<FlarePreset> &presets = FlarePreset::builtIns();
+    for (auto _ : state) {
+        for (const FlarePreset &preset : presets) {
+            const QImage thumb = FlarePresetPreview::render(preset, QSize(222, 130), 2);
+            benchmark::DoNotOptimize(thumb.constBits());
+        }
+    }
+    state.counters["presets"] = double(presets.size());
+}
+BENCHMARK(sidebarThumbnails)->Name("Thumbnails/all/222x130")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,228 @@
+#include "render/FlareStackCompositor.h"
+
+#include "render/PixelCompositing.h"
+#include "render/ScratchImage.h"
+
+#include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int kBandHeight = 128;
+
+// Whether two placements of a flare draw the same layer (opacity is applied when screening).
+bool sameDrawing(const FlareInstance &a, const FlareInstance &b)
+{
+    return a.presetID == b.presetID && a.position.x() == b.position.x() && a.position.y() == b.position.y() &&
+           a.scale == b.scale && a.rotation == b.rotation && a.brightness == b.brightness;
+}
+
+void copyRect(const QImage &from, QImage &to, const QRect &rect)
+{
+    const QRect r = rect.intersected(from.rect()).intersected(to.rect());
+    if (r.isEmpty())
+        return;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memcpy(to.scanLine(y) + 4 * r.left(), from.constScanLine(y) + 4 * r.left(), std::size_t(4 * r.width()));
+}
+
+// Runs `job(i)` for i in [0, count) on up to one thread per core.
+template <typename Job> void parallelFor(int count, const Job &job)
+{
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int i = next++; i < count; i = next++)
+            job(i);
+    };
+    const int workers = std::clamp(QThread::idealThreadCount(), 1, std::max(count, 1));
+    std::vector<std::thread> pool;
+    for (int i = 1; i < workers; ++i)
+        pool.emplace_back(work);
+    work();
+    for (std::thread &t : pool)
+        t.join();
+}
+
+} // namespace
+
+void FlareStackCompositor::clear()
+{
+    m_layers.clear();
+    m_base = QImage();
+    m_baseMembers.clear();
+    m_frame = QImage();
+    m_activeRect = QRect();
+    m_photoKey = -1;
+}
+
+QImage FlareStackCompositor::compose(const Scene &scene)
+{
+    const double dpr = scene.devicePixelRatio > 0 ? scene.devicePixelRatio : 1.0;
+    const QSize size = !scene.photo.isNull()
+                           ? scene.photo.size()
+                           : QSize(int(std::ceil(scene.containerSize.width() * dpr)),
+                                   int(std::ceil(scene.containerSize.height() * dpr)));
+    if (size.isEmpty())
+        return QImage();
+
+    if (scene.containerSize != m_containerSize || dpr != m_devicePixelRatio ||
+        scene.referencePixelWidth != m_referencePixelWidth || scene.opticalCenter != m_opticalCenter ||
+        scene.revision != m_revision || size != m_size) {
+        clear();
+        m_containerSize = scene.containerSize;
+        m_devicePixelRatio = dpr;
+        m_referencePixelWidth = scene.referencePixelWidth;
+        m_opticalCenter = scene.opticalCenter;
+        m_revision = scene.revision;
+        m_size = size;
+    }
+    const qint64 photoKey = scene.photo.isNull() ? 0 : scene.photo.cacheKey();
+    if (photoKey != m_photoKey) {
+        m_base = QImage();
+        m_baseMembers.clear();
+        m_photoKey = photoKey;
+    }
+
+    // Draw again the flares whose drawing changed; presets are resolved here, the drawing
+    // itself may run on worker threads.
+    std::vector<FlareDrawer> toDraw;
+    QList<QUuid> changed;
+    for (const FlareInstance &flare : scene.flares) {
+        const auto it = m_layers.constFind(flare.id);
+        if (it != m_layers.constEnd() && sameDrawing(it->flare, flare))
+            continue;
+        toDraw.emplace_back(flare, scene.containerSize, scene.referencePixelWidth, scene.opticalCenter);
+        changed.append(flare.id);
+    }
+    std::vector<FlareInstanceView::Layer> drawn(toDraw.size());
+    if (toDraw.size() == 1)
+        drawn[0] = FlareInstanceView::render(toDraw[0], dpr);
+    else if (!toDraw.empty())
+        parallelFor(int(toDraw.size()),
+                    [&](int i) { drawn[std::size_t(i)] = FlareInstanceView::render(toDraw[std::size_t(i)], dpr); });
+    for (std::size_t i = 0; i < toDraw.size(); ++i)
+        m_layers.insert(toDraw[i].flare().id, {toDraw[i].flare(), std::move(drawn[i]), m_nextSerial++});
+
+    // Drop the layers of flares that are gone.
+    QSet<QUuid> present;
+    QList<Member> members;
+    for (const FlareInstance &flare : scene.flares) {
+        present.insert(flare.id);
+        members.append({flare.id, m_layers.value(flare.id).serial, flare.opacity});
+    }
+    for (auto it = m_layers.begin(); it != m_layers.end();) {
+        if (!present.contains(it.key()))
+            it = m_layers.erase(it);
+        else
+            ++it;
+    }
+
+    // Find the one flare (if any) not in the base; rebuild the base when that is not
+    // possible.
+    auto withoutIndex = [&members](qsizetype skip) {
+        QList<Member> rest = members;
+        if (skip >= 0)
+            rest.removeAt(skip);
+        return rest;
+    };
+    auto sameSet = [](QList<Member> a, QList<Member> b) {
+        auto byId = [](const Member &x, const Member &y) { return x.id < y.id; };
+        std::sort(a.begin(), a.end(), byId);
+        std::sort(b.begin(), b.end(), byId);
+        return a == b;
+    };
+    qsizetype active = -1;
+    bool baseMatches = false;
+    if (!m_base.isNull()) {
+        if (sameSet(m_baseMembers, members)) {
+            baseMatches = true;
+        } else if (m_baseMembers.size() + 1 == members.size()) {
+            for (qsizetype i = 0; i < members.size() && !baseMatches; ++i) {
+                if (sameSet(m_baseMembers, withoutIndex(i))) {
+                    active = i;
+                    baseMatches = true;
+                }
+            }
+        }
+    }
+    if (!baseMatches) {
+        // Keep out of the base the one flare that is likely to change again next frame.
+        active = -1;
+        qsizetype differing = 0;
+        for (qsizetype i = 0; i < members.size(); ++i) {
+            const bool inBase = m_baseMembers.contains(members[i]);
+            if (!inBase) {
+                ++differing;
+                active = i;
+            }
+        }
+        if (differing != 1)
+            active = -1;
+        rebuildBase(scene, withoutIndex(active));
+    }
+
+    // The frame: the base, plus the active flare inside its bounds.
+    if (m_frame.size() != m_base.size() || m_frame.format() != m_base.format()) {
+        m_frame = m_base.copy();
+    } else {
+        copyRect(m_base, m_frame, m_activeRect);
+    }
+    m_activeRect = QRect();
+    if (active >= 0) {
+        const CachedLayer &layer = m_layers[members[active].id];
+        FlareInstanceView::screenOnto(m_base, layer.layer, members[active].opacity, m_frame);
+        m_activeRect = layer.layer.rect();
+    }
+    return m_frame;
+}
+
+void FlareStackCompositor::rebuildBase(const Scene &scene, const QList<Member> &members)
+{
+    QImage photo = scene.photo;
+    if (!photo.isNull() && photo.format() != QImage::Format_RGB32 &&
+        photo.format() != QImage::Format_ARGB32_Premultiplied && photo.format() != QImage::Format_RGBA64_Premultiplied)
+        photo.convertTo(QImage::Format_ARGB32_Premultiplied);
+    m_base = QImage(m_size, QImage::Format_RGB32);
+    m_baseMembers = members;
+    m_frame = QImage();
+    m_activeRect = QRect();
+    if (m_base.isNull())
+        return;
+
+    std::vector<const CachedLayer *> layers;
+    std::vector<double> opacities;
+    for (const Member &m : members) {
+        const auto it = m_layers.constFind(m.id);
+        if (it != m_layers.constEnd() && !it->layer.isNull() && m.opacity > 0) {
+            layers.push_back(&*it);
+            opacities.push_back(m.opacity);
+        }
+    }
+    const int bands = (m_size.height() + kBandHeight - 1) / kBandHeight;
+    parallelFor(bands, [&](int band) {
+        const int y0 = band * kBandHeight;
+        const int rows = std::min(kBandHeight, m_size.height() - y0);
+        ScratchImage scratch(QSize(m_size.width(), rows));
+        if (scratch.isNull())
+            return;
+        PixelCompositing::loadOpaque(photo, y0, scratch.image());
+        const QRect bandRect(0, y0, m_size.width(), rows);
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            const FlareInstanceView::Layer &layer = layers[i]->layer;
+            PixelCompositing::composite(scratch.image(), QPoint(0, y0), layer.image, layer.origin,
+                                        bandRect.intersected(layer.rect()), BlendMode::screen, opacities[i]);
+        }
+        PixelCompositing::convertTo8(scratch.image(), m_base, y0, QPoint(0, y0));
+    });
+}
+
+} // namespace vantrel

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "model/FlareInstance.h"
+#include "render/FlareInstanceView.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QSizeF>
+#include <QUuid>
+
+#include <cstdint>
+
+namespace vantrel {
+
+// Composes the canvas: the photo with every placed flare screened over it at its opacity,
+// as the stack of flare views shows it, and keeps what it can between frames.
+//
+// Screening is associative and commutative: the result is 1 - (1 - photo) * prod(1 - o_i x_i)
+// per channel whatever the order. So while one flare moves (or changes opacity), the photo
+// screened with all the others is kept as a base and each frame only renders the moving
+// flare and screens it over the base inside its own bounds. Each flare's rendered layer is
+// kept until the flare, the container, the optical centre or the preset data change.
+//
+// Use from one thread; the layers it renders may be drawn on worker threads.
+class FlareStackCompositor {
+public:
+    struct Scene {
+        // The photo as shown, at the canvas's device pixel size (RGB32 or opaque ARGB32
+        // premultiplied); null for a black ground of containerSize * devicePixelRatio.
+        QImage photo;
+        QList<FlareInstance> flares;
+        QSizeF containerSize; // the fitted photo rectangle, in points
+        double devicePixelRatio = 1;
+        double referencePixelWidth = 0; // the photo's pixel width (0: the container's)
+        QPointF opticalCenter{0.5, 0.5};
+        // Bump whenever preset data changed (the engine's draft revision): every flare is
+        // drawn again.
+        std::uint64_t revision = 0;
+    };
+
+    // The composed canvas, Format_RGB32 at the photo's size (or the container's pixel size).
+    QImage compose(const Scene &scene);
+    // Forgets every cached layer and image.
+    void clear();
+
+private:
+    struct CachedLayer {
+        FlareInstance flare;
+        FlareInstanceView::Layer layer;
+        std::uint64_t serial = 0;
+    };
+    struct Member {
+        QUuid id;
+        std::uint64_t serial = 0;
+        double opacity = 0;
+        bool operator==(const Member &) const = default;
+    };
+
+    void rebuildBase(const Scene &scene, const QList<Member> &members);
+
+    QHash<QUuid, CachedLayer> m_layers;
+    std::uint64_t m_nextSerial = 1;
+
+    // Everything that invalidates all layers at once.
+    QSizeF m_containerSize;
+    double m_devicePixelRatio = 0;
+    double m_referencePixelWidth = 0;
+    QPointF m_opticalCenter;
+    std::uint64_t m_revision = 0;
+    qint64 m_photoKey = -1;
+    QSize m_size;
+
+    QImage m_base;              // the photo with m_baseMembers screened over it
+    QList<Member> m_baseMembers;
+    QImage m_frame;             // m_base plus the active flare
+    QRect m_activeRect;         // where m_frame differs from m_base
+};
+
+} // namespace vantrel
