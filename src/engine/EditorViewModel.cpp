@@ -401,8 +401,11 @@ void EditorViewModel::loadImage(const QImage &photo)
 {
     if (photo.isNull())
         return;
-    // Drop the old preview before making the new one, so two photos' previews never coexist.
+    // Let go of the old photo and its previews before the new preview is made, so two large
+    // photos are not held at once; `image` is assigned (and announced) again below.
     m_previewBase = QImage();
+    m_spareImage = QImage();
+    m_image = QImage();
     m_originalImage = photo;
     m_previewBase = makePreviewBase(photo);
     setGamma(1.0);
