@@ -102,7 +102,7 @@ const Entry kEntries[] = {
     {"blueHexIris.png", aperture, 256, 256, Rgb{0.25, 0.55, 1.0}, white, 6, 0.15, 0.25},
     {"greenSplitHexIris.png", splitAperture, 256, 256, green, Rgb{0.7, 1.0, 0.3}, 6, 0.15, 0.0},
     {"irisMagenta.png", aperture, 256, 256, magenta, white, 7, 0.35, 0.3},
-    {"hugeDiscIris.png", aperture, 256, 256, Rgb{1.0, 0.75, 0.55}, white, 0, 0.5, 0.0},
+    {"hugeDiscIris.png", disc, 256, 256, Rgb{1.0, 0.75, 0.55}, white, 0, 0.5, 0.0},
     {"iris_ghost_magenta.png", aperture, 256, 256, magenta, white, 6, 0.5, 0.1},
     {"iris_ghost_teal.png", aperture, 256, 256, teal, white, 6, 0.5, 0.3},
     {"floating_iris.png", aperture, 256, 256, Rgb{1.0, 0.85, 0.7}, white, 0, 0.3, 0.0},
@@ -111,11 +111,11 @@ const Entry kEntries[] = {
     {"floating_iris_teal.png", aperture, 256, 256, teal, white, 0, 0.3, 0.0},
     {"floating_iris_white.png", aperture, 256, 256, Rgb{0.9, 0.93, 1.0}, white, 0, 0.3, 0.0},
     // Telephoto discs are small in the presets (0.02 to 0.17): 512 px keeps them 20 to 180 px.
-    {"telephoto_disc_blue.png", aperture, 512, 512, Rgb{0.2, 0.45, 1.0}, white, 0, 0.35, 0.0},
-    {"telephoto_disc_green.png", aperture, 512, 512, Rgb{0.3, 1.0, 0.45}, white, 0, 0.35, 0.0},
-    {"telephoto_disc_indigo.png", aperture, 512, 512, indigo, white, 0, 0.35, 0.0},
-    {"telephoto_disc_purple.png", aperture, 512, 512, purple, white, 0, 0.35, 0.0},
-    {"telephoto_disc_red.png", aperture, 512, 512, Rgb{1.0, 0.2, 0.12}, white, 0, 0.35, 0.0},
+    {"telephoto_disc_blue.png", disc, 512, 512, Rgb{0.2, 0.45, 1.0}, white, 0, 0.35, 0.0},
+    {"telephoto_disc_green.png", disc, 512, 512, Rgb{0.3, 1.0, 0.45}, white, 0, 0.35, 0.0},
+    {"telephoto_disc_indigo.png", disc, 512, 512, indigo, white, 0, 0.35, 0.0},
+    {"telephoto_disc_purple.png", disc, 512, 512, purple, white, 0, 0.35, 0.0},
+    {"telephoto_disc_red.png", disc, 512, 512, Rgb{1.0, 0.2, 0.12}, white, 0, 0.35, 0.0},
     // Spots and blobs.
     {"blueBlob.png", blob, 256, 256, Rgb{0.3, 0.5, 1.0}, white, 0, 0.3, 0},
     {"xblue_bblob.png", blob, 256, 192, Rgb{0.25, 0.5, 1.0}, white, 0, 0.5, 0},
@@ -403,14 +403,15 @@ Field apertureField(const SpriteSpec &s, bool split)
     const double radius = 0.74;
     const double soft = 0.012 + 0.13 * s.softness;
     const double rimWidth = 0.02 + 0.07 * s.softness;
-    const double rimLevel = 0.7 * (1 - 0.8 * s.softness);
+    const double rimLevel = 0.55 * (1 - 0.8 * s.softness);
     const double dispersion = 0.012 + 0.02 * s.softness;
     return [=](const Frame &f) {
         const double dust = 0.9 + 0.25 * (fbm(f.X * 7, f.Y * 7, s.seed, 3) - 0.5);
         const Rgb shape = dispersed(dispersion, [&](double scale, int) {
             const double d = polygonMetric(f.X / scale, f.Y / scale, s.count, s.phase, 0.06);
             const double inside = softInside(d, radius, soft);
-            const double body = inside * (0.32 + 0.3 * std::pow(std::min(d / radius, 1.0), 3));
+            // Faint inside, as ghosts are: presets chain many of them and add them up.
+            const double body = inside * (0.05 + 0.08 * std::pow(std::min(d / radius, 1.0), 3));
             const double rim = gauss(d - radius + soft * 0.6, rimWidth) * rimLevel;
             return body * dust + rim + 0.06 * gauss(d - radius, 0.12);
         });
@@ -421,6 +422,22 @@ Field apertureField(const SpriteSpec &s, bool split)
         if (split)
             v = v * (1 - 0.6 * gauss(f.X, 0.012));
         return v;
+    };
+}
+
+Field discField(const SpriteSpec &s)
+{
+    const double radius = 0.72;
+    const double soft = 0.02 + 0.12 * s.softness;
+    return [=](const Frame &f) {
+        const double dust = 0.92 + 0.16 * (fbm(f.X * 6, f.Y * 6, s.seed, 3) - 0.5);
+        const Rgb shape = dispersed(0.015, [&](double scale, int) {
+            const double d = f.R / scale;
+            const double inside = softInside(d, radius, soft);
+            return inside * (0.3 + 0.2 * std::pow(std::min(d / radius, 1.0), 4)) * dust +
+                   0.2 * gauss(d - radius + soft, soft * 1.5);
+        });
+        return shape * s.color;
     };
 }
 
@@ -960,6 +977,8 @@ Field fieldFor(const SpriteSpec &s)
         return edgeGlareField(s);
     case Look::aperture:
         return apertureField(s, false);
+    case Look::disc:
+        return discField(s);
     case Look::splitAperture:
         return apertureField(s, true);
     case Look::blob:

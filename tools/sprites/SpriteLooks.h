@@ -15,7 +15,8 @@ enum class Look {
     fringeGlow,    // glow with a chromatic fringe ring
     haze,          // broad, uneven veil
     edgeGlare,     // glare at the frame edge: a tall sliver with a fan towards +x
-    aperture,      // aperture ghost: a regular polygon (sides) or disc with rim and dust
+    aperture,      // aperture ghost: a regular polygon (sides) or circle with rim and dust
+    disc,          // out-of-focus disc: filled, soft-edged, a little brighter at its rim
     splitAperture, // aperture ghost tinted differently on each half
     blob,          // soft spot with a faint rim
     metalSpot,     // coated-glass spot: mottled disc with a strong chromatic rim
