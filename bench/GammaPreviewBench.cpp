@@ -17,6 +17,10 @@ public:
     QImage clipboardImage() override { return {}; }
     void beep() override {}
     void openUrl(const QUrl &) override {}
+    std::optional<SaveTarget> chooseExportFile(const QString &, ImageFormat) override { return std::nullopt; }
+    QStringList choosePresetFiles() override { return {}; }
+    void setClipboardImage(const QImage &) override {}
+    void setBusy(bool) override {}
 };
 
 QImage gradientPhoto(int width, int height)

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <optional>
+
 namespace vantrel {
 
 // What the engine needs from the desktop: the modal open panel for a photo, the clipboard,
@@ -13,6 +15,14 @@ namespace vantrel {
 // the order of the clipboard readings and every decision; an implementation only answers.
 class DesktopServices {
 public:
+    // The two file types an export can be written as.
+    enum class ImageFormat { png, jpeg };
+    // A confirmed save panel: where to write, and the file type chosen in it.
+    struct SaveTarget {
+        QString path;
+        ImageFormat format = ImageFormat::png;
+    };
+
     virtual ~DesktopServices() = default;
 
     // Runs the modal open panel for one photo (PNG, JPEG, TIFF or HEIC). The chosen file's
@@ -26,6 +36,18 @@ public:
     virtual void beep() = 0;
     // Hands a web address to the default browser.
     virtual void openUrl(const QUrl &url) = 0;
+
+    // Runs the modal save panel for an export, offering PNG and JPEG with `format` chosen at
+    // first and `suggestedName` in the name field. The chosen file's name ends in the chosen
+    // type's extension. None when the user cancelled.
+    virtual std::optional<SaveTarget> chooseExportFile(const QString &suggestedName, ImageFormat format) = 0;
+    // Runs the modal open panel for preset files (JSON and ".flare"), several at once. The
+    // chosen paths in the panel's order; empty when the user cancelled.
+    virtual QStringList choosePresetFiles() = 0;
+    // Replaces the clipboard's content with `image`, offered as image data.
+    virtual void setClipboardImage(const QImage &image) = 0;
+    // Shows (true) or ends (false) the busy cursor around work that takes seconds. Calls nest.
+    virtual void setBusy(bool busy) = 0;
 };
 
 } // namespace vantrel

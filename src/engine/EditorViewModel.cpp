@@ -2,10 +2,15 @@
 
 #include "engine/AppSettings.h"
 #include "engine/DesktopServices.h"
+#include "engine/ExportEncoder.h"
 #include "model/ImageReader.h"
+#include "model/UnicodeText.h"
 #include "model/UserPresetStore.h"
+#include "render/ExportRenderView.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -396,8 +401,11 @@ void EditorViewModel::loadImage(const QImage &photo)
 {
     if (photo.isNull())
         return;
-    // Drop the old preview before making the new one, so two photos' previews never coexist.
+    // Let go of the old photo and its previews before the new preview is made, so two large
+    // photos are not held at once; `image` is assigned (and announced) again below.
     m_previewBase = QImage();
+    m_spareImage = QImage();
+    m_image = QImage();
     m_originalImage = photo;
     m_previewBase = makePreviewBase(photo);
     setGamma(1.0);
@@ -475,10 +483,18 @@ bool EditorViewModel::adjustGamma(const QImage &source, QImage &target) const
         table[i] = uchar(std::lround(255.0 * std::pow(i / 255.0, power)));
 
     const int width = source.width();
-    forRowBands(source.height(), qint64(width) * source.height(), [&source, &target, table, width](int first, int end) {
+    // The target's bits are taken once, here: its non-const accessors may detach and count
+    // detaches, which must not happen on several threads at once.
+    uchar *const targetBits = target.bits();
+    const qsizetype targetStride = target.bytesPerLine();
+    const uchar *const sourceBits = source.constBits();
+    const qsizetype sourceStride = source.bytesPerLine();
+    if (!targetBits || !sourceBits)
+        return false;
+    forRowBands(source.height(), qint64(width) * source.height(), [=](int first, int end) {
         for (int y = first; y < end; ++y) {
-            const quint32 *__restrict in = reinterpret_cast<const quint32 *>(source.constScanLine(y));
-            quint32 *__restrict out = reinterpret_cast<quint32 *>(target.scanLine(y));
+            const quint32 *__restrict in = reinterpret_cast<const quint32 *>(sourceBits + y * sourceStride);
+            quint32 *__restrict out = reinterpret_cast<quint32 *>(targetBits + y * targetStride);
             for (int x = 0; x < width; ++x) {
                 const quint32 p = in[x];
                 out[x] = (p & 0xff000000u) | (quint32(table[(p >> 16) & 0xff]) << 16) |
@@ -489,36 +505,236 @@ bool EditorViewModel::adjustGamma(const QImage &source, QImage &target) const
     return true;
 }
 
+// --- Export and copy ----------------------------------------------------------------------
+
+namespace {
+
+// Shows the busy cursor for the life of the guard.
+class BusyGuard {
+public:
+    explicit BusyGuard(DesktopServices &services)
+        : m_services(services)
+    {
+        m_services.setBusy(true);
+    }
+    ~BusyGuard() { m_services.setBusy(false); }
+    BusyGuard(const BusyGuard &) = delete;
+    BusyGuard &operator=(const BusyGuard &) = delete;
+
+private:
+    DesktopServices &m_services;
+};
+
+} // namespace
+
+QImage EditorViewModel::renderExportImage(bool flaresOnly) const
+{
+    if (m_originalImage.isNull())
+        return {};
+    QImage photo;
+    if (!flaresOnly) {
+        photo = m_originalImage;
+        // The full-resolution photo is filtered here, once per export, never the preview copy.
+        if (std::abs(m_gamma - 1.0) >= kGammaTolerance) {
+            const QImage adjusted = applyGamma(m_originalImage);
+            if (!adjusted.isNull())
+                photo = adjusted;
+        }
+    }
+    return ExportRenderView::render(photo, m_originalImage.size(), m_flares, m_opticalCenter, flaresOnly);
+}
+
+QString EditorViewModel::suggestedExportName()
+{
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    return QStringLiteral("vantrel_") + uuid.left(12) + QStringLiteral(".png");
+}
+
+void EditorViewModel::exportRendered(bool flaresOnly, const QString &suggestedName)
+{
+    if (m_originalImage.isNull())
+        return;
+    QImage rendered;
+    {
+        const BusyGuard busy(m_services);
+        rendered = renderExportImage(flaresOnly);
+    }
+    if (rendered.isNull())
+        return;
+
+    using ImageFormat = DesktopServices::ImageFormat;
+    const ImageFormat lastFormat =
+        AppSettings::exportLastFormat() == AppSettings::kFormatJpeg ? ImageFormat::jpeg : ImageFormat::png;
+    const std::optional<DesktopServices::SaveTarget> target = m_services.chooseExportFile(suggestedName, lastFormat);
+    if (!target || target->path.isEmpty())
+        return; // a cancelled panel forgets the format chosen in it
+    AppSettings::setExportLastFormat(target->format == ImageFormat::jpeg ? QString(AppSettings::kFormatJpeg)
+                                                                         : QString(AppSettings::kFormatPng));
+
+    const BusyGuard busy(m_services);
+    ExportEncoder::writeFile(rendered, target->path); // failures leave the old file and say nothing
+}
+
+void EditorViewModel::exportWithDefaultName(bool flaresOnly)
+{
+    exportRendered(flaresOnly, suggestedExportName());
+}
+
+void EditorViewModel::copyRenderedImage(bool flaresOnly)
+{
+    QImage rendered;
+    {
+        const BusyGuard busy(m_services);
+        rendered = renderExportImage(flaresOnly);
+    }
+    if (rendered.isNull())
+        return;
+    m_services.setClipboardImage(rendered);
+}
+
 // --- Designer draft -----------------------------------------------------------------------
+
+namespace {
+
+// The stored form of a preset: the built-ins first, then the user presets; the override map
+// is not consulted.
+std::optional<FlarePreset> storedPreset(const QString &id)
+{
+    for (const FlarePreset &preset : FlarePreset::builtIns()) {
+        if (UnicodeText::equal(preset.id, id))
+            return preset;
+    }
+    for (const FlarePreset &preset : UserPresetStore::presets()) {
+        if (UnicodeText::equal(preset.id, id))
+            return preset;
+    }
+    return std::nullopt;
+}
+
+bool isUserPresetId(const QString &id)
+{
+    const QList<FlarePreset> &presets = UserPresetStore::presets();
+    return std::any_of(presets.cbegin(), presets.cend(),
+                       [&id](const FlarePreset &preset) { return UnicodeText::equal(preset.id, id); });
+}
+
+void removeOverride(const QString &id)
+{
+    presetOverrides().removeIf(
+        [&id](const QHash<QString, FlarePreset>::iterator &it) { return UnicodeText::equal(it.key(), id); });
+}
+
+std::optional<QUuid> firstElementId(const std::optional<FlarePreset> &preset)
+{
+    if (!preset || preset->elements.isEmpty())
+        return std::nullopt;
+    return preset->elements.constFirst().id;
+}
+
+qsizetype elementIndex(const FlarePreset &preset, const QUuid &id)
+{
+    for (qsizetype i = 0; i < preset.elements.size(); ++i) {
+        if (preset.elements.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+// Spaces of every kind and tabs, but not line breaks, as a name is trimmed for save-as.
+bool isTrimmedSpace(QChar c)
+{
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
+
+QString trimmedName(const QString &name)
+{
+    qsizetype first = 0;
+    qsizetype end = name.size();
+    while (first < end && isTrimmedSpace(name.at(first)))
+        ++first;
+    while (end > first && isTrimmedSpace(name.at(end - 1)))
+        --end;
+    return name.sliced(first, end - first);
+}
+
+// Read at most this much of an imported file; anything larger is not a preset.
+QByteArray readWholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.read(UserPresetStore::kMaxFileSize + 1);
+    return bytes.size() > UserPresetStore::kMaxFileSize ? QByteArray() : bytes;
+}
+
+} // namespace
+
+FlareElement EditorViewModel::newElement(FlareElement::Kind kind)
+{
+    FlareElement element;
+    element.id = QUuid::createUuid();
+    element.kind = kind;
+    element.color = RGBA::white();
+    element.size = 0.3;
+    element.axisPosition = 1;
+    element.offsetX = 0;
+    element.offsetY = 0;
+    element.opacity = 0.7;
+    element.aspectRatio = 1;
+    element.spread = 1;
+    element.chainCount = std::nullopt;
+    element.chainOffset = 0;
+    element.jitterAmount = 1;
+    element.scale = 1;
+    element.brightnessDriven = false;
+    element.imageName = std::nullopt;
+    return element;
+}
 
 void EditorViewModel::publishDraft()
 {
     if (!m_draft)
         return;
     FlarePreset published = *m_draft;
-    const auto solo = m_soloElementID ? std::find_if(published.elements.cbegin(), published.elements.cend(),
-                                                     [this](const FlareElement &e) { return e.id == *m_soloElementID; })
-                                      : published.elements.cend();
-    if (solo != published.elements.cend()) {
-        published.elements = {*solo};
+    const qsizetype solo = m_soloElementID ? elementIndex(published, *m_soloElementID) : -1;
+    if (solo >= 0) {
+        const FlareElement only = published.elements.at(solo);
+        published.elements = {only};
     } else if (!m_mutedElementIDs.isEmpty()) {
         published.elements.removeIf([this](const FlareElement &e) { return m_mutedElementIDs.contains(e.id); });
     }
+    removeOverride(published.id);
     presetOverrides().insert(published.id, published);
     incrementDraftRevision();
 }
 
 bool EditorViewModel::draftIsUserPreset() const
 {
-    return m_draft && UserPresetStore::presets().contains(*m_draft);
+    return m_draft && isUserPresetId(m_draft->id);
 }
 
 void EditorViewModel::persistDraftIfUserPreset()
 {
     if (!draftIsUserPreset())
         return;
-    UserPresetStore::save(*m_draft);
+    UserPresetStore::save(*m_draft); // a failed write is not reported
     incrementDraftRevision();
+}
+
+void EditorViewModel::beginDesigning()
+{
+    const std::optional<FlareInstance> flare = selectedFlare();
+    if (!flare)
+        return;
+    if (!m_draft || !UnicodeText::equal(m_draft->id, flare->presetID)) {
+        persistDraftIfUserPreset();
+        setDraft(storedPreset(flare->presetID));
+        setSoloElementID(std::nullopt);
+        setMutedElementIDs({});
+    }
+    setSelectedElementID(firstElementId(m_draft));
+    setIsDesigning(true);
+    publishDraft();
 }
 
 void EditorViewModel::endDesigning()
@@ -528,6 +744,193 @@ void EditorViewModel::endDesigning()
     setIsDesigning(false);
     persistDraftIfUserPreset();
     publishDraft();
+}
+
+std::optional<Binding<FlarePreset>> EditorViewModel::draftBinding()
+{
+    if (!m_draft)
+        return std::nullopt;
+    const QPointer<EditorViewModel> engine(this);
+    auto read = [engine]() -> FlarePreset {
+        // After the draft is gone (reverted to nothing, deleted) a view that still holds the
+        // binding reads an empty preset until it is rebuilt.
+        if (engine && engine->m_draft)
+            return *engine->m_draft;
+        return FlarePreset{};
+    };
+    auto write = [engine](const FlarePreset &value) {
+        if (!engine)
+            return;
+        engine->setDraft(value);
+        engine->publishDraft();
+    };
+    return Binding<FlarePreset>(read, write);
+}
+
+std::optional<Binding<FlareElement>> EditorViewModel::elementBinding(const QUuid &id)
+{
+    if (!m_draft || elementIndex(*m_draft, id) < 0)
+        return std::nullopt;
+    const QPointer<EditorViewModel> engine(this);
+    auto read = [engine, id]() -> FlareElement {
+        if (engine && engine->m_draft) {
+            const qsizetype index = elementIndex(*engine->m_draft, id);
+            if (index >= 0)
+                return engine->m_draft->elements.at(index);
+        }
+        FlareElement standBy = newElement(FlareElement::Kind::glow);
+        standBy.size = 1;
+        standBy.opacity = 1;
+        return standBy;
+    };
+    auto write = [engine, id](const FlareElement &value) {
+        if (!engine || !engine->m_draft)
+            return;
+        const qsizetype index = elementIndex(*engine->m_draft, id);
+        if (index < 0)
+            return;
+        FlarePreset draft = *engine->m_draft;
+        draft.elements[index] = value;
+        engine->setDraft(draft);
+        engine->publishDraft();
+    };
+    return Binding<FlareElement>(read, write);
+}
+
+void EditorViewModel::addElement(FlareElement::Kind kind)
+{
+    if (!m_draft)
+        return;
+    FlarePreset draft = *m_draft;
+    const FlareElement element = newElement(kind);
+    draft.elements.append(element);
+    setDraft(draft);
+    setSelectedElementID(element.id);
+    publishDraft();
+}
+
+void EditorViewModel::duplicateSelectedElement()
+{
+    if (!m_draft || !m_selectedElementID)
+        return;
+    const qsizetype index = elementIndex(*m_draft, *m_selectedElementID);
+    if (index < 0)
+        return;
+    FlarePreset draft = *m_draft;
+    FlareElement copy = draft.elements.at(index);
+    copy.id = QUuid::createUuid();
+    draft.elements.insert(index + 1, copy);
+    setDraft(draft);
+    setSelectedElementID(copy.id);
+    publishDraft();
+}
+
+void EditorViewModel::deleteSelectedElement()
+{
+    if (!m_draft || !m_selectedElementID)
+        return;
+    const QUuid id = *m_selectedElementID;
+    FlarePreset draft = *m_draft;
+    draft.elements.removeIf([&id](const FlareElement &e) { return e.id == id; });
+    QSet<QUuid> muted = m_mutedElementIDs;
+    muted.remove(id);
+    setMutedElementIDs(muted);
+    if (m_soloElementID == id)
+        setSoloElementID(std::nullopt);
+    setDraft(draft);
+    setSelectedElementID(firstElementId(m_draft));
+    publishDraft();
+}
+
+void EditorViewModel::moveSelectedElement(int offset)
+{
+    if (!m_draft || !m_selectedElementID)
+        return;
+    const qsizetype index = elementIndex(*m_draft, *m_selectedElementID);
+    if (index < 0)
+        return;
+    const qsizetype target = index + offset;
+    if (target < 0 || target >= m_draft->elements.size())
+        return;
+    FlarePreset draft = *m_draft;
+    draft.elements.swapItemsAt(index, target);
+    setDraft(draft);
+    publishDraft();
+}
+
+void EditorViewModel::saveDraftAsNewPreset(const QString &name)
+{
+    if (!m_draft)
+        return;
+    const QString trimmed = trimmedName(name);
+    if (trimmed.isEmpty())
+        return;
+    const FlarePreset preset{UserPresetStore::makeID(trimmed), trimmed, m_draft->elements, m_draft->jitterSeed,
+                             m_draft->category};
+    UserPresetStore::save(preset);
+    removeOverride(m_draft->id);
+    if (const std::optional<FlareInstance> selected = selectedFlare()) {
+        pushUndo();
+        QList<FlareInstance> flares = m_flares;
+        for (FlareInstance &flare : flares) {
+            if (flare.id == selected->id)
+                flare.presetID = preset.id;
+        }
+        setFlares(flares);
+    }
+    setDraft(preset);
+    publishDraft();
+}
+
+void EditorViewModel::importPresets()
+{
+    const QStringList paths = m_services.choosePresetFiles();
+    if (paths.isEmpty())
+        return;
+    for (const QString &path : paths) {
+        const QByteArray bytes = readWholeFile(path);
+        if (bytes.isEmpty())
+            continue;
+        auto decoded = FlarePreset::decode(bytes);
+        if (const FlarePreset *preset = std::get_if<FlarePreset>(&decoded))
+            UserPresetStore::save(*preset); // files that do not read or decode are skipped quietly
+    }
+    incrementDraftRevision();
+}
+
+void EditorViewModel::revertDraft()
+{
+    if (!m_draft)
+        return;
+    setDraft(storedPreset(m_draft->id));
+    setSoloElementID(std::nullopt);
+    setMutedElementIDs({});
+    setSelectedElementID(firstElementId(m_draft));
+    publishDraft();
+}
+
+void EditorViewModel::deleteUserPreset(const QString &id)
+{
+    if (!isUserPresetId(id))
+        return;
+    const auto usesPreset = [&id](const FlareInstance &f) { return UnicodeText::equal(f.presetID, id); };
+    if (std::any_of(m_flares.cbegin(), m_flares.cend(), usesPreset)) {
+        pushUndo();
+        QList<FlareInstance> flares = m_flares;
+        flares.removeIf(usesPreset);
+        setFlares(flares);
+        clearSelectionIfGone();
+    }
+    if (m_draft && UnicodeText::equal(m_draft->id, id)) {
+        setDraft(std::nullopt);
+        setIsDesigning(false);
+        setSelectedElementID(std::nullopt);
+        setSoloElementID(std::nullopt);
+        setMutedElementIDs({});
+    }
+    removeOverride(id);
+    UserPresetStore::deletePreset(id);
+    incrementDraftRevision();
 }
 
 } // namespace vantrel

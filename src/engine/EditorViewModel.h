@@ -13,7 +13,9 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
+#include <type_traits>
 
 namespace vantrel {
 
@@ -106,6 +108,16 @@ public:
     QImage pendingPastedImage() const { return m_pendingPastedImage; }
     void setPendingPastedImage(const QImage &photo);
 
+    // A two-way binding to one published field, for views that take a binding rather than the
+    // engine: `fieldBinding(&EditorViewModel::gamma, &EditorViewModel::setGamma)`. Writing has
+    // exactly the effects of the setter.
+    template <typename Getter, typename Setter> auto fieldBinding(Getter getter, Setter setter)
+    {
+        using Value = std::decay_t<std::invoke_result_t<Getter, const EditorViewModel &>>;
+        return Binding<Value>([this, getter] { return std::invoke(getter, *this); },
+                              [this, setter](const Value &value) { std::invoke(setter, *this, value); });
+    }
+
     // --- Flare editing and undo ----------------------------------------------------------
     // Places a flare of `presetID` at the normalised `position` (one undo step) and selects it.
     void addFlare(const QString &presetID, QPointF position);
@@ -144,15 +156,56 @@ public:
     // alpha is kept. The result is 32-bit ARGB (or RGB when `input` has no alpha).
     QImage applyGamma(const QImage &input) const;
 
+    // --- Export and copy -----------------------------------------------------------------
+    // The composite at the photo's full pixel size: the photo (gamma applied when it differs
+    // from 1 by at least 0.001) or, with `flaresOnly`, black, and every placed flare over it.
+    // Null when there is no photo.
+    QImage renderExportImage(bool flaresOnly) const;
+    // Renders, asks for a file (PNG or JPEG, the choice remembered once confirmed) and writes
+    // it safely: a failed write leaves any file it would have replaced whole.
+    void exportRendered(bool flaresOnly, const QString &suggestedName);
+    void exportWithDefaultName(bool flaresOnly);
+    void exportImage() { exportWithDefaultName(false); }
+    void exportFlares() { exportWithDefaultName(true); }
+    // Puts the rendered image on the clipboard; nothing happens without a photo.
+    void copyRenderedImage(bool flaresOnly);
+    // "vantrel_" + the first 12 characters of a new upper-case UUID + ".png".
+    static QString suggestedExportName();
+
     // --- Designer draft ------------------------------------------------------------------
+    // Opens the designer on the selected flare's preset (its stored form, unless it is
+    // already the draft, whose edits, solo and mute are then kept).
+    void beginDesigning();
+    // Closes the designer: clears solo and mute, writes a user-preset draft back and
+    // publishes the whole draft. The draft itself stays.
+    void endDesigning();
+    // A binding to the whole draft; writes publish it. None without a draft.
+    std::optional<Binding<FlarePreset>> draftBinding();
+    // A binding to one draft element; writes publish the draft. None when the draft has no
+    // such element now; once it is gone the binding reads a stand-by glow and ignores writes.
+    std::optional<Binding<FlareElement>> elementBinding(const QUuid &id);
     // Publishes the draft, with solo and mute applied, into the preset override map.
     void publishDraft();
     // Writes the draft (every element) to its file when it is a user preset.
     void persistDraftIfUserPreset();
     bool draftIsUserPreset() const;
-    // Closes the designer: clears solo and mute, writes a user-preset draft back and
-    // publishes the whole draft. The draft itself stays.
-    void endDesigning();
+    void addElement(FlareElement::Kind kind);
+    void duplicateSelectedElement();
+    void deleteSelectedElement();
+    // Swaps the selected element with its neighbour: -1 up, +1 down.
+    void moveSelectedElement(int offset);
+    // Stores the draft as a new user preset named `name` (trimmed) and re-points the selected
+    // flare to it as one undo step.
+    void saveDraftAsNewPreset(const QString &name);
+    // Asks for preset files and stores every one that decodes as a user preset.
+    void importPresets();
+    // Reloads the draft from its stored form and clears solo and mute.
+    void revertDraft();
+    // Deletes a user preset's file; its placed flares are removed as one undo step.
+    void deleteUserPreset(const QString &id);
+
+    // A new draft element of `kind`, as the designer's add menu makes it.
+    static FlareElement newElement(FlareElement::Kind kind);
 
 signals:
     void imageChanged();

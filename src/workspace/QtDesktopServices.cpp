@@ -1,6 +1,7 @@
 #include "workspace/QtDesktopServices.h"
 
 #include "model/ImageReader.h"
+#include "workspace/SaveFormatAccessory.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -77,6 +78,42 @@ void QtDesktopServices::openUrl(const QUrl &url)
 {
     if (url.isValid())
         QDesktopServices::openUrl(url);
+}
+
+std::optional<DesktopServices::SaveTarget> QtDesktopServices::chooseExportFile(const QString &suggestedName,
+                                                                               ImageFormat format)
+{
+    QFileDialog dialog(m_dialogParent, QStringLiteral("Export"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    SaveFormatAccessory accessory(&dialog);
+    accessory.restoreFormat(format);
+    dialog.selectFile(SaveFormatAccessory::swappedExtension(suggestedName, format));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QString path = dialog.selectedFiles().value(0);
+    if (path.isEmpty())
+        return std::nullopt;
+    return SaveTarget{SaveFormatAccessory::withExtension(path, accessory.format()), accessory.format()};
+}
+
+QStringList QtDesktopServices::choosePresetFiles()
+{
+    const QString filter = QStringLiteral("Presets (*.json *.flare *.JSON *.FLARE)");
+    return QFileDialog::getOpenFileNames(m_dialogParent, QStringLiteral("Import Presets"), QString(), filter);
+}
+
+void QtDesktopServices::setClipboardImage(const QImage &image)
+{
+    QGuiApplication::clipboard()->setImage(image);
+}
+
+void QtDesktopServices::setBusy(bool busy)
+{
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace vantrel

@@ -22,6 +22,15 @@ public:
     QImage clipboardImage() override;
     void beep() override;
     void openUrl(const QUrl &url) override;
+    // A save dialog with the format choice of SaveFormatAccessory; the returned path always
+    // carries the chosen type's extension.
+    std::optional<SaveTarget> chooseExportFile(const QString &suggestedName, ImageFormat format) override;
+    QStringList choosePresetFiles() override;
+    // Offered as image data; the platform hands it to other programs as PNG and the other
+    // image types they ask for.
+    void setClipboardImage(const QImage &image) override;
+    // The wait cursor over the whole application.
+    void setBusy(bool busy) override;
 
 private:
     QPointer<QWidget> m_dialogParent;

@@ -26,6 +26,13 @@ public:
     int beeps = 0;
     int photoPanels = 0;
     QList<QUrl> openedUrls;
+    std::optional<SaveTarget> exportTarget;              // none: the user cancels the save panel
+    QList<std::pair<QString, ImageFormat>> exportPanels; // suggested name and first format, per panel
+    QStringList presetFiles;                             // empty: the user cancels
+    QImage clipboardOut;
+    int clipboardWrites = 0;
+    int busyDepth = 0;
+    int busyPeriods = 0;
 
     QString choosePhotoFile() override
     {
@@ -36,6 +43,22 @@ public:
     QImage clipboardImage() override { return clipboardData; }
     void beep() override { ++beeps; }
     void openUrl(const QUrl &url) override { openedUrls.append(url); }
+    std::optional<SaveTarget> chooseExportFile(const QString &suggestedName, ImageFormat format) override
+    {
+        exportPanels.append({suggestedName, format});
+        return exportTarget;
+    }
+    QStringList choosePresetFiles() override { return presetFiles; }
+    void setClipboardImage(const QImage &image) override
+    {
+        clipboardOut = image;
+        ++clipboardWrites;
+    }
+    void setBusy(bool busy) override
+    {
+        busyDepth += busy ? 1 : -1;
+        busyPeriods += busy ? 1 : 0;
+    }
 };
 
 // Counts the emissions of one signal of the engine.

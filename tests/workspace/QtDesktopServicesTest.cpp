@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -84,6 +85,31 @@ TEST_F(QtDesktopServicesTest, TextOnlyClipboardOffersNoPhoto)
     garbage->setData(QStringLiteral("image/png"), "truncated");
     QGuiApplication::clipboard()->setMimeData(garbage);
     EXPECT_TRUE(services.clipboardImage().isNull());
+}
+
+TEST_F(QtDesktopServicesTest, RenderedImageGoesOnTheClipboardAsImageData)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    services.setClipboardImage(image);
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_TRUE(mime->hasImage());
+    EXPECT_FALSE(mime->hasText()) << "the old content is replaced";
+    EXPECT_EQ(QGuiApplication::clipboard()->image(), image);
+}
+
+TEST_F(QtDesktopServicesTest, BusyCursorNests)
+{
+    services.setBusy(true);
+    services.setBusy(true);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    services.setBusy(false);
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    services.setBusy(false);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

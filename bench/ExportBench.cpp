@@ -1,0 +1,116 @@
+// Exporting a 6000 × 4000 photo with five "infinite1" flares: the full-size render, then the
+// JPEG and the PNG encoding of the result, each measured on its own.
+
+#include "engine/DesktopServices.h"
+#include "engine/EditorViewModel.h"
+#include "engine/ExportEncoder.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class NoDesktop : public vantrel::DesktopServices {
+public:
+    QString choosePhotoFile() override { return {}; }
+    QStringList clipboardImageFiles() override { return {}; }
+    QImage clipboardImage() override { return {}; }
+    void beep() override {}
+    void openUrl(const QUrl &) override {}
+    std::optional<SaveTarget> chooseExportFile(const QString &, ImageFormat) override { return std::nullopt; }
+    QStringList choosePresetFiles() override { return {}; }
+    void setClipboardImage(const QImage &) override {}
+    void setBusy(bool) override {}
+};
+
+// A photo-like image: smooth gradients with a little grain, which is what the encoders see.
+QImage photo(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    quint32 noise = 12345;
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int grain = int(noise >> 29);
+            line[x] = qRgb((x * 200 / width + grain) & 0xff, (y * 180 / height + grain) & 0xff,
+                           ((x + y) * 120 / (width + height) + 40 + grain) & 0xff);
+        }
+    }
+    return image;
+}
+
+struct Scene {
+    QTemporaryDir home;
+    NoDesktop desktop;
+    std::unique_ptr<vantrel::EditorViewModel> engine;
+    QImage rendered;
+
+    Scene()
+    {
+        // The engine reads the user presets at start; keep it away from the real home folder.
+        qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        engine = std::make_unique<vantrel::EditorViewModel>(desktop);
+        engine->loadImage(photo(6000, 4000));
+        const QPointF places[] = {{0.2, 0.2}, {0.7, 0.3}, {0.5, 0.5}, {0.3, 0.8}, {0.85, 0.75}};
+        for (QPointF place : places)
+            engine->addFlare(QStringLiteral("infinite1"), place);
+        engine->setGamma(1.2);
+        rendered = engine->renderExportImage(false);
+    }
+};
+
+Scene &scene()
+{
+    static Scene instance;
+    return instance;
+}
+
+void exportRender(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scene().engine->renderExportImage(false).constBits());
+}
+
+void encode(benchmark::State &state, vantrel::DesktopServices::ImageFormat format)
+{
+    const QImage &image = scene().rendered;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        vantrel::ExportEncoder::encode(image, format, &buffer);
+        bytes = data.size();
+    }
+    state.counters["MiB"] = double(bytes) / (1024 * 1024);
+}
+
+void exportJpegEncode(benchmark::State &state)
+{
+    encode(state, vantrel::DesktopServices::ImageFormat::jpeg);
+}
+
+void exportPngEncode(benchmark::State &state)
+{
+    encode(state, vantrel::DesktopServices::ImageFormat::png);
+}
+
+BENCHMARK(exportRender)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(exportJpegEncode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(exportPngEncode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

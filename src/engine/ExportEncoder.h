@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/DesktopServices.h"
+
+#include <QImage>
+#include <QString>
+
+class QIODevice;
+
+namespace vantrel {
+
+// Encodes rendered exports and writes them to disk. The file type follows the chosen file's
+// extension: "jpg" or "jpeg" (any case) is JPEG at quality 92, anything else PNG.
+class ExportEncoder {
+public:
+    ExportEncoder() = delete;
+
+    using ImageFormat = DesktopServices::ImageFormat;
+
+    static constexpr int kJpegQuality = 92;
+    // Qt maps a PNG "quality" q to zlib level (100 - q) * 9 / 91; 70 is level 2. On a
+    // 24-megapixel export level 2 took 1.4 s against 4.8 s for zlib's default and 29 s for
+    // the slowest setting, for a file about a fifth larger than the default's.
+    static constexpr int kPngQuality = 70;
+
+    static ImageFormat formatForPath(const QString &path);
+    // Encodes `image` into `device`; false when the encoder fails.
+    static bool encode(const QImage &image, ImageFormat format, QIODevice *device);
+    // Writes `image` to `path` through a temporary file that replaces the old one only once
+    // it is complete: a failed or interrupted write leaves any existing file whole.
+    static bool writeFile(const QImage &image, const QString &path);
+};
+
+} // namespace vantrel

@@ -1,0 +1,257 @@
+#include "EngineTestSupport.h"
+
+#include "engine/AppSettings.h"
+#include "engine/ExportEncoder.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+
+using ImageFormat = DesktopServices::ImageFormat;
+
+QImage filled(int width, int height, QRgb color)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void expectNear(QRgb actual, QRgb expected, int tolerance, const char *what)
+{
+    EXPECT_NEAR(qRed(actual), qRed(expected), tolerance) << what;
+    EXPECT_NEAR(qGreen(actual), qGreen(expected), tolerance) << what;
+    EXPECT_NEAR(qBlue(actual), qBlue(expected), tolerance) << what;
+}
+
+class ExportTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(ExportTest, RendersAtThePhotosFullPixelSize)
+{
+    engine->loadImage(filled(4000, 3000, qRgb(90, 90, 90)));
+    engine->addFlare(QStringLiteral("infinite1"), {0.5, 0.35});
+    ASSERT_EQ(engine->previewBase().width(), 2048);
+    for (bool flaresOnly : {false, true}) {
+        const QImage rendered = engine->renderExportImage(flaresOnly);
+        EXPECT_EQ(rendered.size(), QSize(4000, 3000)) << flaresOnly;
+    }
+}
+
+TEST_F(ExportTest, GammaIsAppliedToTheFullPhotoOnlyAwayFromOne)
+{
+    engine->loadImage(filled(3000, 20, qRgb(128, 64, 250)));
+    const struct {
+        double gamma;
+        QRgb expected;
+    } cases[] = {
+        {1.0, qRgb(128, 64, 250)},
+        {1.0009, qRgb(128, 64, 250)},
+        {2.0, qRgb(181, 128, 252)},
+        {1.5, qRgb(161, 101, 252)},
+    };
+    for (const auto &c : cases) {
+        engine->setGamma(c.gamma);
+        const QImage rendered = engine->renderExportImage(false);
+        ASSERT_EQ(rendered.size(), QSize(3000, 20));
+        expectNear(rendered.pixel(0, 0), c.expected, 1, "left edge");
+        expectNear(rendered.pixel(2999, 19), c.expected, 1, "full resolution, right edge");
+    }
+}
+
+TEST_F(ExportTest, FlaresAloneLieOnBlackWhateverThePhoto)
+{
+    engine->loadImage(filled(300, 200, qRgb(200, 30, 30)));
+    const QImage empty = engine->renderExportImage(true);
+    ASSERT_EQ(empty.size(), QSize(300, 200));
+    for (QPoint p : {QPoint(0, 0), QPoint(150, 100), QPoint(299, 199)})
+        EXPECT_EQ(empty.pixel(p) & 0xffffff, 0u);
+
+    engine->addFlare(QStringLiteral("infinite1"), {0.3, 0.3});
+    const QList<FlareInstance> flares = engine->flares();
+    const QImage overRed = engine->renderExportImage(true);
+    engine->loadImage(filled(300, 200, qRgb(20, 200, 20)));
+    engine->setFlares(flares);
+    EXPECT_EQ(engine->renderExportImage(true), overRed);
+}
+
+TEST_F(ExportTest, NoPhotoMeansNoPanelAndNoClipboardChange)
+{
+    engine->addFlare(QStringLiteral("infinite1"), {0.5, 0.35});
+    EXPECT_TRUE(engine->renderExportImage(false).isNull());
+    engine->exportImage();
+    engine->exportFlares();
+    engine->copyRenderedImage(false);
+    EXPECT_TRUE(services.exportPanels.isEmpty());
+    EXPECT_EQ(services.clipboardWrites, 0);
+}
+
+TEST_F(ExportTest, SuggestedNamesAreNewEachTime)
+{
+    const QRegularExpression pattern(QStringLiteral("^vantrel_[0-9A-F]{8}-[0-9A-F]{3}\\.png$"));
+    const QString first = EditorViewModel::suggestedExportName();
+    const QString second = EditorViewModel::suggestedExportName();
+    EXPECT_TRUE(pattern.match(first).hasMatch()) << qPrintable(first);
+    EXPECT_TRUE(pattern.match(second).hasMatch()) << qPrintable(second);
+    EXPECT_NE(first, second);
+
+    engine->loadImage(filled(10, 10, qRgb(0, 0, 0)));
+    engine->exportImage();
+    engine->exportFlares();
+    ASSERT_EQ(services.exportPanels.size(), 2);
+    EXPECT_TRUE(pattern.match(services.exportPanels.at(0).first).hasMatch());
+    EXPECT_NE(services.exportPanels.at(0).first, services.exportPanels.at(1).first);
+}
+
+TEST_F(ExportTest, FileTypeFollowsTheChosenExtension)
+{
+    engine->loadImage(filled(40, 30, qRgb(10, 120, 240)));
+    engine->addFlare(QStringLiteral("infinite1"), {0.5, 0.5});
+    const QImage rendered = engine->renderExportImage(false);
+    QByteArray jpeg92;
+    {
+        QBuffer buffer(&jpeg92);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(92);
+        ASSERT_TRUE(writer.write(rendered));
+    }
+    const struct {
+        const char *name;
+        ImageFormat chosen;
+        QByteArray format;
+    } cases[] = {
+        {"upper.JPG", ImageFormat::jpeg, "jpeg"}, {"plain.jpeg", ImageFormat::jpeg, "jpeg"},
+        {"odd.jpe", ImageFormat::png, "png"},     {"other.tiff", ImageFormat::png, "png"},
+        {"bare", ImageFormat::png, "png"},        {"mixed.Jpeg", ImageFormat::png, "jpeg"},
+    };
+    for (const auto &c : cases) {
+        const QString path = folder.filePath(QString::fromLatin1(c.name));
+        services.exportTarget = DesktopServices::SaveTarget{path, c.chosen};
+        engine->exportImage();
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        EXPECT_EQ(reader.format(), c.format) << c.name;
+        const QImage written = reader.read();
+        EXPECT_EQ(written.size(), QSize(40, 30)) << c.name;
+        if (c.format == "jpeg")
+            EXPECT_EQ(readAll(path), jpeg92) << c.name << ": JPEG at quality 92";
+        else
+            EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), rendered) << c.name << ": PNG is lossless";
+    }
+    EXPECT_EQ(services.busyDepth, 0);
+    EXPECT_GE(services.busyPeriods, 2 * int(std::size(cases))) << "busy while rendering and while encoding";
+}
+
+TEST_F(ExportTest, FormatIsRememberedOnlyWhenTheExportGoesAhead)
+{
+    engine->loadImage(filled(16, 16, qRgb(1, 2, 3)));
+    const QString jpegPath = folder.filePath(QStringLiteral("x.jpg"));
+    const struct {
+        const char *what;
+        std::optional<QString> stored; // written before the export; none leaves the setting as it is
+        std::optional<DesktopServices::SaveTarget> answer;
+        ImageFormat offered;
+        QString remembered;
+    } steps[] = {
+        {"nothing stored: PNG offered; cancelled", std::nullopt, std::nullopt, ImageFormat::png, QString()},
+        {"confirmed as JPEG", std::nullopt, DesktopServices::SaveTarget{jpegPath, ImageFormat::jpeg}, ImageFormat::png,
+         QStringLiteral("jpeg")},
+        {"JPEG offered next; cancelled after choosing PNG", std::nullopt, std::nullopt, ImageFormat::jpeg,
+         QStringLiteral("jpeg")},
+        {"confirmed as PNG", std::nullopt,
+         DesktopServices::SaveTarget{folder.filePath(QStringLiteral("x.png")), ImageFormat::png}, ImageFormat::jpeg,
+         QStringLiteral("png")},
+        {"\"JPEG\" in capitals means PNG", QStringLiteral("JPEG"), std::nullopt, ImageFormat::png,
+         QStringLiteral("JPEG")},
+    };
+    for (const auto &step : steps) {
+        if (step.stored)
+            AppSettings::setExportLastFormat(*step.stored);
+        services.exportTarget = step.answer;
+        services.exportPanels.clear();
+        engine->exportImage();
+        ASSERT_EQ(services.exportPanels.size(), 1) << step.what;
+        EXPECT_EQ(services.exportPanels.constFirst().second, step.offered) << step.what;
+        EXPECT_EQ(AppSettings::exportLastFormat(), step.remembered) << step.what;
+    }
+}
+
+TEST_F(ExportTest, FailedWritesLeaveTheOldFileWhole)
+{
+    const QString existing = folder.filePath(QStringLiteral("keep.png"));
+    const QByteArray old = "the picture the user chose to replace";
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    // An encoder failure part-way: nothing of the new file replaces the old one.
+    EXPECT_FALSE(ExportEncoder::writeFile(QImage(), existing));
+    EXPECT_EQ(readAll(existing), old);
+
+    // Folders that cannot take the file: nothing is written, nothing crashes.
+    engine->loadImage(filled(32, 32, qRgb(5, 5, 5)));
+    const QString plainFile = folder.filePath(QStringLiteral("plain"));
+    QFile(plainFile).open(QIODevice::WriteOnly);
+    for (const QString &path : {folder.filePath(QStringLiteral("missing/out.png")),
+                                plainFile + QStringLiteral("/out.png"), QStringLiteral("/proc/vantrel-out.png")}) {
+        services.exportTarget = DesktopServices::SaveTarget{path, ImageFormat::png};
+        engine->exportImage();
+        EXPECT_FALSE(QFile::exists(path)) << qPrintable(path);
+    }
+
+    // A folder the user may not write to (root may write anywhere, so only checked without it).
+    if (::geteuid() != 0) {
+        const QString locked = folder.filePath(QStringLiteral("locked"));
+        ASSERT_TRUE(QDir().mkpath(locked));
+        const QString target = locked + QStringLiteral("/keep.png");
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+        file.close();
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        services.exportTarget = DesktopServices::SaveTarget{target, ImageFormat::png};
+        engine->exportImage();
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(readAll(target), old);
+    }
+    EXPECT_EQ(services.busyDepth, 0);
+}
+
+TEST_F(ExportTest, CopyPutsTheFullSizeRenderOnTheClipboard)
+{
+    engine->loadImage(filled(640, 480, qRgb(50, 60, 70)));
+    engine->addFlare(QStringLiteral("infinite1"), {0.5, 0.35});
+    for (bool flaresOnly : {false, true}) {
+        engine->copyRenderedImage(flaresOnly);
+        EXPECT_EQ(services.clipboardOut, engine->renderExportImage(flaresOnly)) << flaresOnly;
+        EXPECT_EQ(services.clipboardOut.size(), QSize(640, 480));
+    }
+    EXPECT_EQ(services.clipboardWrites, 2);
+    EXPECT_EQ(services.busyDepth, 0);
+}
+
+} // namespace
