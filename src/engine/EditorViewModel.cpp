@@ -401,8 +401,11 @@ void EditorViewModel::loadImage(const QImage &photo)
 {
     if (photo.isNull())
         return;
-    // Drop the old preview before making the new one, so two photos' previews never coexist.
+    // Let go of the old photo and its previews before the new preview is made, so two large
+    // photos are not held at once; `image` is assigned (and announced) again below.
     m_previewBase = QImage();
+    m_spareImage = QImage();
+    m_image = QImage();
     m_originalImage = photo;
     m_previewBase = makePreviewBase(photo);
     setGamma(1.0);
@@ -480,10 +483,18 @@ bool EditorViewModel::adjustGamma(const QImage &source, QImage &target) const
         table[i] = uchar(std::lround(255.0 * std::pow(i / 255.0, power)));
 
     const int width = source.width();
-    forRowBands(source.height(), qint64(width) * source.height(), [&source, &target, table, width](int first, int end) {
+    // The target's bits are taken once, here: its non-const accessors may detach and count
+    // detaches, which must not happen on several threads at once.
+    uchar *const targetBits = target.bits();
+    const qsizetype targetStride = target.bytesPerLine();
+    const uchar *const sourceBits = source.constBits();
+    const qsizetype sourceStride = source.bytesPerLine();
+    if (!targetBits || !sourceBits)
+        return false;
+    forRowBands(source.height(), qint64(width) * source.height(), [=](int first, int end) {
         for (int y = first; y < end; ++y) {
-            const quint32 *__restrict in = reinterpret_cast<const quint32 *>(source.constScanLine(y));
-            quint32 *__restrict out = reinterpret_cast<quint32 *>(target.scanLine(y));
+            const quint32 *__restrict in = reinterpret_cast<const quint32 *>(sourceBits + y * sourceStride);
+            quint32 *__restrict out = reinterpret_cast<quint32 *>(targetBits + y * targetStride);
             for (int x = 0; x < width; ++x) {
                 const quint32 p = in[x];
                 out[x] = (p & 0xff000000u) | (quint32(table[(p >> 16) & 0xff]) << 16) |

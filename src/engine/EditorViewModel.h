@@ -13,7 +13,9 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
+#include <type_traits>
 
 namespace vantrel {
 
@@ -105,6 +107,16 @@ public:
     // null when none waits.
     QImage pendingPastedImage() const { return m_pendingPastedImage; }
     void setPendingPastedImage(const QImage &photo);
+
+    // A two-way binding to one published field, for views that take a binding rather than the
+    // engine: `fieldBinding(&EditorViewModel::gamma, &EditorViewModel::setGamma)`. Writing has
+    // exactly the effects of the setter.
+    template <typename Getter, typename Setter> auto fieldBinding(Getter getter, Setter setter)
+    {
+        using Value = std::decay_t<std::invoke_result_t<Getter, const EditorViewModel &>>;
+        return Binding<Value>([this, getter] { return std::invoke(getter, *this); },
+                              [this, setter](const Value &value) { std::invoke(setter, *this, value); });
+    }
 
     // --- Flare editing and undo ----------------------------------------------------------
     // Places a flare of `presetID` at the normalised `position` (one undo step) and selects it.

@@ -105,4 +105,31 @@ TEST_F(EditorStateTest, SoloAndMuteWithoutADraftOnlySignal)
     EXPECT_TRUE(presetOverrides().isEmpty());
 }
 
+TEST_F(EditorStateTest, FieldBindingsWriteWithTheSettersEffects)
+{
+    QImage photo(64, 32, QImage::Format_RGB32);
+    photo.fill(QColor(100, 150, 200));
+    engine->loadImage(photo);
+
+    const Binding<double> gamma = engine->fieldBinding(&EditorViewModel::gamma, &EditorViewModel::setGamma);
+    SignalCounter imageSignals(*engine, &EditorViewModel::imageChanged);
+    gamma.setValue(2.0);
+    EXPECT_EQ(gamma.value(), 2.0);
+    EXPECT_EQ(imageSignals.count(), 1) << "the preview is refreshed";
+    EXPECT_NE(engine->image().cacheKey(), photo.cacheKey());
+
+    const auto centre = engine->fieldBinding(&EditorViewModel::opticalCenter, &EditorViewModel::setOpticalCenter);
+    centre.setValue({0.25, 0.75});
+    EXPECT_EQ(engine->opticalCenter(), QPointF(0.25, 0.75));
+
+    const auto selection = engine->fieldBinding(&EditorViewModel::selectedID, &EditorViewModel::setSelectedID);
+    const QUuid id = QUuid::createUuid();
+    selection.setValue(id);
+    EXPECT_EQ(engine->selectedID(), id);
+
+    const auto welcome = engine->fieldBinding(&EditorViewModel::showingWelcome, &EditorViewModel::setShowingWelcome);
+    welcome.setValue(true);
+    EXPECT_TRUE(engine->showingWelcome());
+}
+
 } // namespace
