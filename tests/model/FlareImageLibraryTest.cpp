@@ -61,6 +61,11 @@ protected:
         ASSERT_TRUE(vantrel::test::writeFile(spritePath("notes.txt"), "not a sprite"));
         ASSERT_TRUE(QFile::copy(spritePath("glow2.png"), spritePath("Zeta.jpeg")));
         ASSERT_TRUE(vantrel::test::writeFile(spritePath("turned.jpg"), quarterTurnedJpeg(450, 600)));
+        // A phone photo stored as HEIF, when the shared photo corpus is at hand.
+        const QString heif = vantrel::test::sharedDataPath("photos/heic/samplefilehub.heif");
+        if (vantrel::test::sharedDataAvailable()) {
+            ASSERT_TRUE(QFile::copy(heif, spritePath("phone.heic")));
+        }
     }
     static void TearDownTestSuite()
     {
@@ -83,7 +88,10 @@ TEST_F(FlareImageLibraryTest, ListsSpriteFilesInNaturalOrderWithDates)
     for (const auto &info : images)
         names << info.fileName;
     // The text file and the ".tif" file are left out; digits compare by value; case ignored.
-    EXPECT_EQ(names, QStringList({"Alpha.PNG", "glow2.png", "glow10.png", "turned.jpg", "Zeta.jpeg"}));
+    QStringList expected{"Alpha.PNG", "glow2.png", "glow10.png", "turned.jpg", "Zeta.jpeg"};
+    if (vantrel::test::sharedDataAvailable())
+        expected.insert(3, "phone.heic");
+    EXPECT_EQ(names, expected);
     for (const auto &info : images) {
         EXPECT_EQ(info.id(), info.fileName);
         EXPECT_EQ(QFileInfo(info.url).canonicalFilePath(), QFileInfo(spritePath(info.fileName)).canonicalFilePath());
@@ -92,7 +100,7 @@ TEST_F(FlareImageLibraryTest, ListsSpriteFilesInNaturalOrderWithDates)
 
     // Kept for the process: a file added later is not listed.
     ASSERT_TRUE(vantrel::test::writeFile(spritePath("added.png"), vantrel::test::readFile(spritePath("glow2.png"))));
-    EXPECT_EQ(FlareImageLibrary::allImages().size(), 5);
+    EXPECT_EQ(FlareImageLibrary::allImages().size(), expected.size());
     EXPECT_EQ(&FlareImageLibrary::allImages(), &images);
     QFile::remove(spritePath("added.png"));
 }
@@ -173,4 +181,19 @@ TEST_F(FlareImageLibraryTest, ConcurrentRequestsShareOneDecodedImage)
     EXPECT_EQ(failures, 0);
     for (int i = 2; i < keys.size(); ++i)
         EXPECT_EQ(keys[i], keys[i % 2]);
+}
+
+TEST_F(FlareImageLibraryTest, HeicSpritesAreListedReadAndThumbnailed)
+{
+    if (!vantrel::test::sharedDataAvailable())
+        GTEST_SKIP() << "the shared photo corpus is not beside the repository";
+    const std::optional<QImage> sprite = FlareImageLibrary::spriteImage("phone.heic");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->format(), QImage::Format_ARGB32_Premultiplied);
+    const std::optional<QSizeF> stored = FlareImageLibrary::pixelSize("phone.heic");
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->toSize() == sprite->size() || stored->toSize().transposed() == sprite->size());
+    const std::optional<QImage> thumbnail = FlareImageLibrary::thumbnail("phone.heic", 160);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(std::max(thumbnail->width(), thumbnail->height()), 160);
 }
