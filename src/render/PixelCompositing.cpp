@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vantrel {
 
 namespace {
@@ -72,24 +76,47 @@ void PixelCompositing::composite(QImage &dst, QPoint dstOrigin, const QImage &sr
         auto *d = reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (rect.left() - dstOrigin.x());
         const auto *s = reinterpret_cast<const std::uint16_t *>(src.constScanLine(y - srcOrigin.y())) +
                         4 * (rect.left() - srcOrigin.x());
+        int start = 0;
+#if defined(__SSE2__)
+        // Eight channels at a time in 16-bit lanes: the product of two channels divided by
+        // 65536 (instead of 65535) is at most one step off, far below what 8 bits show.
+        if (mode == BlendMode::plusLighter || mode == BlendMode::screen) {
+            const __m128i scale = _mm_set1_epi16(short(std::min<std::uint32_t>(o, 65535)));
+            for (; start + 8 <= n; start += 8) {
+                __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + start));
+                if (o != 65535)
+                    sv = _mm_mulhi_epu16(sv, scale);
+                const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + start));
+                __m128i r;
+                if (mode == BlendMode::plusLighter)
+                    r = _mm_adds_epu16(dv, sv);
+                else
+                    r = _mm_adds_epu16(sv, _mm_sub_epi16(dv, _mm_mulhi_epu16(sv, dv)));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(d + start), r);
+            }
+        }
+#endif
+        d += start;
+        s += start;
+        const int rest = n - start;
         switch (mode) {
         case BlendMode::plusLighter:
             if (o == 65535) {
-                for (int i = 0; i < n; ++i)
+                for (int i = 0; i < rest; ++i)
                     d[i] = std::uint16_t(std::min<std::uint32_t>(65535, std::uint32_t(d[i]) + s[i]));
             } else {
-                for (int i = 0; i < n; ++i)
+                for (int i = 0; i < rest; ++i)
                     d[i] = std::uint16_t(std::min<std::uint32_t>(65535, d[i] + div65535(s[i] * o)));
             }
             break;
         case BlendMode::screen:
-            for (int i = 0; i < n; ++i) {
+            for (int i = 0; i < rest; ++i) {
                 const std::uint32_t sv = o == 65535 ? s[i] : div65535(s[i] * o);
                 d[i] = std::uint16_t(sv + d[i] - div65535(sv * d[i]));
             }
             break;
         case BlendMode::normal:
-            for (int i = 0; i < n; i += 4) {
+            for (int i = 0; i < rest; i += 4) {
                 std::uint32_t sv[4];
                 for (int c = 0; c < 4; ++c)
                     sv[c] = o == 65535 ? s[i + c] : div65535(s[i + c] * o);
@@ -220,42 +247,64 @@ void PixelCompositing::convertTo8(const QImage &src, QImage &dst, int dstY, QPoi
     for (int y = 0; y < src.height(); ++y) {
         if (dstY + y < 0 || dstY + y >= dst.height())
             continue;
-        // Thresholds of eight pixels, four channels each, starting at a multiple of eight:
-        // the inner loop then has a fixed shape the compiler turns into vector code.
+        // The dither offset of each of eight pixels, in 1/257 of an 8-bit step: a 16-bit
+        // value v plus its offset, divided by 257, is the dithered 8-bit value.
         const float *rowThresholds = table.value[(deviceOrigin.y() + y) & 7];
-        std::uint32_t thresholds[32];
-        for (int k = 0; k < 8; ++k) {
-            const auto t = std::uint32_t(rowThresholds[(deviceOrigin.x() + k) & 7] * 65535.0f);
-            for (int c = 0; c < 4; ++c)
-                thresholds[4 * k + c] = t;
-        }
+        std::uint16_t offsets[8];
+        for (int k = 0; k < 8; ++k)
+            offsets[k] = std::uint16_t(rowThresholds[(deviceOrigin.x() + k) & 7] * 257.0f);
         const auto *s = reinterpret_cast<const std::uint16_t *>(src.constScanLine(y));
         auto *d = reinterpret_cast<std::uint32_t *>(dst.scanLine(dstY + y));
-        for (int x0 = 0; x0 < w; x0 += 8) {
-            std::uint8_t q[32];
-            if (x0 + 8 <= w) {
-                for (int i = 0; i < 32; ++i) {
-                    // floor((v * 255 + threshold) / 65535), threshold in [0, 65535)
-                    const std::uint32_t v = std::uint32_t(s[4 * x0 + i]) * 255u + thresholds[i];
-                    q[i] = std::uint8_t((v + (v >> 16)) >> 16);
-                }
-            } else {
-                for (int i = 0; i < 4 * (w - x0); ++i) {
-                    const std::uint32_t v = std::uint32_t(s[4 * x0 + i]) * 255u + thresholds[i];
-                    q[i] = std::uint8_t((v + (v >> 16)) >> 16);
-                }
+        int x = 0;
+#if defined(__SSE2__)
+        if (!keepAlpha) {
+            // Two pixels per register; the offsets repeat every eight pixels.
+            __m128i offsetPairs[4];
+            for (int k = 0; k < 4; ++k) {
+                const short a = short(offsets[2 * k]), b = short(offsets[2 * k + 1]);
+                offsetPairs[k] = _mm_setr_epi16(a, a, a, a, b, b, b, b);
             }
-            const int count = std::min(8, w - x0);
-            for (int k = 0; k < count; ++k) {
-                std::uint32_t r = q[4 * k], g = q[4 * k + 1], b = q[4 * k + 2], a = 255;
-                if (keepAlpha) {
-                    a = q[4 * k + 3];
-                    r = std::min(r, a);
-                    g = std::min(g, a);
-                    b = std::min(b, a);
+            const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+            const __m128i keepGA = _mm_set1_epi32(int(0x0000ff00u));
+            const __m128i lowByte = _mm_set1_epi32(0x000000ff);
+            for (; x + 8 <= w; x += 8) {
+                __m128i packed[2];
+                for (int half = 0; half < 2; ++half) {
+                    __m128i q[2];
+                    for (int k = 0; k < 2; ++k) {
+                        const int pair = 2 * half + k;
+                        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 4 * x + 8 * pair));
+                        v = _mm_adds_epu16(v, offsetPairs[pair]);
+                        // floor(v / 257) for every 16-bit v: (v - v / 256) / 256.
+                        q[k] = _mm_srli_epi16(_mm_sub_epi16(v, _mm_srli_epi16(v, 8)), 8);
+                    }
+                    // Bytes R G B A per pixel, four pixels; reorder to B G R and set A.
+                    const __m128i rgba = _mm_packus_epi16(q[0], q[1]);
+                    const __m128i red = _mm_slli_epi32(_mm_and_si128(rgba, lowByte), 16);
+                    const __m128i blue = _mm_and_si128(_mm_srli_epi32(rgba, 16), lowByte);
+                    const __m128i green = _mm_and_si128(rgba, keepGA);
+                    packed[half] = _mm_or_si128(_mm_or_si128(red, blue), _mm_or_si128(green, opaque));
                 }
-                d[x0 + k] = (a << 24) | (r << 16) | (g << 8) | b;
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(d + x), packed[0]);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(d + x + 4), packed[1]);
             }
+        }
+#endif
+        for (; x < w; ++x) {
+            const std::uint32_t offset = offsets[x & 7];
+            auto quantise16 = [offset](std::uint32_t v) {
+                v = std::min<std::uint32_t>(v + offset, 65535);
+                return (v - (v >> 8)) >> 8;
+            };
+            const std::uint16_t *p = s + 4 * x;
+            std::uint32_t r = quantise16(p[0]), g = quantise16(p[1]), b = quantise16(p[2]), a = 255;
+            if (keepAlpha) {
+                a = quantise16(p[3]);
+                r = std::min(r, a);
+                g = std::min(g, a);
+                b = std::min(b, a);
+            }
+            d[x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
     }
 }
@@ -279,7 +328,22 @@ void PixelCompositing::loadOpaque(const QImage &src, int srcY, QImage &dst16)
             }
         } else if (inside) {
             const auto *s = reinterpret_cast<const std::uint32_t *>(src.constScanLine(srcY + y));
-            for (int x = 0; x < copied; ++x) {
+            int x = 0;
+#if defined(__SSE2__)
+            const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+            const __m128i keepGreen = _mm_set1_epi32(int(0x0000ff00u));
+            const __m128i lowByte = _mm_set1_epi32(0x000000ff);
+            for (; x + 4 <= copied; x += 4) {
+                // 0xAARRGGBB words to bytes R G B A, each byte widened to 16 bits (b * 257).
+                const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + x));
+                const __m128i rgba = _mm_or_si128(
+                    _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), lowByte), _mm_and_si128(p, keepGreen)),
+                    _mm_or_si128(_mm_slli_epi32(_mm_and_si128(p, lowByte), 16), opaque));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 4 * x), _mm_unpacklo_epi8(rgba, rgba));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 4 * x + 8), _mm_unpackhi_epi8(rgba, rgba));
+            }
+#endif
+            for (; x < copied; ++x) {
                 const std::uint32_t px = s[x];
                 d[4 * x] = std::uint16_t(((px >> 16) & 0xff) * 257);
                 d[4 * x + 1] = std::uint16_t(((px >> 8) & 0xff) * 257);
