@@ -2,6 +2,7 @@
 
 #include "render/DrawingContext.h"
 #include "render/FlareDrawer.h"
+#include "render/LargeImage.h"
 #include "render/PixelCompositing.h"
 #include "render/RenderThreads.h"
 #include "render/ScratchImage.h"
@@ -41,7 +42,7 @@ QImage ExportRenderView::render(const QImage &photo, QSize size, const QList<Fla
 {
     if (size.isEmpty())
         return QImage();
-    QImage out(size, QImage::Format_RGB32);
+    QImage out = LargeImage::create(size, QImage::Format_RGB32);
     if (out.isNull())
         return out;
     const QImage ground = flaresOnly ? QImage() : preparedPhoto(photo, size);

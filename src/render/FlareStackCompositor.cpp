@@ -1,5 +1,6 @@
 #include "render/FlareStackCompositor.h"
 
+#include "render/LargeImage.h"
 #include "render/PixelCompositing.h"
 #include "render/RenderThreads.h"
 #include "render/ScratchImage.h"
@@ -175,7 +176,7 @@ void FlareStackCompositor::rebuildBase(const Scene &scene, const QList<Member> &
     if (!photo.isNull() && photo.format() != QImage::Format_RGB32 &&
         photo.format() != QImage::Format_ARGB32_Premultiplied && photo.format() != QImage::Format_RGBA64_Premultiplied)
         photo.convertTo(QImage::Format_ARGB32_Premultiplied);
-    m_base = QImage(m_size, QImage::Format_RGB32);
+    m_base = LargeImage::create(m_size, QImage::Format_RGB32);
     m_baseMembers = members;
     m_frame = QImage();
     m_activeRect = QRect();
