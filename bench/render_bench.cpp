@@ -125,10 +125,8 @@ void sidebarThumbnails(benchmark::State &state)
     for (const FlarePreset &preset : presets)
         FlarePresetPreview::render(preset, QSize(222, 130), 2);
     for (auto _ : state) {
-        for (const FlarePreset &preset : presets) {
-            const QImage thumb = FlarePresetPreview::render(preset, QSize(222, 130), 2);
-            benchmark::DoNotOptimize(thumb.constBits());
-        }
+        const QList<QImage> thumbs = FlarePresetPreview::renderAll(presets, QSize(222, 130), 2);
+        benchmark::DoNotOptimize(thumbs.constData());
     }
     state.counters["presets"] = double(presets.size());
 }

@@ -1,8 +1,11 @@
 #include "render/FlarePresetPreview.h"
 
 #include "render/FlareInstanceView.h"
+#include "render/RenderThreads.h"
 
 #include <QUuid>
+
+#include <vector>
 
 namespace vantrel {
 
@@ -20,22 +23,53 @@ FlareInstance FlarePresetPreview::previewFlare(const FlarePreset &preset)
     return flare;
 }
 
+namespace {
+
+QSizeF containerOf(QSize pixelSize, double devicePixelRatio)
+{
+    const double dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    return QSizeF(pixelSize.width() / dpr, pixelSize.height() / dpr);
+}
+
+QImage drawThumbnail(const FlareDrawer &drawer, QSize pixelSize, double devicePixelRatio, const QColor &background)
+{
+    QImage image(pixelSize, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    image.fill(QColor(background.red(), background.green(), background.blue()));
+    const FlareInstanceView::Layer layer =
+        FlareInstanceView::render(drawer, devicePixelRatio > 0 ? devicePixelRatio : 1.0);
+    FlareInstanceView::screenOnto(image, layer, drawer.flare().opacity, image);
+    return image;
+}
+
+} // namespace
+
 QImage FlarePresetPreview::render(const FlarePreset &preset, QSize pixelSize, double devicePixelRatio,
                                   const QColor &background)
 {
     if (pixelSize.isEmpty())
         return QImage();
-    QImage image(pixelSize, QImage::Format_RGB32);
-    if (image.isNull())
-        return image;
-    image.fill(QColor(background.red(), background.green(), background.blue()));
-    const double dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-    const QSizeF container(pixelSize.width() / dpr, pixelSize.height() / dpr);
-    const FlareInstance flare = previewFlare(preset);
-    const FlareInstanceView::Layer layer =
-        FlareInstanceView::render(flare, container, kReferencePixelWidth, QPointF(0.5, 0.5), dpr);
-    FlareInstanceView::screenOnto(image, layer, flare.opacity, image);
-    return image;
+    const FlareDrawer drawer(previewFlare(preset), containerOf(pixelSize, devicePixelRatio), kReferencePixelWidth,
+                             QPointF(0.5, 0.5));
+    return drawThumbnail(drawer, pixelSize, devicePixelRatio, background);
+}
+
+QList<QImage> FlarePresetPreview::renderAll(const QList<FlarePreset> &presets, QSize pixelSize,
+                                            double devicePixelRatio, const QColor &background)
+{
+    QList<QImage> images(presets.size());
+    if (pixelSize.isEmpty())
+        return images;
+    std::vector<FlareDrawer> drawers;
+    drawers.reserve(std::size_t(presets.size()));
+    for (const FlarePreset &preset : presets)
+        drawers.emplace_back(previewFlare(preset), containerOf(pixelSize, devicePixelRatio), kReferencePixelWidth,
+                             QPointF(0.5, 0.5));
+    RenderThreads::run(int(presets.size()), [&](int i) {
+        images[i] = drawThumbnail(drawers[std::size_t(i)], pixelSize, devicePixelRatio, background);
+    });
+    return images;
 }
 
 } // namespace vantrel

@@ -24,6 +24,11 @@ public:
     // preview flare screened over the opaque `background`. Format_RGB32.
     static QImage render(const FlarePreset &preset, QSize pixelSize, double devicePixelRatio = 1,
                          const QColor &background = Qt::black);
+
+    // The thumbnails of many presets at once (a sidebar's worth), in the order given, drawn
+    // in parallel on worker threads; presets are looked up on the calling thread.
+    static QList<QImage> renderAll(const QList<FlarePreset> &presets, QSize pixelSize, double devicePixelRatio = 1,
+                                   const QColor &background = Qt::black);
 };
 
 } // namespace vantrel

@@ -315,6 +315,26 @@ TEST(FlareComposite, ThumbnailPlacesTheLightByCategory)
     }
 }
 
+TEST(FlareComposite, SidebarThumbnailsAtOnceMatchOneByOne)
+{
+    const Registered sky(QStringLiteral("t_all_sky"), {make(Kind::glow, 0.4)}, QStringLiteral("Sky"));
+    const Registered other(QStringLiteral("t_all_other"), {make(Kind::rays, 0.9)}, QStringLiteral("Mine"));
+    const QList<FlarePreset> presets = {*FlarePreset::find(QStringLiteral("t_all_sky")),
+                                        *FlarePreset::find(QStringLiteral("t_all_other")), FlarePreset::infinite1()};
+    const QList<QImage> all = FlarePresetPreview::renderAll(presets, QSize(111, 65), 1, QColor(20, 30, 40));
+    ASSERT_EQ(all.size(), presets.size());
+    for (qsizetype i = 0; i < presets.size(); ++i) {
+        const QImage one = FlarePresetPreview::render(presets[i], QSize(111, 65), 1, QColor(20, 30, 40));
+        int worst = 0;
+        for (int y = 0; y < 65; ++y) {
+            for (int x = 0; x < 111; ++x)
+                worst = std::max(worst, std::abs(luma(all[i].pixel(x, y)) - luma(one.pixel(x, y))));
+        }
+        EXPECT_LE(worst, 3) << i;
+    }
+    EXPECT_EQ(all[0].pixel(0, 0), qRgb(20, 30, 40));
+}
+
 TEST(FlareComposite, CanvasLayerCoversOnlyWhatTheFlareDraws)
 {
     const Registered preset(QStringLiteral("t_small"), {make(Kind::glow, 0.1)});
