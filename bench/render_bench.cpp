@@ -110,6 +110,7 @@ void exportComposite(benchmark::State &state)
         flares.append(flare("infinite1", p));
     flares.append(flare("nebula", {0.6, 0.4}));
     flares.append(flare("fashionShoot", {0.15, 0.55}));
+    ExportRenderView::render(QImage(), QSize(600, 400), flares, QPointF(0.5, 0.5)); // decode the sprites
     for (auto _ : state) {
         const QImage image = ExportRenderView::render(photo, size, flares, QPointF(0.5, 0.5));
         benchmark::DoNotOptimize(image.constBits());
@@ -120,6 +121,9 @@ BENCHMARK(exportComposite)->Name("Export/6000x4000/7flares")->Unit(benchmark::kM
 void sidebarThumbnails(benchmark::State &state)
 {
     const QList<FlarePreset> &presets = FlarePreset::builtIns();
+    // Sprites are decoded once per process; the sidebar repaints from the warm cache.
+    for (const FlarePreset &preset : presets)
+        FlarePresetPreview::render(preset, QSize(222, 130), 2);
     for (auto _ : state) {
         for (const FlarePreset &preset : presets) {
             const QImage thumb = FlarePresetPreview::render(preset, QSize(222, 130), 2);

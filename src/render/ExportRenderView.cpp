@@ -3,13 +3,10 @@
 #include "render/DrawingContext.h"
 #include "render/FlareDrawer.h"
 #include "render/PixelCompositing.h"
+#include "render/RenderThreads.h"
 #include "render/ScratchImage.h"
 
-#include <QThread>
-
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <vector>
 
 namespace vantrel {
@@ -56,14 +53,14 @@ QImage ExportRenderView::render(const QImage &photo, QSize size, const QList<Fla
         drawers.emplace_back(flare, QSizeF(size), double(size.width()), opticalCenter);
 
     const int bands = (size.height() + kBandHeight - 1) / kBandHeight;
-    std::atomic<int> next{0};
-    auto work = [&] {
-        for (int band = next++; band < bands; band = next++) {
+    RenderThreads::run(
+        bands,
+        [&](int band) {
             const int y0 = band * kBandHeight;
             const int rows = std::min(kBandHeight, size.height() - y0);
-            ScratchImage scratch(QSize(size.width(), rows));
+            ScratchImage scratch(QSize(size.width(), rows), ScratchImage::Fill::none);
             if (scratch.isNull())
-                continue;
+                return;
             QImage &pixels = scratch.image();
             PixelCompositing::loadOpaque(ground, y0, pixels);
             DrawingContext context(pixels, QPoint(0, y0));
@@ -74,18 +71,8 @@ QImage ExportRenderView::render(const QImage &photo, QSize size, const QList<Fla
                 copy.drawLayer([&drawer](DrawingContext &layer) { drawer.draw(layer); });
             }
             PixelCompositing::convertTo8(pixels, out, y0, QPoint(0, y0));
-        }
-    };
-
-    int workers = threads > 0 ? threads : QThread::idealThreadCount();
-    workers = std::clamp(workers, 1, std::max(bands, 1));
-    std::vector<std::thread> pool;
-    pool.reserve(std::size_t(workers - 1));
-    for (int i = 1; i < workers; ++i)
-        pool.emplace_back(work);
-    work();
-    for (std::thread &t : pool)
-        t.join();
+        },
+        threads);
     return out;
 }
 

@@ -6,7 +6,7 @@
 
 namespace vantrel {
 
-FlareInstanceView::Layer FlareInstanceView::render(const FlareDrawer &drawer, double devicePixelRatio)
+FlareInstanceView::Layer FlareInstanceView::render(const FlareDrawer &drawer, double devicePixelRatio, QImage recycled)
 {
     Layer layer;
     const double dpr = devicePixelRatio > 0 && std::isfinite(devicePixelRatio) ? devicePixelRatio : 1.0;
@@ -19,7 +19,10 @@ FlareInstanceView::Layer FlareInstanceView::render(const FlareDrawer &drawer, do
     const QRect rect = DrawingContext::measure(transform, body).toAlignedRect().intersected(container);
     if (rect.isEmpty())
         return layer;
-    layer.image = QImage(rect.size(), QImage::Format_RGBA64_Premultiplied);
+    if (recycled.size() == rect.size() && recycled.format() == QImage::Format_RGBA64_Premultiplied)
+        layer.image = std::move(recycled);
+    else
+        layer.image = QImage(rect.size(), QImage::Format_RGBA64_Premultiplied);
     if (layer.image.isNull())
         return layer;
     layer.image.fill(Qt::transparent);

@@ -25,8 +25,10 @@ public:
     };
 
     // Draws `drawer`'s flare (without its opacity) at `devicePixelRatio` pixels per unit of
-    // the drawer's container, clipped to the container.
-    static Layer render(const FlareDrawer &drawer, double devicePixelRatio = 1);
+    // the drawer's container, clipped to the container. `recycled`, a layer image no longer
+    // needed, is drawn into again when it has the right size and is not shared, which spares
+    // a fresh allocation on every frame of a drag.
+    static Layer render(const FlareDrawer &drawer, double devicePixelRatio = 1, QImage recycled = QImage());
 
     // The flare on a container of `containerSize` points at `devicePixelRatio`, its sprites
     // scaled for an image `referencePixelWidth` pixels wide (0 or less: the container width).

@@ -1,16 +1,15 @@
 #include "render/FlareStackCompositor.h"
 
 #include "render/PixelCompositing.h"
+#include "render/RenderThreads.h"
 #include "render/ScratchImage.h"
 
 #include <QSet>
-#include <QThread>
 
 #include <algorithm>
-#include <atomic>
+#include <utility>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace vantrel {
@@ -33,23 +32,6 @@ void copyRect(const QImage &from, QImage &to, const QRect &rect)
         return;
     for (int y = r.top(); y <= r.bottom(); ++y)
         std::memcpy(to.scanLine(y) + 4 * r.left(), from.constScanLine(y) + 4 * r.left(), std::size_t(4 * r.width()));
-}
-
-// Runs `job(i)` for i in [0, count) on up to one thread per core.
-template <typename Job> void parallelFor(int count, const Job &job)
-{
-    std::atomic<int> next{0};
-    auto work = [&] {
-        for (int i = next++; i < count; i = next++)
-            job(i);
-    };
-    const int workers = std::clamp(QThread::idealThreadCount(), 1, std::max(count, 1));
-    std::vector<std::thread> pool;
-    for (int i = 1; i < workers; ++i)
-        pool.emplace_back(work);
-    work();
-    for (std::thread &t : pool)
-        t.join();
 }
 
 } // namespace
@@ -95,20 +77,22 @@ QImage FlareStackCompositor::compose(const Scene &scene)
     // Draw again the flares whose drawing changed; presets are resolved here, the drawing
     // itself may run on worker threads.
     std::vector<FlareDrawer> toDraw;
-    QList<QUuid> changed;
+    std::vector<QImage> recycled;
     for (const FlareInstance &flare : scene.flares) {
-        const auto it = m_layers.constFind(flare.id);
-        if (it != m_layers.constEnd() && sameDrawing(it->flare, flare))
+        const auto it = m_layers.find(flare.id);
+        if (it != m_layers.end() && sameDrawing(it->flare, flare))
             continue;
         toDraw.emplace_back(flare, scene.containerSize, scene.referencePixelWidth, scene.opticalCenter);
-        changed.append(flare.id);
+        recycled.push_back(it != m_layers.end() ? std::exchange(it->layer.image, QImage()) : QImage());
     }
     std::vector<FlareInstanceView::Layer> drawn(toDraw.size());
     if (toDraw.size() == 1)
-        drawn[0] = FlareInstanceView::render(toDraw[0], dpr);
+        drawn[0] = FlareInstanceView::render(toDraw[0], dpr, std::move(recycled[0]));
     else if (!toDraw.empty())
-        parallelFor(int(toDraw.size()),
-                    [&](int i) { drawn[std::size_t(i)] = FlareInstanceView::render(toDraw[std::size_t(i)], dpr); });
+        RenderThreads::run(int(toDraw.size()), [&](int i) {
+            drawn[std::size_t(i)] =
+                FlareInstanceView::render(toDraw[std::size_t(i)], dpr, std::move(recycled[std::size_t(i)]));
+        });
     for (std::size_t i = 0; i < toDraw.size(); ++i)
         m_layers.insert(toDraw[i].flare().id, {toDraw[i].flare(), std::move(drawn[i]), m_nextSerial++});
 
@@ -208,10 +192,10 @@ void FlareStackCompositor::rebuildBase(const Scene &scene, const QList<Member> &
         }
     }
     const int bands = (m_size.height() + kBandHeight - 1) / kBandHeight;
-    parallelFor(bands, [&](int band) {
+    RenderThreads::run(bands, [&](int band) {
         const int y0 = band * kBandHeight;
         const int rows = std::min(kBandHeight, m_size.height() - y0);
-        ScratchImage scratch(QSize(m_size.width(), rows));
+        ScratchImage scratch(QSize(m_size.width(), rows), ScratchImage::Fill::none);
         if (scratch.isNull())
             return;
         PixelCompositing::loadOpaque(photo, y0, scratch.image());

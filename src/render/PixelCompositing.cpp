@@ -116,62 +116,69 @@ void PixelCompositing::compositeEnlarged(QImage &dst, QPoint dstOrigin, const QI
         return;
     const int sw = src.width();
     const int sh = src.height();
+    const int n = rect.width();
     const float inverse = 1.0f / float(factor);
 
-    // Horizontal sample positions are the same for every row.
-    std::vector<int> column(std::size_t(rect.width()));
-    std::vector<float> columnWeight(std::size_t(rect.width()));
-    for (int x = rect.left(); x <= rect.right(); ++x) {
-        const float u = (float(x) + 0.5f) * inverse - 0.5f - float(srcOrigin.x());
+    // Source rows are blended into `line`, which has one transparent pixel on either side,
+    // so the horizontal sampling needs no bounds checks.
+    std::vector<int> column(static_cast<std::size_t>(n));
+    std::vector<float> columnWeight(static_cast<std::size_t>(n));
+    for (int x = 0; x < n; ++x) {
+        const float u = (float(rect.left() + x) + 0.5f) * inverse - 0.5f - float(srcOrigin.x());
         const float fu = std::floor(u);
-        column[std::size_t(x - rect.left())] = int(fu);
-        columnWeight[std::size_t(x - rect.left())] = u - fu;
+        column[std::size_t(x)] = std::clamp(int(fu), -1, sw - 1) + 1;
+        columnWeight[std::size_t(x)] = u - fu;
     }
-    std::vector<float> line(std::size_t(4 * sw));
+    std::vector<float> line(std::size_t(4 * (sw + 2)), 0.0f);
+    std::vector<float> samples(static_cast<std::size_t>(4 * n));
+    float *l = line.data() + 4;
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         const float v = (float(y) + 0.5f) * inverse - 0.5f - float(srcOrigin.y());
         const float fv = std::floor(v);
         const int j0 = int(fv);
         const float wy = v - fv;
-        // Blend the two source rows once; rows outside the source are transparent.
         const auto *r0 = j0 >= 0 && j0 < sh ? reinterpret_cast<const std::uint16_t *>(src.constScanLine(j0)) : nullptr;
         const auto *r1 =
             j0 + 1 >= 0 && j0 + 1 < sh ? reinterpret_cast<const std::uint16_t *>(src.constScanLine(j0 + 1)) : nullptr;
         if (!r0 && !r1)
             continue;
-        for (int i = 0; i < 4 * sw; ++i)
-            line[std::size_t(i)] = (r0 ? float(r0[i]) * (1 - wy) : 0.0f) + (r1 ? float(r1[i]) * wy : 0.0f);
+        const float w0 = r0 ? (1 - wy) * o : 0.0f;
+        const float w1 = r1 ? wy * o : 0.0f;
+        bool any = false;
+        for (int i = 0; i < 4 * sw; ++i) {
+            const float value = (r0 ? float(r0[i]) * w0 : 0.0f) + (r1 ? float(r1[i]) * w1 : 0.0f);
+            l[i] = value;
+            any = any || value > 0.0f;
+        }
+        if (!any)
+            continue;
+        for (int x = 0; x < n; ++x) {
+            const float *a = line.data() + 4 * column[std::size_t(x)];
+            const float wx = columnWeight[std::size_t(x)];
+            for (int c = 0; c < 4; ++c)
+                samples[std::size_t(4 * x + c)] = a[c] + (a[4 + c] - a[c]) * wx;
+        }
 
         auto *d = reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (rect.left() - dstOrigin.x());
-        for (int x = 0; x < rect.width(); ++x, d += 4) {
-            const int i0 = column[std::size_t(x)];
-            const float wx = columnWeight[std::size_t(x)];
-            float s[4];
-            for (int c = 0; c < 4; ++c) {
-                const float a = i0 >= 0 && i0 < sw ? line[std::size_t(4 * i0 + c)] : 0.0f;
-                const float b = i0 + 1 >= 0 && i0 + 1 < sw ? line[std::size_t(4 * (i0 + 1) + c)] : 0.0f;
-                s[c] = (a + (b - a) * wx) * o;
+        const float *s = samples.data();
+        switch (mode) {
+        case BlendMode::plusLighter:
+            for (int i = 0; i < 4 * n; ++i)
+                d[i] = std::uint16_t(std::min(65535.0f, float(d[i]) + s[i] + 0.5f));
+            break;
+        case BlendMode::screen:
+            for (int i = 0; i < 4 * n; ++i) {
+                const float dv = float(d[i]);
+                d[i] = std::uint16_t(std::min(65535.0f, s[i] + dv - s[i] * dv * (1.0f / 65535.0f) + 0.5f));
             }
-            if (s[3] <= 0.0f)
-                continue;
-            switch (mode) {
-            case BlendMode::plusLighter:
+            break;
+        case BlendMode::normal:
+            for (int x = 0; x < n; ++x) {
+                const float keep = 1.0f - s[4 * x + 3] * (1.0f / 65535.0f);
                 for (int c = 0; c < 4; ++c)
-                    d[c] = std::uint16_t(std::min(65535.0f, float(d[c]) + s[c] + 0.5f));
-                break;
-            case BlendMode::screen:
-                for (int c = 0; c < 4; ++c) {
-                    const float dv = float(d[c]);
-                    d[c] = std::uint16_t(std::min(65535.0f, s[c] + dv - s[c] * dv / 65535.0f + 0.5f));
-                }
-                break;
-            case BlendMode::normal: {
-                const float keep = 1.0f - s[3] / 65535.0f;
-                for (int c = 0; c < 4; ++c)
-                    d[c] = std::uint16_t(std::min(65535.0f, s[c] + float(d[c]) * keep + 0.5f));
-                break;
+                    d[4 * x + c] = std::uint16_t(std::min(65535.0f, s[4 * x + c] + float(d[4 * x + c]) * keep + 0.5f));
             }
-            }
+            break;
         }
     }
 }
@@ -210,61 +217,80 @@ void PixelCompositing::convertTo8(const QImage &src, QImage &dst, int dstY, QPoi
     const bool keepAlpha = dst.format() == QImage::Format_ARGB32_Premultiplied;
     const int w = std::min(src.width(), dst.width());
     const DitherTable &table = dither();
-    constexpr float scale = 1.0f / 65535.0f;
     for (int y = 0; y < src.height(); ++y) {
         if (dstY + y < 0 || dstY + y >= dst.height())
             continue;
+        // Thresholds of eight pixels, four channels each, starting at a multiple of eight:
+        // the inner loop then has a fixed shape the compiler turns into vector code.
+        const float *rowThresholds = table.value[(deviceOrigin.y() + y) & 7];
+        std::uint32_t thresholds[32];
+        for (int k = 0; k < 8; ++k) {
+            const auto t = std::uint32_t(rowThresholds[(deviceOrigin.x() + k) & 7] * 65535.0f);
+            for (int c = 0; c < 4; ++c)
+                thresholds[4 * k + c] = t;
+        }
         const auto *s = reinterpret_cast<const std::uint16_t *>(src.constScanLine(y));
         auto *d = reinterpret_cast<std::uint32_t *>(dst.scanLine(dstY + y));
-        const float *thresholds = table.value[(deviceOrigin.y() + y) & 7];
-        for (int x = 0; x < w; ++x) {
-            const float t = thresholds[(deviceOrigin.x() + x) & 7];
-            const std::uint16_t *p = s + 4 * x;
-            std::uint32_t r = quantise(float(p[0]) * scale, t);
-            std::uint32_t g = quantise(float(p[1]) * scale, t);
-            std::uint32_t b = quantise(float(p[2]) * scale, t);
-            std::uint32_t a = 255;
-            if (keepAlpha) {
-                a = quantise(float(p[3]) * scale, t);
-                r = std::min(r, a);
-                g = std::min(g, a);
-                b = std::min(b, a);
+        for (int x0 = 0; x0 < w; x0 += 8) {
+            std::uint8_t q[32];
+            if (x0 + 8 <= w) {
+                for (int i = 0; i < 32; ++i) {
+                    // floor((v * 255 + threshold) / 65535), threshold in [0, 65535)
+                    const std::uint32_t v = std::uint32_t(s[4 * x0 + i]) * 255u + thresholds[i];
+                    q[i] = std::uint8_t((v + (v >> 16)) >> 16);
+                }
+            } else {
+                for (int i = 0; i < 4 * (w - x0); ++i) {
+                    const std::uint32_t v = std::uint32_t(s[4 * x0 + i]) * 255u + thresholds[i];
+                    q[i] = std::uint8_t((v + (v >> 16)) >> 16);
+                }
             }
-            d[x] = (a << 24) | (r << 16) | (g << 8) | b;
+            const int count = std::min(8, w - x0);
+            for (int k = 0; k < count; ++k) {
+                std::uint32_t r = q[4 * k], g = q[4 * k + 1], b = q[4 * k + 2], a = 255;
+                if (keepAlpha) {
+                    a = q[4 * k + 3];
+                    r = std::min(r, a);
+                    g = std::min(g, a);
+                    b = std::min(b, a);
+                }
+                d[x0 + k] = (a << 24) | (r << 16) | (g << 8) | b;
+            }
         }
     }
 }
 
 void PixelCompositing::loadOpaque(const QImage &src, int srcY, QImage &dst16)
 {
-    const int w = std::min(src.width(), dst16.width());
+    const int w = dst16.width();
+    const int sw = std::min(src.width(), w);
     const bool wide = src.format() == QImage::Format_RGBA64_Premultiplied;
     for (int y = 0; y < dst16.height(); ++y) {
         auto *d = reinterpret_cast<std::uint16_t *>(dst16.scanLine(y));
-        if (srcY + y < 0 || srcY + y >= src.height()) {
-            for (int x = 0; x < w; ++x) {
-                d[4 * x] = d[4 * x + 1] = d[4 * x + 2] = 0;
-                d[4 * x + 3] = 65535;
-            }
-            continue;
-        }
-        if (wide) {
+        const bool inside = srcY + y >= 0 && srcY + y < src.height();
+        const int copied = inside ? sw : 0;
+        if (inside && wide) {
             const auto *s = reinterpret_cast<const std::uint16_t *>(src.constScanLine(srcY + y));
-            for (int x = 0; x < w; ++x) {
+            for (int x = 0; x < copied; ++x) {
                 d[4 * x] = s[4 * x];
                 d[4 * x + 1] = s[4 * x + 1];
                 d[4 * x + 2] = s[4 * x + 2];
                 d[4 * x + 3] = 65535;
             }
-        } else {
+        } else if (inside) {
             const auto *s = reinterpret_cast<const std::uint32_t *>(src.constScanLine(srcY + y));
-            for (int x = 0; x < w; ++x) {
+            for (int x = 0; x < copied; ++x) {
                 const std::uint32_t px = s[x];
                 d[4 * x] = std::uint16_t(((px >> 16) & 0xff) * 257);
                 d[4 * x + 1] = std::uint16_t(((px >> 8) & 0xff) * 257);
                 d[4 * x + 2] = std::uint16_t((px & 0xff) * 257);
                 d[4 * x + 3] = 65535;
             }
+        }
+        // Opaque black wherever there is no photo.
+        for (int x = copied; x < w; ++x) {
+            d[4 * x] = d[4 * x + 1] = d[4 * x + 2] = 0;
+            d[4 * x + 3] = 65535;
         }
     }
 }

@@ -39,8 +39,9 @@ public:
     // to `dst` row dstY + y. `deviceOrigin` is the device position of src's top-left pixel.
     static void convertTo8(const QImage &src, QImage &dst, int dstY, QPoint deviceOrigin);
 
-    // Fills an RGBA64 premultiplied image from an 8-bit one of the same width, composited
-    // over opaque black (`srcY` is the first source row to copy).
+    // Fills every pixel of an RGBA64 premultiplied image from rows of an 8-bit (or RGBA64
+    // premultiplied) one, composited over opaque black; `srcY` is the first source row.
+    // Pixels the source does not reach (or a null source) become opaque black.
     static void loadOpaque(const QImage &src8, int srcY, QImage &dst16);
 
     // Screens one 8-bit layer onto an opaque 8-bit image of the same size: the cheapest

@@ -14,7 +14,7 @@ constexpr std::size_t kMaxPooledWords = std::size_t(48) << 20; // 384 MB of 64-b
 struct Pool {
     std::vector<std::vector<std::uint64_t>> buffers;
 
-    std::vector<std::uint64_t> take(std::size_t words)
+    std::vector<std::uint64_t> take(std::size_t words, bool clear)
     {
         // Best fit: the smallest buffer that is large enough.
         auto best = buffers.end();
@@ -26,8 +26,10 @@ struct Pool {
             return std::vector<std::uint64_t>(words);
         std::vector<std::uint64_t> buffer = std::move(*best);
         buffers.erase(best);
-        buffer.resize(words);
-        std::memset(buffer.data(), 0, words * sizeof(std::uint64_t));
+        if (buffer.size() < words)
+            buffer.resize(words);
+        if (clear)
+            std::memset(buffer.data(), 0, words * sizeof(std::uint64_t));
         return buffer;
     }
 
@@ -58,14 +60,14 @@ Pool &threadPool()
 
 } // namespace
 
-ScratchImage::ScratchImage(QSize size)
+ScratchImage::ScratchImage(QSize size, Fill fill)
 {
     if (size.width() <= 0 || size.height() <= 0)
         return;
     const std::int64_t pixels = std::int64_t(size.width()) * size.height();
     if (pixels > kMaxPixels)
         return;
-    m_buffer = threadPool().take(std::size_t(pixels));
+    m_buffer = threadPool().take(std::size_t(pixels), fill == Fill::transparent);
     m_image = QImage(reinterpret_cast<uchar *>(m_buffer.data()), size.width(), size.height(),
                      qsizetype(size.width()) * 8, QImage::Format_RGBA64_Premultiplied);
 }

@@ -16,7 +16,12 @@ namespace vantrel {
 // share buffers. The image must not outlive the ScratchImage (it wraps the pooled memory).
 class ScratchImage {
 public:
-    explicit ScratchImage(QSize size);
+    enum class Fill {
+        transparent, // every pixel cleared
+        none,        // left as the pool had it: for callers that write every pixel first
+    };
+
+    explicit ScratchImage(QSize size, Fill fill = Fill::transparent);
     ~ScratchImage();
     ScratchImage(const ScratchImage &) = delete;
     ScratchImage &operator=(const ScratchImage &) = delete;

@@ -58,6 +58,14 @@ TEST_F(ExportTest, RendersAtThePhotosFullPixelSize)
         const QImage rendered = engine->renderExportImage(flaresOnly);
         EXPECT_EQ(rendered.size(), QSize(4000, 3000)) << flaresOnly;
     }
+
+    // A high-density photo still exports at its pixel size, photo filling the whole image.
+    QImage dense = filled(800, 600, qRgb(200, 100, 50));
+    dense.setDevicePixelRatio(2);
+    engine->loadImage(dense);
+    const QImage rendered = engine->renderExportImage(false);
+    EXPECT_EQ(rendered.size(), QSize(800, 600));
+    EXPECT_EQ(rendered.pixel(799, 599) & 0xffffff, qRgb(200, 100, 50) & 0xffffff);
 }
 
 TEST_F(ExportTest, GammaIsAppliedToTheFullPhotoOnlyAwayFromOne)
