@@ -96,7 +96,8 @@ Rgb rockColour(double u, double v, double aspect, const Rgb &behind)
     return lerp(behind, rock, inside);
 }
 
-QPainterPath lizardPath()
+// The body and tail alone, or with the legs and toes.
+QPainterPath lizardPath(bool withLegs)
 {
     // In a 1000 x 400 frame: nose at the right, tail curling down to the left.
     QPainterPath body;
@@ -131,7 +132,10 @@ QPainterPath lizardPath()
             path.addPath(toeStroker.createStroke(toe));
         }
     };
+    if (!withLegs)
+        return body;
     QPainterPath legs;
+    legs.setFillRule(Qt::WindingFill);
     leg(legs, {760, 215}, {800, 250}, {790, 282}, 22);
     leg(legs, {720, 218}, {680, 255}, {700, 284}, 20);
     leg(legs, {500, 225}, {540, 270}, {520, 292}, 26);
@@ -168,24 +172,36 @@ QImage DemoPhoto::draw()
     drawRows(h / 2, h);
     half.join();
 
-    // The lizard, backlit on the rock: a dark silhouette with a warm rim towards the sun.
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
+    // The lizard, backlit on the rock: a dark silhouette whose edges facing the sun (up and to
+    // the right) catch a warm rim of light, drawn on its own layer and softened a little so it
+    // sits in the photo's depth of field.
     QTransform place;
     place.translate(w * 0.165, h * 0.628);
     place.scale(w * 0.00036, w * 0.00036);
     place.rotate(-4);
-    const QPainterPath lizard = place.map(lizardPath());
-    QLinearGradient rim(lizard.boundingRect().topRight(), lizard.boundingRect().bottomLeft());
-    rim.setColorAt(0, QColor(255, 170, 90));
-    rim.setColorAt(1, QColor(120, 60, 30));
-    painter.setPen(QPen(QBrush(rim), 3.5));
-    painter.setBrush(QColor(24, 15, 11));
-    painter.drawPath(lizard);
-    // An eye catching the light.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 190, 120));
-    painter.drawEllipse(place.map(QPointF(935, 196)), 3.2, 3.2);
+    QPainterPath lizard = place.map(lizardPath(true));
+    lizard.setFillRule(Qt::WindingFill); // overlapping toe strokes must not cut holes
+    // The rim catches the body's edges; the thin legs and toes stay in shadow.
+    const QPainterPath body = place.map(lizardPath(false));
+    const QRect bounds = lizard.boundingRect().toAlignedRect().adjusted(-8, -8, 8, 8);
+    QImage layer(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter painter(&layer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-bounds.topLeft());
+        painter.fillPath(lizard, QColor(22, 14, 10));
+        painter.fillPath(body.subtracted(body.translated(-2.2, 3.0)), QColor(255, 160, 85));
+        painter.fillPath(body.subtracted(body.translated(-1.0, 1.4)), QColor(255, 215, 150));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 190, 120));
+        painter.drawEllipse(place.map(QPointF(935, 196)), 2.6, 2.6);
+    }
+    const QSize softened = bounds.size() * 0.6;
+    layer = layer.scaled(softened, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .scaled(bounds.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&image);
+    painter.drawImage(bounds.topLeft(), layer);
     painter.end();
     return image;
 }
