@@ -101,3 +101,14 @@ TEST(FlareGolden, ProceduralFamilies)
     for (const Golden &golden : goldens)
         checkGolden(golden);
 }
+
+TEST(FlareGolden, BuiltInsFromTheirSprites)
+{
+    const Golden goldens[] = {
+        {"infinite1", {}, {0.3, 0.35}, 0},
+        {"nebula", {}, {0.7, 0.3}, 0},
+        {"chromaRing", {}, {0.25, 0.3}, 20},
+    };
+    for (const Golden &golden : goldens)
+        checkGolden(golden);
+}
