@@ -1,6 +1,7 @@
 #include "render/DrawingContext.h"
 
 #include "render/GaussianBlur.h"
+#include "render/ImageMipmaps.h"
 #include "render/PixelCompositing.h"
 #include "render/ScratchImage.h"
 
@@ -276,7 +277,11 @@ void DrawingContext::draw(const QImage &image, const QRectF &rect)
 {
     if (image.isNull() || rect.isEmpty())
         return;
-    drawOp(m_transform.mapRect(rect), [&](QPainter &painter) { painter.drawImage(rect, image); });
+    // Draw from a pre-shrunk copy when the image lands much smaller than its pixel size.
+    const double deviceScale = std::sqrt(std::abs(m_transform.determinant()));
+    const double scale = std::max(rect.width() / image.width(), rect.height() / image.height()) * deviceScale;
+    const QImage source = ImageMipmaps::levelFor(image, scale);
+    drawOp(m_transform.mapRect(rect), [&](QPainter &painter) { painter.drawImage(rect, source); });
 }
 
 } // namespace vantrel

@@ -1,0 +1,69 @@
+#include "render/ImageMipmaps.h"
+
+#include <QHash>
+#include <QMutex>
+
+#include <cmath>
+#include <vector>
+
+namespace vantrel {
+
+namespace {
+
+// Beyond this many images the cache starts afresh (a sprite set is a few hundred).
+constexpr qsizetype kMaxImages = 1024;
+constexpr int kMaxLevel = 10;
+
+struct Cache {
+    QMutex mutex;
+    QHash<qint64, std::vector<QImage>> levels; // level 1, 2, ... of each image
+};
+
+Cache &cache()
+{
+    static Cache instance;
+    return instance;
+}
+
+} // namespace
+
+QImage ImageMipmaps::levelFor(const QImage &image, double scale)
+{
+    if (image.isNull() || !(scale > 0) || scale >= 0.5)
+        return image;
+    const int wanted = std::min(int(std::floor(std::log2(1.0 / scale))), kMaxLevel);
+    if (wanted < 1)
+        return image;
+
+    Cache &c = cache();
+    const qint64 key = image.cacheKey();
+    std::vector<QImage> levels;
+    {
+        QMutexLocker lock(&c.mutex);
+        levels = c.levels.value(key);
+    }
+    if (int(levels.size()) >= wanted)
+        return levels[std::size_t(wanted - 1)];
+
+    // Build the missing levels outside the lock; two threads may both build them, and the
+    // results are the same.
+    QImage current = levels.empty() ? image : levels.back();
+    while (int(levels.size()) < wanted) {
+        const QSize half((current.width() + 1) / 2, (current.height() + 1) / 2);
+        if (half == current.size())
+            break;
+        current = current.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        levels.push_back(current);
+    }
+    {
+        QMutexLocker lock(&c.mutex);
+        if (c.levels.size() >= kMaxImages)
+            c.levels.clear();
+        std::vector<QImage> &stored = c.levels[key];
+        if (stored.size() < levels.size())
+            stored = levels;
+    }
+    return levels.empty() ? image : levels[std::min(levels.size(), std::size_t(wanted)) - 1];
+}
+
+} // namespace vantrel
