@@ -74,7 +74,11 @@ void floorScreenPainter(benchmark::State &state)
         benchmark::DoNotOptimize(photo.constBits());
     }
 }
-BENCHMARK(floorScreenPainter)->Name("Floor/QPainterScreen")->Args({1600, 1000})->Args({6000, 4000})->Unit(benchmark::kMillisecond);
+BENCHMARK(floorScreenPainter)
+    ->Name("Floor/QPainterScreen")
+    ->Args({1600, 1000})
+    ->Args({6000, 4000})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(floorScreen)->Name("Floor/screen8")->Args({1600, 1000})->Args({6000, 4000})->Unit(benchmark::kMillisecond);
 

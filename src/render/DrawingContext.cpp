@@ -29,10 +29,9 @@ bool isFinite(const QTransform &t)
 
 bool isDrawable(const QRectF &r)
 {
-    return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.right()) &&
-           std::isfinite(r.bottom()) && std::abs(r.left()) < kMaxDeviceCoordinate &&
-           std::abs(r.right()) < kMaxDeviceCoordinate && std::abs(r.top()) < kMaxDeviceCoordinate &&
-           std::abs(r.bottom()) < kMaxDeviceCoordinate;
+    return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.right()) && std::isfinite(r.bottom()) &&
+           std::abs(r.left()) < kMaxDeviceCoordinate && std::abs(r.right()) < kMaxDeviceCoordinate &&
+           std::abs(r.top()) < kMaxDeviceCoordinate && std::abs(r.bottom()) < kMaxDeviceCoordinate;
 }
 
 bool isBlurred(double variance)
@@ -93,7 +92,10 @@ DrawingContext::DrawingContext(QImage &target, QPoint origin)
 
 DrawingContext::DrawingContext(std::shared_ptr<Target> target, const QTransform &transform, Forward forward,
                                int measureDepth)
-    : m_target(std::move(target)), m_transform(transform), m_forward(forward), m_measureDepth(measureDepth)
+    : m_target(std::move(target))
+    , m_transform(transform)
+    , m_forward(forward)
+    , m_measureDepth(measureDepth)
 {
 }
 
@@ -132,7 +134,8 @@ void DrawingContext::addGaussianBlur(double radius)
     if (!std::isfinite(radius) || radius <= 0)
         return;
     // A radius in user units spans radius * sqrt(|det|) device pixels on average.
-    const double scale = std::sqrt(std::abs(m_transform.m11() * m_transform.m22() - m_transform.m12() * m_transform.m21()));
+    const double scale =
+        std::sqrt(std::abs(m_transform.m11() * m_transform.m22() - m_transform.m12() * m_transform.m21()));
     const double sigma = radius * scale;
     if (std::isfinite(sigma))
         m_blurVariance += sigma * sigma;
@@ -226,8 +229,8 @@ void DrawingContext::drawLayer(const Body &body)
         return;
 
     const bool blurred = isBlurred(e.variance);
-    const bool direct = measured.items == 1 ||
-                        (measured.allPlus && e.mode == BlendMode::plusLighter && e.opacity >= 1 && !blurred);
+    const bool direct =
+        measured.items == 1 || (measured.allPlus && e.mode == BlendMode::plusLighter && e.opacity >= 1 && !blurred);
     if (direct) {
         DrawingContext child(m_target, m_transform, composed, 0);
         body(child);
@@ -259,8 +262,7 @@ void DrawingContext::fill(const QPainterPath &path, const Shading &shading, Fill
     QPainterPath shape = path;
     shape.setFillRule(rule == FillRule::evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
     const QBrush brush = shading.brush();
-    drawOp(m_transform.mapRect(shape.controlPointRect()),
-           [&](QPainter &painter) { painter.fillPath(shape, brush); });
+    drawOp(m_transform.mapRect(shape.controlPointRect()), [&](QPainter &painter) { painter.fillPath(shape, brush); });
 }
 
 void DrawingContext::stroke(const QPainterPath &path, const Shading &shading, double lineWidth)

@@ -77,7 +77,7 @@ private:
     struct Target {
         QImage *image = nullptr; // null while measuring
         QPoint origin;
-        QRect clip;              // device pixels that may be written
+        QRect clip; // device pixels that may be written
         Measure *measure = nullptr;
     };
     // How the enclosing layer maps this context's drawing when it draws straight into its

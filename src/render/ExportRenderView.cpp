@@ -24,8 +24,7 @@ QImage preparedPhoto(const QImage &photo, QSize size)
 {
     if (photo.isNull())
         return QImage();
-    QImage scaled = photo.size() == size ? photo
-                                         : photo.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage scaled = photo.size() == size ? photo : photo.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (scaled.depth() > 32) {
         if (scaled.format() != QImage::Format_RGBA64_Premultiplied)
             scaled.convertTo(QImage::Format_RGBA64_Premultiplied);

@@ -46,8 +46,11 @@ FlareDrawer::FlareDrawer(const FlareInstance &flare, QSizeF containerSize, doubl
 
 FlareDrawer::FlareDrawer(const FlareInstance &flare, const FlarePreset &preset, QSizeF containerSize,
                          double referencePixelWidth, QPointF opticalCenter)
-    : m_flare(flare), m_preset(preset), m_containerSize(containerSize), m_referencePixelWidth(referencePixelWidth),
-      m_opticalCenter(opticalCenter)
+    : m_flare(flare)
+    , m_preset(preset)
+    , m_containerSize(containerSize)
+    , m_referencePixelWidth(referencePixelWidth)
+    , m_opticalCenter(opticalCenter)
 {
 }
 

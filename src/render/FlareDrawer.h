@@ -63,8 +63,8 @@ public:
 
     FlareDrawer(const FlareInstance &flare, QSizeF containerSize, double referencePixelWidth, QPointF opticalCenter);
     // As above, drawing `preset` instead of looking the flare's preset id up.
-    FlareDrawer(const FlareInstance &flare, const FlarePreset &preset, QSizeF containerSize,
-                double referencePixelWidth, QPointF opticalCenter);
+    FlareDrawer(const FlareInstance &flare, const FlarePreset &preset, QSizeF containerSize, double referencePixelWidth,
+                QPointF opticalCenter);
 
     const FlareInstance &flare() const { return m_flare; }
     const FlarePreset &preset() const { return m_preset; }

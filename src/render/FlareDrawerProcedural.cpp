@@ -81,8 +81,7 @@ void FlareDrawer::drawDashBar(DrawingContext &context, double radius, const QRec
     context.fill(ellipse(bar), shading);
 }
 
-void FlareDrawer::drawProcedural(const FlareElement &element, DrawingContext &layer, const Frame &f,
-                                 double alpha) const
+void FlareDrawer::drawProcedural(const FlareElement &element, DrawingContext &layer, const Frame &f, double alpha) const
 {
     const QPointF F = f.light;
     const QPointF C = f.opticalCenter;
@@ -119,13 +118,12 @@ void FlareDrawer::drawProcedural(const FlareElement &element, DrawingContext &la
         const double L = aspect * unit;
         const double T = std::max(R, 1.0);
         layer.addGaussianBlur(0.6 * T);
-        layer.fill(ellipse(QRectF(-L, -T, 2 * L, 2 * T)),
-                   Shading::linear({{0, at(c, 0)},
-                                    {0.35, at(c, 0.6 * a)},
-                                    {0.5, at(RGBA::white(), a)},
-                                    {0.65, at(c, 0.6 * a)},
-                                    {1, at(c, 0)}},
-                                   QPointF(-L, 0), QPointF(L, 0)));
+        layer.fill(ellipse(QRectF(-L, -T, 2 * L, 2 * T)), Shading::linear({{0, at(c, 0)},
+                                                                           {0.35, at(c, 0.6 * a)},
+                                                                           {0.5, at(RGBA::white(), a)},
+                                                                           {0.65, at(c, 0.6 * a)},
+                                                                           {1, at(c, 0)}},
+                                                                          QPointF(-L, 0), QPointF(L, 0)));
         break;
     }
     case Kind::rays: {
@@ -162,8 +160,8 @@ void FlareDrawer::drawProcedural(const FlareElement &element, DrawingContext &la
             const double r = entry.size * R;
             const double rx = r * aspect;
             const double ap = entry.alpha * a * 0.8;
-            const Shading gradient = Shading::radial({{0, at(c, ap)}, {0.7, at(c, 0.25 * ap)}, {1, at(c, 0)}}, center, 0,
-                                                     std::max(rx, r));
+            const Shading gradient =
+                Shading::radial({{0, at(c, ap)}, {0.7, at(c, 0.25 * ap)}, {1, at(c, 0)}}, center, 0, std::max(rx, r));
             if (element.kind == Kind::ghosts) {
                 layer.fill(ellipse(center, rx, r), gradient);
                 continue;
@@ -227,8 +225,8 @@ void FlareDrawer::drawProcedural(const FlareElement &element, DrawingContext &la
         // even-odd fill of the two ellipses together would also paint the lune where the
         // shifted copy sticks out on the centre's side, a second (plain white) crescent
         // facing the wrong way; taking the difference keeps only the crescent.
-        const QPainterPath outer = ellipse(QRectF(-R, -Ra, 2 * R, 2 * Ra))
-                                       .subtracted(ellipse(QPointF(0.45 * R, 0), 0.92 * R, 0.92 * Ra));
+        const QPainterPath outer =
+            ellipse(QRectF(-R, -Ra, 2 * R, 2 * Ra)).subtracted(ellipse(QPointF(0.45 * R, 0), 0.92 * R, 0.92 * Ra));
         layer.fill(outer,
                    Shading::radial({{0, at(c, a)}, {0.6, at(c, 0.4 * a)}, {1, at(c, 0)}}, QPointF(-0.3 * R, 0), 0,
                                    1.3 * std::max(R, Ra)),

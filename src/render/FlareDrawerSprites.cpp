@@ -73,9 +73,8 @@ QList<FlareDrawer::SpriteDrawing> FlareDrawer::spriteDrawings(const FlareElement
     case Kind::chromaRing: {
         double k = std::hypot(E.x() - C.x(), E.y() - C.y()) / (0.3 * f.containerSize.width());
         k = std::isnan(k) ? 0.05 : std::max(k, 0.05);
-        const double theta = E.x() == F.x() && E.y() == F.y()
-                                 ? phi + kPi
-                                 : std::atan2(F.y() - E.y(), F.x() - E.x()) + kPi / 2;
+        const double theta =
+            E.x() == F.x() && E.y() == F.y() ? phi + kPi : std::atan2(F.y() - E.y(), F.x() - E.x()) + kPi / 2;
         drawings.append({E, rotation + theta, w * k * aspect, h * k, alpha});
         break;
     }

@@ -55,8 +55,8 @@ QImage FlarePresetPreview::render(const FlarePreset &preset, QSize pixelSize, do
     return drawThumbnail(drawer, pixelSize, devicePixelRatio, background);
 }
 
-QList<QImage> FlarePresetPreview::renderAll(const QList<FlarePreset> &presets, QSize pixelSize,
-                                            double devicePixelRatio, const QColor &background)
+QList<QImage> FlarePresetPreview::renderAll(const QList<FlarePreset> &presets, QSize pixelSize, double devicePixelRatio,
+                                            const QColor &background)
 {
     QList<QImage> images(presets.size());
     if (pixelSize.isEmpty())

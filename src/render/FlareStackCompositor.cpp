@@ -8,9 +8,9 @@
 #include <QSet>
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace vantrel {
@@ -50,10 +50,9 @@ void FlareStackCompositor::clear()
 QImage FlareStackCompositor::compose(const Scene &scene)
 {
     const double dpr = scene.devicePixelRatio > 0 ? scene.devicePixelRatio : 1.0;
-    const QSize size = !scene.photo.isNull()
-                           ? scene.photo.size()
-                           : QSize(int(std::ceil(scene.containerSize.width() * dpr)),
-                                   int(std::ceil(scene.containerSize.height() * dpr)));
+    const QSize size = !scene.photo.isNull() ? scene.photo.size()
+                                             : QSize(int(std::ceil(scene.containerSize.width() * dpr)),
+                                                     int(std::ceil(scene.containerSize.height() * dpr)));
     if (size.isEmpty())
         return QImage();
 

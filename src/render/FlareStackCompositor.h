@@ -72,10 +72,10 @@ private:
     qint64 m_photoKey = -1;
     QSize m_size;
 
-    QImage m_base;              // the photo with m_baseMembers screened over it
+    QImage m_base; // the photo with m_baseMembers screened over it
     QList<Member> m_baseMembers;
-    QImage m_frame;             // m_base plus the active flare
-    QRect m_activeRect;         // where m_frame differs from m_base
+    QImage m_frame;     // m_base plus the active flare
+    QRect m_activeRect; // where m_frame differs from m_base
 };
 
 } // namespace vantrel

@@ -17,7 +17,8 @@ struct Divider {
     std::uint64_t recip;
     std::uint32_t half;
     explicit Divider(int width)
-        : recip((std::uint64_t(1) << 32) / std::uint64_t(width) + 1), half(std::uint32_t(width / 2))
+        : recip((std::uint64_t(1) << 32) / std::uint64_t(width) + 1)
+        , half(std::uint32_t(width / 2))
     {
     }
     std::uint16_t operator()(std::uint32_t sum) const

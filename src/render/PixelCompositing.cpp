@@ -35,9 +35,9 @@ struct DitherTable {
     DitherTable()
     {
         static constexpr int bayer[8][8] = {
-            {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
-            {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
-            {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21},
+            {0, 32, 8, 40, 2, 34, 10, 42},    {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
+            {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},    {51, 19, 59, 27, 49, 17, 57, 25},
+            {15, 47, 7, 39, 13, 45, 5, 37},   {63, 31, 55, 23, 61, 29, 53, 21},
         };
         for (int y = 0; y < 8; ++y) {
             for (int x = 0; x < 8; ++x)
@@ -64,8 +64,8 @@ inline std::uint32_t quantise(float unit, float threshold)
 
 } // namespace
 
-void PixelCompositing::composite(QImage &dst, QPoint dstOrigin, const QImage &src, QPoint srcOrigin,
-                                 QRect deviceRect, BlendMode mode, double opacity)
+void PixelCompositing::composite(QImage &dst, QPoint dstOrigin, const QImage &src, QPoint srcOrigin, QRect deviceRect,
+                                 BlendMode mode, double opacity)
 {
     const QRect rect = deviceRect.intersected(QRect(dstOrigin, dst.size())).intersected(QRect(srcOrigin, src.size()));
     const std::uint32_t o = opacity16(opacity);
@@ -73,7 +73,8 @@ void PixelCompositing::composite(QImage &dst, QPoint dstOrigin, const QImage &sr
         return;
     const int n = 4 * rect.width();
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        auto *d = reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (rect.left() - dstOrigin.x());
+        auto *d =
+            reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (rect.left() - dstOrigin.x());
         const auto *s = reinterpret_cast<const std::uint16_t *>(src.constScanLine(y - srcOrigin.y())) +
                         4 * (rect.left() - srcOrigin.x());
         int start = 0;
@@ -129,8 +130,8 @@ void PixelCompositing::composite(QImage &dst, QPoint dstOrigin, const QImage &sr
     }
 }
 
-void PixelCompositing::compositeEnlarged(QImage &dst, QPoint dstOrigin, const QImage &src, QPoint srcOrigin,
-                                         int factor, QRect deviceRect, BlendMode mode, double opacity)
+void PixelCompositing::compositeEnlarged(QImage &dst, QPoint dstOrigin, const QImage &src, QPoint srcOrigin, int factor,
+                                         QRect deviceRect, BlendMode mode, double opacity)
 {
     if (factor <= 1) {
         composite(dst, dstOrigin, src, srcOrigin, deviceRect, mode, opacity);
@@ -186,7 +187,8 @@ void PixelCompositing::compositeEnlarged(QImage &dst, QPoint dstOrigin, const QI
                 samples[std::size_t(4 * x + c)] = a[c] + (a[4 + c] - a[c]) * wx;
         }
 
-        auto *d = reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (rect.left() - dstOrigin.x());
+        auto *d =
+            reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (rect.left() - dstOrigin.x());
         const float *s = samples.data();
         switch (mode) {
         case BlendMode::plusLighter:

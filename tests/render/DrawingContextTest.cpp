@@ -166,7 +166,7 @@ TEST(DrawingContext, GradientsInterpolateAndClamp)
     DrawingContext context(image);
     const QList<Shading::Stop> stops = {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}};
     context.fill(rect(0, 0, 100, 4), Shading::linear(stops, QPointF(25, 0), QPointF(75, 0)));
-    EXPECT_NEAR(px(image, 5, 1).r, 1.0, 1e-3); // before the start: first stop
+    EXPECT_NEAR(px(image, 5, 1).r, 1.0, 1e-3);  // before the start: first stop
     EXPECT_NEAR(px(image, 95, 1).b, 1.0, 1e-3); // past the end: last stop
     EXPECT_NEAR(px(image, 50, 1).r, 0.49, 0.03);
 
@@ -232,8 +232,9 @@ TEST(DrawingContext, DirectAndBufferedLayersDrawAlike)
             copy.setOpacity(opacity);
             copy.drawLayer([i](DrawingContext &layer) {
                 layer.setBlendMode(BlendMode::plusLighter);
-                layer.fill(circle(20 + 10 * i, 30, 15),
-                           Shading::radial({{0, {1, 0.5, 0.2, 0.4}}, {1, {1, 0.5, 0.2, 0}}}, QPointF(20 + 10 * i, 30), 0, 15));
+                layer.fill(
+                    circle(20 + 10 * i, 30, 15),
+                    Shading::radial({{0, {1, 0.5, 0.2, 0.4}}, {1, {1, 0.5, 0.2, 0}}}, QPointF(20 + 10 * i, 30), 0, 15));
                 layer.addGaussianBlur(2);
                 layer.fill(circle(30, 20 + 5 * i, 5), Shading::plain({0.2, 0.4, 1, 0.3}));
             });

@@ -236,8 +236,8 @@ TEST(FlareComposite, FlaresScreenAtTheirOpacity)
     const QImage zero = ExportRenderView::render(grey, grey.size(), {flare(QStringLiteral("t_screen"), {0.5, 0.5}, 0)},
                                                  QPointF(0.5, 0.5));
     EXPECT_EQ(zero, ExportRenderView::render(grey, grey.size(), {}, QPointF(0.5, 0.5)));
-    const QImage half = ExportRenderView::render(grey, grey.size(), {flare(QStringLiteral("t_screen"), {0.5, 0.5}, 0.5)},
-                                                 QPointF(0.5, 0.5));
+    const QImage half = ExportRenderView::render(
+        grey, grey.size(), {flare(QStringLiteral("t_screen"), {0.5, 0.5}, 0.5)}, QPointF(0.5, 0.5));
     for (const QPoint p : {QPoint(200, 200), QPoint(215, 200), QPoint(200, 240), QPoint(260, 200)}) {
         const double b = 100 / 255.0, s = qRed(layer.pixel(p)) / 255.0;
         const double expected = 255 * (1 - (1 - b) * (1 - 0.5 * s));
@@ -281,7 +281,8 @@ TEST(FlareComposite, BandedExportMatchesOneLayer)
     int threadDifference = 0;
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x)
-            threadDifference = std::max(threadDifference, std::abs(luma(banded.pixel(x, y)) - luma(serial.pixel(x, y))));
+            threadDifference =
+                std::max(threadDifference, std::abs(luma(banded.pixel(x, y)) - luma(serial.pixel(x, y))));
     }
     EXPECT_LE(threadDifference, 3);
     QImage single(size, QImage::Format_RGB32);
@@ -346,6 +347,6 @@ TEST(FlareComposite, CanvasLayerCoversOnlyWhatTheFlareDraws)
     EXPECT_LT(layer.rect().width(), 70);
     EXPECT_LT(layer.rect().height(), 70);
     // A flare with nothing to draw inside the container gives no layer.
-    EXPECT_TRUE(FlareInstanceView::render(flare(QStringLiteral("t_small"), {3, 3}), QSizeF(1000, 500), 0, {0.5, 0.5})
-                    .isNull());
+    EXPECT_TRUE(
+        FlareInstanceView::render(flare(QStringLiteral("t_small"), {3, 3}), QSizeF(1000, 500), 0, {0.5, 0.5}).isNull());
 }

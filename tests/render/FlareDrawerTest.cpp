@@ -37,12 +37,13 @@ TEST(FlareDrawer, EdgeProximityFollowsTheBorderDistance)
         QPointF position;
         double expected;
     } cases[] = {
-        {{0.0, 0.5}, 1},           {{-0.2, 0.5}, 1},         {{0.5, 1.3}, 1},           {{0.01, 0.5}, 1},
-        {{0.02, 0.5}, 27.0 / 32},  {{0.03, 0.5}, 0.5},       {{0.5, 0.97}, 0.5},        {{0.04, 0.5}, 5.0 / 32},
-        {{0.05, 0.5}, 0},          {{0.5, 0.5}, 0},          {{0.96, 0.5}, 5.0 / 32},   {{qQNaN(), 0.5}, 1},
+        {{0.0, 0.5}, 1},          {{-0.2, 0.5}, 1},   {{0.5, 1.3}, 1},         {{0.01, 0.5}, 1},
+        {{0.02, 0.5}, 27.0 / 32}, {{0.03, 0.5}, 0.5}, {{0.5, 0.97}, 0.5},      {{0.04, 0.5}, 5.0 / 32},
+        {{0.05, 0.5}, 0},         {{0.5, 0.5}, 0},    {{0.96, 0.5}, 5.0 / 32}, {{qQNaN(), 0.5}, 1},
     };
     for (const auto &c : cases)
-        EXPECT_NEAR(FlareDrawer::edgeProximity(c.position), c.expected, 1e-9) << c.position.x() << "," << c.position.y();
+        EXPECT_NEAR(FlareDrawer::edgeProximity(c.position), c.expected, 1e-9)
+            << c.position.x() << "," << c.position.y();
 }
 
 TEST(FlareDrawer, SpriteFactorScalesByFlareScaleAndReferenceWidth)
@@ -50,13 +51,11 @@ TEST(FlareDrawer, SpriteFactorScalesByFlareScaleAndReferenceWidth)
     const struct {
         double scale, width, reference, expected;
     } cases[] = {
-        {0.28, 800, 0, 1},       // no reference: the container width
-        {0.28, 1, -5, 1},
-        {0.28, 6000, 6000, 1},   // export
-        {0.28, 3000, 6000, 0.5}, // canvas showing a photo at half size
-        {0.56, 1000, 1000, 2},
-        {0.5, 222, 1024, (0.5 / 0.28) * (222.0 / 1024)},
-        {0.28, 0.5, 0, 0.5},     // a reference below one pixel counts as one
+        {0.28, 800, 0, 1},                              // no reference: the container width
+        {0.28, 1, -5, 1},        {0.28, 6000, 6000, 1}, // export
+        {0.28, 3000, 6000, 0.5},                        // canvas showing a photo at half size
+        {0.56, 1000, 1000, 2},   {0.5, 222, 1024, (0.5 / 0.28) * (222.0 / 1024)},
+        {0.28, 0.5, 0, 0.5}, // a reference below one pixel counts as one
     };
     for (const auto &c : cases)
         EXPECT_NEAR(FlareDrawer::spriteFactor(c.scale, c.width, c.reference), c.expected, 1e-12);
@@ -74,7 +73,7 @@ TEST(FlareDrawer, ElementAlphaFollowsOpacityAndBrightness)
         {0.0010001, 1, false, 0.0010001},
         {1.5, 1, false, 1},
         {0.6, 2, false, 1},
-        {0.8, 1, true, std::nullopt},    // brightness-driven: invisible at brightness 1
+        {0.8, 1, true, std::nullopt}, // brightness-driven: invisible at brightness 1
         {0.8, 0.5, true, std::nullopt},
         {0.8, 2, true, 0.8},
         {3, 2, true, 1},

@@ -70,7 +70,8 @@ void checkGolden(const Golden &golden)
         ASSERT_TRUE(image.save(path));
         return;
     }
-    EXPECT_TRUE(test::fuzzyCompare(image, path, 4, 320)) << golden.name << ": see the .actual.png beside " << path.toStdString();
+    EXPECT_TRUE(test::fuzzyCompare(image, path, 4, 320))
+        << golden.name << ": see the .actual.png beside " << path.toStdString();
 }
 
 } // namespace
@@ -85,18 +86,28 @@ TEST(FlareGolden, ProceduralFamilies)
     FlareElement chainDashes = with(make(Kind::dashes, 0.06, 1, lime), 2, 0.3, 0.8);
     chainDashes.chainCount = 4;
     const Golden goldens[] = {
-        {"procedural_glows", {with(make(Kind::glow, 0.9, 1, amber), 1.6, 0, 0.7), make(Kind::core, 0.35, 0.6, ice)},
-         {0.3, 0.35}, 25},
-        {"procedural_streaks_rays", {with(make(Kind::streak, 0.04, 1, ice), 2.5), make(Kind::rays, 0.8, 1, amber)},
-         {0.35, 0.4}, 15},
-        {"procedural_rings", {make(Kind::ring, 0.7, 0.4, lime), make(Kind::chromaRing, 0.9, -0.3, rose)},
-         {0.25, 0.3}, 0},
+        {"procedural_glows",
+         {with(make(Kind::glow, 0.9, 1, amber), 1.6, 0, 0.7), make(Kind::core, 0.35, 0.6, ice)},
+         {0.3, 0.35},
+         25},
+        {"procedural_streaks_rays",
+         {with(make(Kind::streak, 0.04, 1, ice), 2.5), make(Kind::rays, 0.8, 1, amber)},
+         {0.35, 0.4},
+         15},
+        {"procedural_rings",
+         {make(Kind::ring, 0.7, 0.4, lime), make(Kind::chromaRing, 0.9, -0.3, rose)},
+         {0.25, 0.3},
+         0},
         {"procedural_chains", {chainGhosts, chainHex, chainDashes}, {0.2, 0.3}, 0},
         {"procedural_bars_edge",
-         {with(make(Kind::dash, 0.12, 0.6, amber), 2.5, -0.2), make(Kind::edge, 0.6, 1, ice), make(Kind::edge, 0.5, -1, rose)},
-         {0.03, 0.3}, 0},
-        {"procedural_caustic", {make(Kind::caustic, 0.35, -0.6, ice), with(make(Kind::caustic, 0.2, 0.5, amber), 0.7)},
-         {0.2, 0.25}, 30},
+         {with(make(Kind::dash, 0.12, 0.6, amber), 2.5, -0.2), make(Kind::edge, 0.6, 1, ice),
+          make(Kind::edge, 0.5, -1, rose)},
+         {0.03, 0.3},
+         0},
+        {"procedural_caustic",
+         {make(Kind::caustic, 0.35, -0.6, ice), with(make(Kind::caustic, 0.2, 0.5, amber), 0.7)},
+         {0.2, 0.25},
+         30},
     };
     for (const Golden &golden : goldens)
         checkGolden(golden);

@@ -1,7 +1,7 @@
 // The canvas compositor keeps unchanged flares pre-combined; every frame must still be the
 // photo with all flares screened over it, whatever was cached.
-#include "render/ExportRenderView.h"
 #include "render/FlareStackCompositor.h"
+#include "render/ExportRenderView.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,8 @@ namespace {
 
 class Registered {
 public:
-    Registered(const QString &id, QList<FlareElement> elements) : m_id(id)
+    Registered(const QString &id, QList<FlareElement> elements)
+        : m_id(id)
     {
         FlarePreset p;
         p.id = id;
@@ -48,8 +49,8 @@ int worstDifference(const QImage &a, const QImage &b)
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q))});
+            worst = std::max(
+                {worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
         }
     }
     return worst;
@@ -59,8 +60,8 @@ int worstDifference(const QImage &a, const QImage &b)
 
 TEST(FlareStackCompositor, EveryFrameShowsAllFlares)
 {
-    Registered glow(QStringLiteral("t_stack_glow"), {make(Kind::glow, 0.7, 1, {1, 0.6, 0.3, 1}),
-                                                     make(Kind::ghosts, 0.1, 1, {0.3, 0.6, 1, 1})});
+    Registered glow(QStringLiteral("t_stack_glow"),
+                    {make(Kind::glow, 0.7, 1, {1, 0.6, 0.3, 1}), make(Kind::ghosts, 0.1, 1, {0.3, 0.6, 1, 1})});
     Registered ring(QStringLiteral("t_stack_ring"), {make(Kind::ring, 0.5, 0.5, {0.5, 1, 0.5, 1})});
 
     QImage photo(320, 200, QImage::Format_RGB32);

@@ -52,7 +52,8 @@ TEST(RenderProbe, RejectsBadArguments)
          broken},
         {QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("10x10"), QStringLiteral("--center")},
         {QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("10x10"), QStringLiteral("--bogus")},
-        {QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("10x10"), QStringLiteral("--thumbnail")},
+        {QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("10x10"),
+         QStringLiteral("--thumbnail")},
     };
     for (const QStringList &args : cases) {
         const ProbeRun run = probe(args);

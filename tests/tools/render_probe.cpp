@@ -68,7 +68,8 @@ QString presetId(const QString &name)
     }
     if (FlarePreset::find(name))
         return name;
-    if (name.contains(QLatin1Char('/')) || name.endsWith(QLatin1String(".flare")) || name.endsWith(QLatin1String(".json")))
+    if (name.contains(QLatin1Char('/')) || name.endsWith(QLatin1String(".flare")) ||
+        name.endsWith(QLatin1String(".json")))
         fail(QStringLiteral("cannot read preset file %1").arg(name));
     fail(QStringLiteral("unknown preset id %1").arg(name));
 }
