@@ -46,7 +46,7 @@ bool isBlurred(double variance)
 // blur at the lower resolution keeps a standard deviation of at least three pixels.
 int downsampling(double sigma)
 {
-    return sigma >= 6.0 ? std::min(int(sigma / 3.0), 64) : 1;
+    return sigma >= 6.0 ? int(std::min(sigma / 3.0, 64.0)) : 1;
 }
 
 QPainter::CompositionMode compositionMode(BlendMode mode)

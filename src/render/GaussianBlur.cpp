@@ -2,6 +2,7 @@
 
 #include "render/ScratchImage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -96,6 +97,8 @@ std::array<int, 3> GaussianBlur::boxWidths(double sigma)
     std::array<int, 3> widths = {1, 1, 1};
     if (!(sigma > 0) || !std::isfinite(sigma))
         return widths;
+    // Wider than any image: a box of this size already flattens everything it covers.
+    sigma = std::min(sigma, 1.0e5);
     constexpr int n = 3;
     const double ideal = std::sqrt(12.0 * sigma * sigma / n + 1.0);
     int lower = int(std::floor(ideal));
@@ -103,7 +106,8 @@ std::array<int, 3> GaussianBlur::boxWidths(double sigma)
         --lower;
     lower = std::max(lower, 1);
     const int upper = lower + 2;
-    const double m = (12.0 * sigma * sigma - n * lower * lower - 4.0 * n * lower - 3.0 * n) / (-4.0 * lower - 4.0);
+    const double l = lower;
+    const double m = (12.0 * sigma * sigma - n * l * l - 4.0 * n * l - 3.0 * n) / (-4.0 * l - 4.0);
     const int smaller = int(std::lround(m));
     for (int i = 0; i < n; ++i)
         widths[std::size_t(i)] = i < smaller ? lower : upper;

@@ -350,3 +350,33 @@ TEST(FlareComposite, CanvasLayerCoversOnlyWhatTheFlareDraws)
     EXPECT_TRUE(
         FlareInstanceView::render(flare(QStringLiteral("t_small"), {3, 3}), QSizeF(1000, 500), 0, {0.5, 0.5}).isNull());
 }
+
+TEST(FlareComposite, AbsurdValuesDrawWithoutHarm)
+{
+    // Values a hand-edited preset file or a wild drag could hold: nothing may crash, hang or
+    // spill outside the image.
+    QList<FlareElement> elements;
+    for (const Kind kind : FlareElement::allCases) {
+        FlareElement huge = make(kind, 1e9);
+        huge.chainCount = 1'000'000'000;
+        FlareElement nan = make(kind, qQNaN());
+        nan.axisPosition = qInf();
+        FlareElement negative = make(kind, -2);
+        negative.aspectRatio = -3;
+        negative.scale = 0;
+        elements << huge << nan << negative;
+    }
+    const Registered preset(QStringLiteral("t_absurd"), elements);
+    QList<FlareInstance> flares;
+    for (const QPointF p : {QPointF(0.5, 0.5), QPointF(qQNaN(), 0.2), QPointF(1e12, -1e12)}) {
+        FlareInstance f = flare(QStringLiteral("t_absurd"), p);
+        f.scale = p.x() > 1 ? 1e8 : 0.28;
+        f.rotation = qInf();
+        f.brightness = 1e300;
+        flares.append(f);
+    }
+    const QImage image = ExportRenderView::render(QImage(), QSize(120, 80), flares, QPointF(0.5, 0.5));
+    EXPECT_EQ(image.size(), QSize(120, 80));
+    const QImage canvas = FlarePresetPreview::render(*FlarePreset::find(QStringLiteral("t_absurd")), QSize(60, 40));
+    EXPECT_EQ(canvas.size(), QSize(60, 40));
+}
