@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <latch>
+#include <memory>
+#include <vector>
 
 #include <sched.h>
 
@@ -42,15 +44,23 @@ void RenderThreads::run(int count, const std::function<void(int)> &job, int maxT
     if (pool->maxThreadCount() < threads - 1)
         pool->setMaxThreadCount(threads - 1);
     std::latch done(threads - 1);
+    std::vector<std::unique_ptr<QRunnable>> helpers;
+    helpers.reserve(std::size_t(threads - 1));
     for (int i = 1; i < threads; ++i) {
-        // A helper that finds no free pool thread simply starts late; the calling thread
-        // takes pieces meanwhile, so nothing waits on a busy pool.
-        pool->start([&work, &done] {
+        helpers.push_back(std::unique_ptr<QRunnable>(QRunnable::create([&work, &done] {
             work();
             done.count_down();
-        });
+        })));
+        helpers.back()->setAutoDelete(false);
+        pool->start(helpers.back().get());
     }
     work();
+    // Helpers still queued (the pool busy elsewhere, perhaps with our own caller) are taken
+    // back rather than waited for: all pieces are done by now.
+    for (const auto &helper : helpers) {
+        if (pool->tryTake(helper.get()))
+            done.count_down();
+    }
     done.wait();
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
 #include <QUuid>
 
 #include <cmath>
@@ -379,4 +380,29 @@ TEST(FlareComposite, AbsurdValuesDrawWithoutHarm)
     EXPECT_EQ(image.size(), QSize(120, 80));
     const QImage canvas = FlarePresetPreview::render(*FlarePreset::find(QStringLiteral("t_absurd")), QSize(60, 40));
     EXPECT_EQ(canvas.size(), QSize(60, 40));
+}
+
+TEST(FlareComposite, ExportsFromEveryWorkerThreadAtOnceFinish)
+{
+    // An export started on a worker thread while the pool is full must not wait for pool
+    // threads that can never come free.
+    const Registered preset(QStringLiteral("t_nested"), {make(Kind::glow, 0.5), make(Kind::rays, 0.8)});
+    const QList<FlareInstance> flares = {flare(QStringLiteral("t_nested"), {0.4, 0.4})};
+    const QImage expected = ExportRenderView::render(QImage(), QSize(300, 900), flares, QPointF(0.5, 0.5), false, 1);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int tasks = std::max(pool->maxThreadCount(), 2);
+    QList<QImage> results(tasks);
+    for (int i = 0; i < tasks; ++i)
+        pool->start([&results, &flares, i] {
+            results[i] = ExportRenderView::render(QImage(), QSize(300, 900), flares, QPointF(0.5, 0.5));
+        });
+    ASSERT_TRUE(pool->waitForDone(60000));
+    for (const QImage &image : results) {
+        int worst = 0;
+        for (int y = 0; y < image.height(); y += 3) {
+            for (int x = 0; x < image.width(); x += 3)
+                worst = std::max(worst, std::abs(luma(image.pixel(x, y)) - luma(expected.pixel(x, y))));
+        }
+        EXPECT_LE(worst, 3);
+    }
 }
