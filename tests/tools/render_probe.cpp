@@ -10,6 +10,7 @@
 // the first flare's preset at W x H. Exit 1 with a message for a bad argument or an
 // unreadable preset or photo.
 #include "model/FlarePreset.h"
+#include "model/ImageReader.h"
 #include "model/UserPresetStore.h"
 #include "render/ExportRenderView.h"
 #include "render/FlarePresetPreview.h"
@@ -17,7 +18,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QStringList>
 #include <QUuid>
 
@@ -174,11 +174,9 @@ int main(int argc, char **argv)
     } else {
         QImage photo;
         if (!photoPath.isEmpty()) {
-            QImageReader reader(photoPath);
-            reader.setAutoTransform(true);
-            photo = reader.read();
+            photo = ImageReader::readFile(photoPath);
             if (photo.isNull())
-                fail(QStringLiteral("cannot read photo %1: %2").arg(photoPath, reader.errorString()));
+                fail(QStringLiteral("cannot read photo %1").arg(photoPath));
         }
         image = ExportRenderView::render(photo, size, flares, center, flaresOnly);
     }
