@@ -283,7 +283,22 @@ void DrawingContext::draw(const QImage &image, const QRectF &rect)
     const double deviceScale = std::sqrt(std::abs(m_transform.determinant()));
     const double scale = std::max(rect.width() / image.width(), rect.height() / image.height()) * deviceScale;
     const QImage source = ImageMipmaps::levelFor(image, scale);
-    drawOp(m_transform.mapRect(rect), [&](QPainter &painter) { painter.drawImage(rect, source); });
+    const QRectF deviceRect = m_transform.mapRect(rect);
+
+    // Unturned images (most sprites) are drawn by our own filter, several times faster
+    // than the general transformed-image path into a 16-bit target.
+    const Effective e = effective();
+    const Target &target = *m_target;
+    const bool axisAligned = m_transform.m12() == 0 && m_transform.m21() == 0 && m_transform.m11() > 0 &&
+                             m_transform.m22() > 0 && rect.width() > 0 && rect.height() > 0;
+    if (!target.measure && axisAligned && !isBlurred(e.variance) &&
+        source.format() == QImage::Format_ARGB32_Premultiplied && isDrawable(deviceRect)) {
+        if (e.opacity > 0)
+            PixelCompositing::drawScaledImage(*target.image, target.origin, target.clip, source, deviceRect, e.mode,
+                                              e.opacity);
+        return;
+    }
+    drawOp(deviceRect, [&](QPainter &painter) { painter.drawImage(rect, source); });
 }
 
 } // namespace vantrel

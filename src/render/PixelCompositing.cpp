@@ -212,6 +212,99 @@ void PixelCompositing::compositeEnlarged(QImage &dst, QPoint dstOrigin, const QI
     }
 }
 
+void PixelCompositing::drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip, const QImage &image,
+                                       QRectF deviceRect, BlendMode mode, double opacity)
+{
+    const float o = float(std::clamp(opacity, 0.0, 1.0));
+    if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied || !(o > 0) ||
+        !(deviceRect.width() > 0) || !(deviceRect.height() > 0))
+        return;
+    const QRect area = deviceRect.toAlignedRect().intersected(clip).intersected(QRect(dstOrigin, dst.size()));
+    if (area.isEmpty())
+        return;
+    const int sw = image.width();
+    const int sh = image.height();
+    const double scaleX = sw / deviceRect.width();
+    const double scaleY = sh / deviceRect.height();
+    const int n = area.width();
+
+    // Per column: the two source columns, the weight of the second, and how much of the
+    // device pixel the rectangle covers.
+    std::vector<int> column(static_cast<std::size_t>(n));
+    std::vector<float> columnWeight(static_cast<std::size_t>(n));
+    std::vector<float> columnCover(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double x = area.left() + i;
+        const double u = std::clamp((x + 0.5 - deviceRect.left()) * scaleX - 0.5, 0.0, double(sw - 1));
+        const int u0 = std::min(int(u), sw - 1);
+        column[std::size_t(i)] = u0;
+        columnWeight[std::size_t(i)] = u0 + 1 < sw ? float(u - u0) : 0.0f;
+        columnCover[std::size_t(i)] =
+            float(std::clamp(std::min(x + 1, deviceRect.right()) - std::max(x, deviceRect.left()), 0.0, 1.0));
+    }
+    constexpr float toWide = 257.0f; // 8-bit to 16-bit
+    // The source columns this row of the rectangle reads.
+    const int firstColumn = column.front();
+    const int lastColumn = std::min(column.back() + 1, sw - 1);
+    std::vector<float> blended(static_cast<std::size_t>(4 * (lastColumn - firstColumn + 2)), 0.0f);
+    std::vector<float> line(static_cast<std::size_t>(4 * n));
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const double v = std::clamp((y + 0.5 - deviceRect.top()) * scaleY - 0.5, 0.0, double(sh - 1));
+        const int v0 = std::min(int(v), sh - 1);
+        const float wy = v0 + 1 < sh ? float(v - v0) : 0.0f;
+        const float cover =
+            float(
+                std::clamp(std::min(y + 1.0, deviceRect.bottom()) - std::max(double(y), deviceRect.top()), 0.0, 1.0)) *
+            o * toWide;
+        const auto *r0 = reinterpret_cast<const std::uint32_t *>(image.constScanLine(v0));
+        const auto *r1 = reinterpret_cast<const std::uint32_t *>(image.constScanLine(std::min(v0 + 1, sh - 1)));
+        // Blend the two source rows once per source pixel (R, G, B, A order), then sample
+        // that line horizontally once per drawn pixel.
+        const float w0 = (1 - wy) * cover, w1 = wy * cover;
+        bool any = false;
+        for (int u = firstColumn; u <= lastColumn; ++u) {
+            const std::uint32_t a = r0[u], b = r1[u];
+            float *out = blended.data() + 4 * (u - firstColumn);
+            out[0] = float((a >> 16) & 0xff) * w0 + float((b >> 16) & 0xff) * w1;
+            out[1] = float((a >> 8) & 0xff) * w0 + float((b >> 8) & 0xff) * w1;
+            out[2] = float(a & 0xff) * w0 + float(b & 0xff) * w1;
+            out[3] = float(a >> 24) * w0 + float(b >> 24) * w1;
+            any = any || (a | b) != 0;
+        }
+        if (!any)
+            continue;
+        for (int i = 0; i < n; ++i) {
+            const float *a = blended.data() + 4 * (column[std::size_t(i)] - firstColumn);
+            const float wx = columnWeight[std::size_t(i)];
+            const float k = columnCover[std::size_t(i)];
+            for (int c = 0; c < 4; ++c)
+                line[std::size_t(4 * i + c)] = (a[c] + (a[4 + c] - a[c]) * wx) * k;
+        }
+        auto *d =
+            reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (area.left() - dstOrigin.x());
+        const float *s = line.data();
+        switch (mode) {
+        case BlendMode::plusLighter:
+            for (int i = 0; i < 4 * n; ++i)
+                d[i] = std::uint16_t(std::min(65535.0f, float(d[i]) + s[i] + 0.5f));
+            break;
+        case BlendMode::screen:
+            for (int i = 0; i < 4 * n; ++i) {
+                const float dv = float(d[i]);
+                d[i] = std::uint16_t(std::min(65535.0f, s[i] + dv - s[i] * dv * (1.0f / 65535.0f) + 0.5f));
+            }
+            break;
+        case BlendMode::normal:
+            for (int i = 0; i < n; ++i) {
+                const float keep = 1.0f - s[4 * i + 3] * (1.0f / 65535.0f);
+                for (int c = 0; c < 4; ++c)
+                    d[4 * i + c] = std::uint16_t(std::min(65535.0f, s[4 * i + c] + float(d[4 * i + c]) * keep + 0.5f));
+            }
+            break;
+        }
+    }
+}
+
 void PixelCompositing::screenOnto8(const QImage &base, const QImage &layer, QPoint layerOrigin, double opacity,
                                    QImage &out)
 {

@@ -27,6 +27,14 @@ public:
     static void compositeEnlarged(QImage &dst, QPoint dstOrigin, const QImage &src, QPoint srcOrigin, int factor,
                                   QRect deviceRect, BlendMode mode, double opacity);
 
+    // Draws `image` (Format_ARGB32_Premultiplied) stretched over `deviceRect` (device
+    // pixels, axis-aligned) into `dst` (RGBA64 premultiplied, top-left at `dstOrigin`),
+    // bilinearly filtered, with partial coverage along the rectangle's edges, combined with
+    // `mode` at `opacity`; only pixels inside `clip` are written. The fast path for sprites
+    // that are not turned.
+    static void drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip, const QImage &image, QRectF deviceRect,
+                                BlendMode mode, double opacity);
+
     // Screens `layer` (RGBA64 premultiplied, top-left at `layerOrigin` in `base`'s pixels) at
     // `opacity` over the opaque 8-bit image `base` (Format_RGB32 or ARGB32 premultiplied
     // with full alpha) and writes the dithered result into the same pixels of `out`, which

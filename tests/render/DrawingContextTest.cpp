@@ -218,6 +218,41 @@ TEST(DrawingContext, ScaledImageFillsItsRectangle)
     EXPECT_NEAR(px(image, 5, 15).a, 0.0, 1e-9);
 }
 
+TEST(DrawingContext, ScaledImagesKeepTheirWeight)
+{
+    // A sprite with a ramp of alpha, drawn enlarged and shrunk, at full and reduced opacity
+    // and at fractional positions: the light it adds is its own times its area and opacity.
+    QImage sprite(64, 64, QImage::Format_ARGB32_Premultiplied);
+    double own = 0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const int a = (x * 4) & 255;
+            sprite.setPixel(x, y, qRgba(a * 100 / 255, a * 50 / 255, a * 25 / 255, a));
+            own += qRed(sprite.pixel(x, y)) / 255.0;
+        }
+    }
+    for (const double opacity : {1.0, 0.3}) {
+        for (const double scale : {0.5, 3.0}) {
+            for (const double turn : {0.0, 0.5}) {
+                QImage image = canvas(420, 420);
+                DrawingContext context(image);
+                context.setBlendMode(BlendMode::plusLighter);
+                context.setOpacity(opacity);
+                context.translateBy(210.3, 210.7);
+                context.rotate(turn);
+                context.draw(sprite, QRectF(-32 * scale, -32 * scale, 64 * scale, 64 * scale));
+                double total = 0;
+                for (int y = 0; y < 420; ++y) {
+                    for (int x = 0; x < 420; ++x)
+                        total += px(image, x, y).r;
+                }
+                EXPECT_NEAR(total / (own * scale * scale * opacity), 1.0, 0.03)
+                    << opacity << " " << scale << " " << turn;
+            }
+        }
+    }
+}
+
 TEST(DrawingContext, DirectAndBufferedLayersDrawAlike)
 {
     // A layer holding additive shapes over an additive target may draw straight into it;
