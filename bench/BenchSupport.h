@@ -1,0 +1,42 @@
+#pragma once
+
+// What the engine benchmarks share: an engine with no desktop to talk to, and a photo-like
+// test image.
+
+#include "engine/DesktopServices.h"
+
+#include <QImage>
+
+namespace vantrel::bench {
+
+class NoDesktop : public vantrel::DesktopServices {
+public:
+    QString choosePhotoFile() override { return {}; }
+    QStringList clipboardImageFiles() override { return {}; }
+    QImage clipboardImage() override { return {}; }
+    void beep() override {}
+    void openUrl(const QUrl &) override {}
+    std::optional<SaveTarget> chooseExportFile(const QString &, ImageFormat) override { return std::nullopt; }
+    QStringList choosePresetFiles() override { return {}; }
+    void setClipboardImage(const QImage &) override {}
+    void setBusy(bool) override {}
+};
+
+// A photo-like image: smooth gradients with a little grain, which is what the encoders see.
+inline QImage photo(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    quint32 noise = 12345;
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int grain = int(noise >> 29);
+            line[x] = qRgb((x * 200 / width + grain) & 0xff, (y * 180 / height + grain) & 0xff,
+                           ((x + y) * 120 / (width + height) + 40 + grain) & 0xff);
+        }
+    }
+    return image;
+}
+
+} // namespace vantrel::bench
