@@ -237,7 +237,7 @@ const Entry kEntries[] = {
     {"ringEclipse.png", eclipseRing, 512, 512, Rgb{1.0, 0.6, 0.25}, white, 0, 0, 0},
     {"eclipseSun1.png", eclipseCorona, 512, 512, Rgb{0.9, 0.95, 1.0}, white, 0, 0, 0},
     {"rainbow_big2.png", rainbow, 512, 288, white, white, 0, 0.3, 0},
-    {"rainbow3.jpg", rainbow, 512, 288, white, white, 1, 0.0, 1},
+    {"rainbow3.jpg", rainbow, 1024, 576, white, white, 1, 0.0, 1},
     // Photographed suns: 1536 px, so a size-0.25 sun with its small flares is 770 px.
     {"sunFlare03.jpg", sunPhoto, 1536, 1536, Rgb{1.0, 0.72, 0.38}, Rgb{0.5, 1.0, 0.6}, 6, 0, 0.6},
     {"sunFlare05.jpg", sunPhoto, 1536, 1536, Rgb{1.0, 0.5, 0.2}, Rgb{0.9, 0.4, 1.0}, 8, 0, 2.4},
