@@ -3,6 +3,8 @@
 #include "engine/AppSettings.h"
 #include "engine/ExportEncoder.h"
 
+#include "TestSupport.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -102,7 +104,9 @@ TEST_F(ExportTest, FlaresAloneLieOnBlackWhateverThePhoto)
     const QImage overRed = engine->renderExportImage(true);
     engine->loadImage(filled(300, 200, qRgb(20, 200, 20)));
     engine->setFlares(flares);
-    EXPECT_EQ(engine->renderExportImage(true), overRed);
+    // Renders of one scene may differ by one 8-bit level where the work was split across
+    // threads differently; the photo beneath must make no difference at all beyond that.
+    EXPECT_EQ(test::compareImages(engine->renderExportImage(true), overRed, 1).differingPixels, 0);
 }
 
 TEST_F(ExportTest, NoPhotoMeansNoPanelAndNoClipboardChange)
@@ -255,7 +259,8 @@ TEST_F(ExportTest, CopyPutsTheFullSizeRenderOnTheClipboard)
     engine->addFlare(QStringLiteral("infinite1"), {0.5, 0.35});
     for (bool flaresOnly : {false, true}) {
         engine->copyRenderedImage(flaresOnly);
-        EXPECT_EQ(services.clipboardOut, engine->renderExportImage(flaresOnly)) << flaresOnly;
+        EXPECT_EQ(test::compareImages(services.clipboardOut, engine->renderExportImage(flaresOnly), 1).differingPixels, 0)
+            << flaresOnly;
         EXPECT_EQ(services.clipboardOut.size(), QSize(640, 480));
     }
     EXPECT_EQ(services.clipboardWrites, 2);
