@@ -29,6 +29,31 @@ inline std::uint32_t opacity16(double opacity)
     return std::uint32_t(std::lround(opacity * 65535.0));
 }
 
+// Blends `n` premultiplied RGBA pixels of filtered samples (floats on the 16-bit scale) onto a
+// 16-bit span, rounding to nearest.
+inline void blendFloatSpan(std::uint16_t *d, const float *s, int n, BlendMode mode)
+{
+    switch (mode) {
+    case BlendMode::plusLighter:
+        for (int i = 0; i < 4 * n; ++i)
+            d[i] = std::uint16_t(std::min(65535.0f, float(d[i]) + s[i] + 0.5f));
+        break;
+    case BlendMode::screen:
+        for (int i = 0; i < 4 * n; ++i) {
+            const float dv = float(d[i]);
+            d[i] = std::uint16_t(std::min(65535.0f, s[i] + dv - s[i] * dv * (1.0f / 65535.0f) + 0.5f));
+        }
+        break;
+    case BlendMode::normal:
+        for (int x = 0; x < n; ++x) {
+            const float keep = 1.0f - s[4 * x + 3] * (1.0f / 65535.0f);
+            for (int c = 0; c < 4; ++c)
+                d[4 * x + c] = std::uint16_t(std::min(65535.0f, s[4 * x + c] + float(d[4 * x + c]) * keep + 0.5f));
+        }
+        break;
+    }
+}
+
 // 8 x 8 ordered-dither thresholds, as fractions of one 8-bit step in (0, 1).
 struct DitherTable {
     float value[8][8];
@@ -189,26 +214,7 @@ void PixelCompositing::compositeEnlarged(QImage &dst, QPoint dstOrigin, const QI
 
         auto *d =
             reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (rect.left() - dstOrigin.x());
-        const float *s = samples.data();
-        switch (mode) {
-        case BlendMode::plusLighter:
-            for (int i = 0; i < 4 * n; ++i)
-                d[i] = std::uint16_t(std::min(65535.0f, float(d[i]) + s[i] + 0.5f));
-            break;
-        case BlendMode::screen:
-            for (int i = 0; i < 4 * n; ++i) {
-                const float dv = float(d[i]);
-                d[i] = std::uint16_t(std::min(65535.0f, s[i] + dv - s[i] * dv * (1.0f / 65535.0f) + 0.5f));
-            }
-            break;
-        case BlendMode::normal:
-            for (int x = 0; x < n; ++x) {
-                const float keep = 1.0f - s[4 * x + 3] * (1.0f / 65535.0f);
-                for (int c = 0; c < 4; ++c)
-                    d[4 * x + c] = std::uint16_t(std::min(65535.0f, s[4 * x + c] + float(d[4 * x + c]) * keep + 0.5f));
-            }
-            break;
-        }
+        blendFloatSpan(d, samples.data(), n, mode);
     }
 }
 
@@ -282,26 +288,7 @@ void PixelCompositing::drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip
         }
         auto *d =
             reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (area.left() - dstOrigin.x());
-        const float *s = line.data();
-        switch (mode) {
-        case BlendMode::plusLighter:
-            for (int i = 0; i < 4 * n; ++i)
-                d[i] = std::uint16_t(std::min(65535.0f, float(d[i]) + s[i] + 0.5f));
-            break;
-        case BlendMode::screen:
-            for (int i = 0; i < 4 * n; ++i) {
-                const float dv = float(d[i]);
-                d[i] = std::uint16_t(std::min(65535.0f, s[i] + dv - s[i] * dv * (1.0f / 65535.0f) + 0.5f));
-            }
-            break;
-        case BlendMode::normal:
-            for (int i = 0; i < n; ++i) {
-                const float keep = 1.0f - s[4 * i + 3] * (1.0f / 65535.0f);
-                for (int c = 0; c < 4; ++c)
-                    d[4 * i + c] = std::uint16_t(std::min(65535.0f, s[4 * i + c] + float(d[4 * i + c]) * keep + 0.5f));
-            }
-            break;
-        }
+        blendFloatSpan(d, line.data(), n, mode);
     }
 }
 
