@@ -58,15 +58,15 @@ QImage readWithQt(QIODevice *device, int maxPixelSize)
     QImageReader reader(device);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
+    // A format that cannot tell its size before decoding could make us decode (and allocate)
+    // anything; every photo format we read declares it up front.
     const QSize declared = reader.size();
-    if (declared.isValid()) {
-        if (!ImageReader::isAcceptableSize(declared))
-            return {};
-        if (maxPixelSize > 0) {
-            const QSize target = thumbnailSize(declared, maxPixelSize);
-            if (target != declared)
-                reader.setScaledSize(target);
-        }
+    if (!declared.isValid() || !ImageReader::isAcceptableSize(declared))
+        return {};
+    if (maxPixelSize > 0) {
+        const QSize target = thumbnailSize(declared, maxPixelSize);
+        if (target != declared)
+            reader.setScaledSize(target);
     }
     QImage image = reader.read();
     if (image.isNull() || !ImageReader::isAcceptableSize(image.size()))

@@ -105,6 +105,9 @@ TEST(ImageReaderTest, BrokenInputGivesNothingAndNeverCrashes)
         {"zero.png", pngHeaderDeclaring(0, 0)},
         {"truncated.heic", heic.left(4000)},
         {"header-only.heic", heic.left(40)},
+        // Found by the fuzzer: an animation format whose reader learns the frame size only while
+        // decoding, here 12 x 15 million pixels.
+        {"absurd-height.mng", vantrel::test::readFile(vantrel::test::dataPath("images/absurd-height.mng"))},
     };
     QTemporaryDir dir;
     for (const auto &c : cases) {
