@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   # bundled display font
   fonts-dejavu-core fonts-league-spartan
+  # interface icons (KDE Breeze SVGs, drawn through Qt SVG)
+  breeze-icon-theme qt6-svg-dev
 )
 
 if [ "$(id -u)" -ne 0 ]; then

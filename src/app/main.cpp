@@ -1,4 +1,5 @@
 #include "engine/EditorViewModel.h"
+#include "workspace/ApplicationTheme.h"
 #include "workspace/MainWindow.h"
 #include "workspace/QtDesktopServices.h"
 
@@ -9,10 +10,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vantrel"));
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    vantrel::ApplicationTheme::apply(app);
     vantrel::QtDesktopServices services;
     // The one engine, made before the window and kept for the life of the process.
     vantrel::EditorViewModel model(services);
-    vantrel::MainWindow window;
+    vantrel::MainWindow window(model, services);
     services.setDialogParent(&window);
     window.show();
     return QApplication::exec();

@@ -1,18 +1,18 @@
 #include "workspace/MainWindow.h"
 
-#include <QPalette>
+#include "workspace/ContentView.h"
+#include "workspace/MenuCommands.h"
 
 namespace vantrel {
 
-MainWindow::MainWindow(QWidget *parent)
+MainWindow::MainWindow(EditorViewModel &model, DesktopServices &services, QWidget *parent)
     : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Vantrel"));
     setMinimumSize(1100, 700);
-    QPalette dark = palette();
-    dark.setColor(QPalette::Window, QColor::fromRgbF(0.055f, 0.065f, 0.09f));
-    setPalette(dark);
-    setAutoFillBackground(true);
+    m_content = new ContentView(model, this);
+    setCentralWidget(m_content);
+    m_menus = new MenuCommands(model, services, *this);
 }
 
 } // namespace vantrel

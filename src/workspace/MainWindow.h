@@ -4,11 +4,24 @@
 
 namespace vantrel {
 
-// The editor's single window. Dark, at least 1100 × 700.
+class ContentView;
+class DesktopServices;
+class EditorViewModel;
+class MenuCommands;
+
+// The editor's one window: dark, titled "Vantrel", never smaller than 1100 × 700, holding the
+// menu bar and the content. Closing it quits the program.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    MainWindow(EditorViewModel &model, DesktopServices &services, QWidget *parent = nullptr);
+
+    ContentView *content() const { return m_content; }
+    MenuCommands *menus() const { return m_menus; }
+
+private:
+    ContentView *m_content = nullptr;
+    MenuCommands *m_menus = nullptr;
 };
 
 } // namespace vantrel

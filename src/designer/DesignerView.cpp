@@ -1,0 +1,21 @@
+#include "designer/DesignerView.h"
+
+#include "engine/EditorViewModel.h"
+#include "workspace/Color.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+DesignerView::DesignerView(EditorViewModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *label = new QLabel(QStringLiteral("DesignerView (placeholder)"), this);
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+}
+
+} // namespace vantrel

@@ -1,0 +1,59 @@
+#include "workspace/Color.h"
+
+namespace vantrel {
+
+QColor themeRGB(double red, double green, double blue)
+{
+    return QColor::fromRgbF(float(red), float(green), float(blue), 1.0f);
+}
+
+QColor themeWhite(double opacity)
+{
+    return QColor::fromRgbF(1.0f, 1.0f, 1.0f, float(opacity));
+}
+
+// Function-local statics: made on first use, thread-safe, never changed afterwards.
+const QColor &Color::appBackground()
+{
+    static const QColor color = themeRGB(0.055, 0.065, 0.09);
+    return color;
+}
+
+const QColor &Color::panelBackground()
+{
+    static const QColor color = themeRGB(0.09, 0.10, 0.14);
+    return color;
+}
+
+const QColor &Color::hairline()
+{
+    static const QColor color = themeWhite(0.07);
+    return color;
+}
+
+const QColor &Color::accent()
+{
+    static const QColor color = themeRGB(0.35, 0.85, 1.0);
+    return color;
+}
+
+const QColor &Color::textPrimary()
+{
+    static const QColor color = themeWhite(0.92);
+    return color;
+}
+
+const QColor &Color::textSecondary()
+{
+    static const QColor color = themeWhite(0.55);
+    return color;
+}
+
+QColor Color::withOpacity(const QColor &color, double opacity)
+{
+    QColor result = color;
+    result.setAlphaF(float(color.alphaF() * opacity));
+    return result;
+}
+
+} // namespace vantrel

@@ -1,0 +1,398 @@
+#include "workspace/DesignerSlider.h"
+
+#include "workspace/Color.h"
+#include "workspace/SymbolIcon.h"
+#include "workspace/SymbolLabel.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QSlider>
+#include <QStyleOptionSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace vantrel {
+
+namespace {
+
+// A slim slider: the groove a thin accent-filled line, the knob a small disc, and a press on
+// the groove jumping straight to the pointer (then dragging), as a mini slider behaves.
+class MiniSlider : public QSlider {
+public:
+    explicit MiniSlider(QWidget *parent)
+        : QSlider(Qt::Horizontal, parent)
+    {
+        setFixedHeight(kHeight);
+        setFocusPolicy(Qt::StrongFocus);
+        setStyle(&style());
+    }
+
+    static constexpr int kHeight = 14;
+    static constexpr int kKnob = 11;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double span = maximum() - minimum();
+        const double t = span > 0 ? (value() - minimum()) / span : 0;
+        const double left = kKnob / 2.0;
+        const double right = width() - kKnob / 2.0;
+        const double x = left + t * (right - left);
+        const double y = height() / 2.0;
+        const QColor accent = isEnabled() ? Color::accent() : Color::withOpacity(Color::textSecondary(), 0.5);
+        painter.setPen(QPen(themeWhite(isEnabled() ? 0.18 : 0.08), 3, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(left, y), QPointF(right, y));
+        painter.setPen(QPen(accent, 3, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(left, y), QPointF(x, y));
+        painter.setPen(QPen(QColor(0, 0, 0, 90), 0.8));
+        painter.setBrush(isEnabled() ? QColor(Qt::white) : QColor(150, 150, 155));
+        painter.drawEllipse(QPointF(x, y), kKnob / 2.0 - 0.5, kKnob / 2.0 - 0.5);
+        if (hasFocus()) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(Color::withOpacity(Color::accent(), 0.7), 1.5));
+            painter.drawEllipse(QPointF(x, y), kKnob / 2.0 + 1.5, kKnob / 2.0 + 1.5);
+        }
+    }
+
+private:
+    // The geometry QSlider's mouse handling uses, matched to what paintEvent draws.
+    class Style : public QProxyStyle {
+    public:
+        int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+        {
+            if (metric == PM_SliderLength || metric == PM_SliderThickness) {
+                return kKnob;
+            }
+            if (metric == PM_SliderControlThickness) {
+                return kKnob;
+            }
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+        int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                      QStyleHintReturn *returnData) const override
+        {
+            if (hint == SH_Slider_AbsoluteSetButtons) {
+                return Qt::LeftButton;
+            }
+            return QProxyStyle::styleHint(hint, option, widget, returnData);
+        }
+        QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl sub,
+                             const QWidget *widget) const override
+        {
+            if (control == CC_Slider && option) {
+                const auto *slider = qstyleoption_cast<const QStyleOptionSlider *>(option);
+                if (slider && sub == SC_SliderHandle) {
+                    const int span = slider->rect.width() - kKnob;
+                    const int x =
+                        QStyle::sliderPositionFromValue(slider->minimum, slider->maximum, slider->sliderPosition, span);
+                    return {slider->rect.x() + x, slider->rect.y() + (slider->rect.height() - kKnob) / 2, kKnob, kKnob};
+                }
+                if (slider && sub == SC_SliderGroove) {
+                    return slider->rect;
+                }
+            }
+            return QProxyStyle::subControlRect(control, option, sub, widget);
+        }
+    };
+
+    static Style &style()
+    {
+        static Style *shared = new Style;
+        return *shared;
+    }
+};
+
+QString formatted(const char *format, double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return QString::fromLatin1(buffer);
+}
+
+} // namespace
+
+DesignerSlider::DesignerSlider(const QString &title, const QString &systemImage, Binding<double> value, double lower,
+                               double upper, std::optional<double> defaultValue,
+                               std::function<void(bool)> onEditingChanged, QWidget *parent)
+    : QWidget(parent)
+    , m_value(std::move(value))
+    , m_lower(lower)
+    , m_upper(upper)
+    , m_defaultValue(defaultValue)
+    , m_onEditingChanged(std::move(onEditingChanged))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(6);
+
+    m_caption = new SymbolLabel(title, systemImage, this);
+    QFont captionFont = font();
+    captionFont.setPixelSize(9);
+    captionFont.setWeight(QFont::DemiBold);
+    captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    m_caption->setFont(captionFont);
+    m_caption->setColor(Color::textSecondary());
+    titleRow->addWidget(m_caption);
+    titleRow->addStretch(1);
+
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(9);
+    m_readout = new QLabel(this);
+    m_readout->setFont(mono);
+    QPalette readoutPalette = m_readout->palette();
+    readoutPalette.setColor(QPalette::WindowText, Color::textSecondary());
+    m_readout->setPalette(readoutPalette);
+    m_readout->setToolTip(QStringLiteral("Double-click to type an exact value"));
+    m_readout->installEventFilter(this);
+    titleRow->addWidget(m_readout);
+
+    m_field = new QLineEdit(this);
+    m_field->setFont(mono);
+    m_field->setFixedWidth(60);
+    m_field->setVisible(false);
+    m_field->installEventFilter(this);
+    connect(m_field, &QLineEdit::returnPressed, this, &DesignerSlider::commitTypedEntry);
+    titleRow->addWidget(m_field);
+
+    m_resetButton = new QToolButton(this);
+    m_resetButton->setAutoRaise(true);
+    m_resetButton->setIconSize(QSize(8, 8));
+    m_resetButton->setFixedSize(14, 14);
+    m_resetButton->setFocusPolicy(Qt::TabFocus);
+    m_resetButton->setVisible(m_defaultValue.has_value());
+    if (m_defaultValue) {
+        m_resetButton->setToolTip(resetToolTip(*m_defaultValue));
+        m_resetButton->setAccessibleName(resetToolTip(*m_defaultValue));
+    }
+    connect(m_resetButton, &QToolButton::clicked, this, &DesignerSlider::resetToDefault);
+    titleRow->addWidget(m_resetButton);
+    column->addLayout(titleRow);
+
+    m_slider = new MiniSlider(this);
+    m_slider->setRange(0, kSteps);
+    m_slider->setAccessibleName(title);
+    m_slider->installEventFilter(this);
+    connect(m_slider, &QSlider::sliderPressed, this, [this] { editingChanged(true); });
+    connect(m_slider, &QSlider::sliderReleased, this, [this] { editingChanged(false); });
+    connect(m_slider, &QSlider::valueChanged, this, [this](int position) {
+        if (m_slider->isSliderDown()) {
+            write(valueAt(position));
+        }
+    });
+    // Keys move the slider without a press: each step is a change of its own.
+    connect(m_slider, &QSlider::actionTriggered, this, [this](int action) {
+        if (m_slider->isSliderDown() || action == QAbstractSlider::SliderMove ||
+            action == QAbstractSlider::SliderNoAction) {
+            return;
+        }
+        QTimer::singleShot(0, this, [this] {
+            editingChanged(true);
+            write(valueAt(m_slider->value()));
+            editingChanged(false);
+        });
+    });
+    column->addWidget(m_slider);
+
+    refresh();
+}
+
+void DesignerSlider::setBinding(Binding<double> value)
+{
+    m_value = std::move(value);
+    refresh();
+}
+
+void DesignerSlider::refresh()
+{
+    const double value = m_value.value();
+    m_readout->setText(readoutText(value));
+    if (!m_slider->isSliderDown()) {
+        const QSignalBlocker blocker(m_slider);
+        m_slider->setValue(sliderPosition(value));
+        m_slider->update();
+    }
+    updateResetButton(value);
+}
+
+void DesignerSlider::write(double value)
+{
+    m_value.setValue(value);
+    refresh();
+}
+
+int DesignerSlider::sliderPosition(double value) const
+{
+    const double span = m_upper - m_lower;
+    if (!(span > 0) || !std::isfinite(value)) {
+        return 0;
+    }
+    const double t = std::clamp((value - m_lower) / span, 0.0, 1.0);
+    return int(std::lround(t * kSteps));
+}
+
+double DesignerSlider::valueAt(int position) const
+{
+    return m_lower + (m_upper - m_lower) * (double(position) / kSteps);
+}
+
+void DesignerSlider::updateResetButton(double value)
+{
+    if (!m_defaultValue) {
+        return;
+    }
+    const bool dimmed = std::abs(value - *m_defaultValue) <= kResetTolerance;
+    if (m_resetButton->icon().isNull() || dimmed != m_resetDimmed) {
+        m_resetDimmed = dimmed;
+        const QColor tint = dimmed ? Color::withOpacity(Color::textSecondary(), 0.3) : Color::textSecondary();
+        m_resetButton->setIcon(SymbolIcon::icon(QStringLiteral("arrow.counterclockwise"), tint));
+    }
+    m_resetButton->setVisible(!m_isTyping);
+}
+
+void DesignerSlider::editingChanged(bool began)
+{
+    if (m_onEditingChanged) {
+        m_onEditingChanged(began);
+    }
+}
+
+void DesignerSlider::beginTypedEntry()
+{
+    m_typedText = typingText(m_value.value());
+    m_field->setText(m_typedText);
+    m_isTyping = true;
+    m_readout->setVisible(false);
+    m_resetButton->setVisible(false);
+    m_field->setVisible(true);
+    // Focus once the field is on screen, on the next turn of the event loop.
+    QTimer::singleShot(0, m_field, [field = m_field] {
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+    });
+}
+
+void DesignerSlider::commitTypedEntry()
+{
+    // Return hides the field, which then loses focus: that second commit has nothing to do.
+    if (!m_isTyping) {
+        return;
+    }
+    m_typedText = m_field->text();
+    m_isTyping = false;
+    m_field->setVisible(false);
+    m_readout->setVisible(true);
+    m_resetButton->setVisible(m_defaultValue.has_value());
+
+    QString text = m_typedText;
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    const std::optional<double> parsed = parseTyped(text);
+    if (!parsed) {
+        refresh();
+        return;
+    }
+    editingChanged(true);
+    write(clampTyped(*parsed, m_lower, m_upper));
+    editingChanged(false);
+}
+
+void DesignerSlider::resetToDefault()
+{
+    if (!m_defaultValue) {
+        return;
+    }
+    editingChanged(true);
+    write(*m_defaultValue);
+    editingChanged(false);
+}
+
+std::optional<double> DesignerSlider::parseTyped(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.isEmpty()) {
+        return std::nullopt;
+    }
+    const char *first = bytes.constData();
+    const char *last = first + bytes.size();
+    // from_chars does not take a leading "+", which a C-locale number may have.
+    const char *start = first;
+    if (*start == '+') {
+        ++start;
+        if (start == last || *start == '-' || *start == '+') {
+            return std::nullopt;
+        }
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(start, last, value, std::chars_format::general);
+    if (error == std::errc::result_out_of_range) {
+        // Too large in magnitude becomes infinite, too small zero: both then clamp.
+        const bool negative = *start == '-';
+        const bool tiny = std::strtod(std::string(start, last).c_str(), nullptr) == 0.0;
+        if (end != last) {
+            return std::nullopt;
+        }
+        return tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
+    }
+    if (error != std::errc() || end != last) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+double DesignerSlider::clampTyped(double parsed, double lower, double upper)
+{
+    if (std::isnan(parsed)) {
+        return lower;
+    }
+    return std::min(std::max(lower, parsed), upper);
+}
+
+QString DesignerSlider::readoutText(double value)
+{
+    return formatted("%.2f", value);
+}
+
+QString DesignerSlider::typingText(double value)
+{
+    return formatted("%.3f", value);
+}
+
+QString DesignerSlider::resetToolTip(double defaultValue)
+{
+    return QStringLiteral("Reset to ") + formatted("%g", defaultValue);
+}
+
+bool DesignerSlider::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_readout && event->type() == QEvent::MouseButtonDblClick) {
+        beginTypedEntry();
+        return true;
+    }
+    if (watched == m_field && event->type() == QEvent::FocusOut && m_isTyping) {
+        // Deferred: the focus change may come from inside the field's own event handling.
+        QTimer::singleShot(0, this, &DesignerSlider::commitTypedEntry);
+    }
+    // The wheel scrolls the panel the slider sits in; it never nudges a value by accident.
+    if (watched == m_slider && event->type() == QEvent::Wheel) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace vantrel

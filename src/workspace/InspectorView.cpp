@@ -1,0 +1,228 @@
+#include "workspace/InspectorView.h"
+
+#include "designer/DesignerView.h"
+#include "engine/EditorViewModel.h"
+#include "model/FlarePreset.h"
+#include "workspace/AccentButton.h"
+#include "workspace/Color.h"
+#include "workspace/DesignerSlider.h"
+#include "workspace/SymbolIcon.h"
+#include "workspace/SymbolLabel.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+QLabel *sectionTitle(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPixelSize(11);
+    font.setWeight(QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Color::accent());
+    label->setPalette(palette);
+    return label;
+}
+
+QLabel *note(const QString &text, int pixelSize, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Color::textSecondary());
+    label->setPalette(palette);
+    return label;
+}
+
+QVBoxLayout *panelLayout(QWidget *panel)
+{
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(18, 18, 18, 18);
+    layout->setSpacing(22);
+    return layout;
+}
+
+// A binding to one field of the selected flare; reads a stand-by value once the flare is gone.
+Binding<double> flareField(EditorViewModel &model, double FlareInstance::*field)
+{
+    return Binding<double>(
+        [&model, field] {
+            const std::optional<FlareInstance> flare = model.selectedFlare();
+            return flare ? (*flare).*field : FlareInstance().*field;
+        },
+        [&model, field](const double &value) {
+            const std::optional<QUuid> id = model.selectedID();
+            if (!id) {
+                return;
+            }
+            if (const auto binding = model.flareBinding(*id)) {
+                FlareInstance flare = binding->value();
+                flare.*field = value;
+                binding->setValue(flare);
+            }
+        });
+}
+
+} // namespace
+
+QString InspectorView::opticalCenterHint()
+{
+    return QStringLiteral("Alt-drag the crosshair to move the optical center. Ghost chains pivot around it.");
+}
+
+InspectorView::InspectorView(EditorViewModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack);
+
+    m_designer = new DesignerView(model, m_stack);
+    m_flarePanel = makeFlarePanel();
+    m_photoPanel = makePhotoPanel();
+    m_stack->addWidget(m_designer);
+    m_stack->addWidget(m_flarePanel);
+    m_stack->addWidget(m_photoPanel);
+
+    for (auto signal :
+         {&EditorViewModel::isDesigningChanged, &EditorViewModel::selectedIDChanged, &EditorViewModel::flaresChanged,
+          &EditorViewModel::imageChanged, &EditorViewModel::gammaChanged, &EditorViewModel::draftRevisionChanged}) {
+        connect(&m_model, signal, this, &InspectorView::rebuild);
+    }
+    rebuild();
+}
+
+QWidget *InspectorView::makeFlarePanel()
+{
+    auto *panel = new QWidget(m_stack);
+    QVBoxLayout *layout = panelLayout(panel);
+    m_title = sectionTitle(QString(), panel);
+    layout->addWidget(m_title);
+
+    // Every flare slider takes one undo snapshot as its change begins.
+    const auto snapshot = [this](bool began) {
+        if (began) {
+            m_model.pushUndo();
+        }
+    };
+    m_opacity = new DesignerSlider(QStringLiteral("OPACITY"), QStringLiteral("circle.dotted"),
+                                   flareField(m_model, &FlareInstance::opacity), 0, 1, 1.0, snapshot, panel);
+    m_brightness = new DesignerSlider(QStringLiteral("BRIGHTNESS"), QStringLiteral("sun.max"),
+                                      flareField(m_model, &FlareInstance::brightness), 0.2, 2.5, 1.0, snapshot, panel);
+    m_size = new DesignerSlider(QStringLiteral("SIZE"), QStringLiteral("arrow.up.left.and.arrow.down.right"),
+                                flareField(m_model, &FlareInstance::scale), 0.05, 1.5, 0.28, snapshot, panel);
+    m_rotation = new DesignerSlider(QStringLiteral("ROTATION"), QStringLiteral("rotate.right"),
+                                    flareField(m_model, &FlareInstance::rotation), -180, 180, 0.0, snapshot, panel);
+    for (DesignerSlider *slider : {m_opacity, m_brightness, m_size, m_rotation}) {
+        layout->addWidget(slider);
+    }
+    layout->addWidget(note(opticalCenterHint(), 10, panel));
+    layout->addStretch(1);
+
+    m_designButton = new AccentButton(QStringLiteral("Flare Design…"), QStringLiteral("slider.vertical.3"), panel);
+    m_removeButton = new AccentButton(QStringLiteral("Remove Flare"), QStringLiteral("trash"), panel);
+    m_removeButton->setBordered(true);
+    m_removeButton->setDestructive(true);
+    for (AccentButton *button : {m_designButton, m_removeButton}) {
+        QFont font = button->font();
+        font.setPixelSize(12);
+        button->setFont(font);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    connect(m_designButton, &AccentButton::clicked, &m_model, &EditorViewModel::beginDesigning);
+    connect(m_removeButton, &AccentButton::clicked, &m_model, &EditorViewModel::deleteSelectedFlare);
+    // The two buttons sit together at the bottom, closer than the panel's spacing.
+    auto *buttons = new QVBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addWidget(m_designButton);
+    buttons->addWidget(m_removeButton);
+    layout->addLayout(buttons);
+    return panel;
+}
+
+QWidget *InspectorView::makePhotoPanel()
+{
+    auto *panel = new QWidget(m_stack);
+    QVBoxLayout *layout = panelLayout(panel);
+    layout->addWidget(sectionTitle(QStringLiteral("PHOTO"), panel));
+    // Gamma is not part of the undo history: its slider's changes take no snapshot.
+    m_gamma = new DesignerSlider(QStringLiteral("GAMMA"), QStringLiteral("circle.lefthalf.filled"),
+                                 m_model.fieldBinding(&EditorViewModel::gamma, &EditorViewModel::setGamma), 0.5, 2.0,
+                                 1.0, {}, panel);
+    layout->addWidget(m_gamma);
+    layout->addWidget(
+        note(QStringLiteral("Lower to darken midtones when the flares push the shot too bright."), 10, panel));
+    layout->addStretch(1);
+
+    auto *hint = new QWidget(panel);
+    auto *hintLayout = new QVBoxLayout(hint);
+    hintLayout->setContentsMargins(0, 0, 0, 0);
+    hintLayout->setSpacing(12);
+    auto *sparkle = new SymbolLabel(QString(), QStringLiteral("sparkle"), hint);
+    sparkle->setSymbolSize(24);
+    sparkle->setColor(Color::withOpacity(Color::textSecondary(), 0.6));
+    hintLayout->addWidget(sparkle, 0, Qt::AlignHCenter);
+    QLabel *text = note(QStringLiteral("Select a flare\nto edit it"), 11, hint);
+    text->setAlignment(Qt::AlignHCenter);
+    hintLayout->addWidget(text);
+    layout->addWidget(hint);
+    layout->addStretch(1);
+    return panel;
+}
+
+QString InspectorView::flareTitle() const
+{
+    return m_title->text();
+}
+
+void InspectorView::rebuild()
+{
+    const std::optional<FlareInstance> flare = m_model.selectedFlare();
+    if (m_model.isDesigning()) {
+        m_mode = Mode::designing;
+    } else if (flare) {
+        m_mode = Mode::flare;
+    } else {
+        m_mode = Mode::photo;
+    }
+    setFixedWidth(m_mode == Mode::designing ? kDesigningWidth : kWidth);
+
+    switch (m_mode) {
+    case Mode::designing:
+        m_stack->setCurrentWidget(m_designer);
+        break;
+    case Mode::flare:
+        m_title->setText(FlarePreset::find(flare->presetID).value_or(FlarePreset::infinite1()).name.toUpper());
+        for (DesignerSlider *slider : {m_opacity, m_brightness, m_size, m_rotation}) {
+            slider->refresh();
+        }
+        m_stack->setCurrentWidget(m_flarePanel);
+        break;
+    case Mode::photo:
+        m_gamma->refresh();
+        m_photoPanel->setEnabled(!m_model.image().isNull());
+        m_stack->setCurrentWidget(m_photoPanel);
+        break;
+    }
+}
+
+void InspectorView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Color::panelBackground());
+}
+
+} // namespace vantrel

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QStackedWidget;
+
+namespace vantrel {
+
+class AccentButton;
+class DesignerSlider;
+class DesignerView;
+class EditorViewModel;
+
+// The right-hand panel. While the engine is designing it shows the preset designer, 320 wide;
+// otherwise 220 wide, the selected flare's controls (opacity, brightness, size, rotation, the
+// designer and remove buttons), or, with no flare selected, the photo's gamma with a hint to
+// select a flare, disabled while there is no photo. Each flare slider change is one undo step;
+// gamma changes take none. Chosen afresh on every engine change.
+class InspectorView : public QWidget {
+    Q_OBJECT
+public:
+    enum class Mode { designing, flare, photo };
+
+    static constexpr int kWidth = 220;
+    static constexpr int kDesigningWidth = 320;
+
+    explicit InspectorView(EditorViewModel &model, QWidget *parent = nullptr);
+
+    Mode mode() const { return m_mode; }
+    QString flareTitle() const;
+    DesignerSlider *opacitySlider() const { return m_opacity; }
+    DesignerSlider *brightnessSlider() const { return m_brightness; }
+    DesignerSlider *sizeSlider() const { return m_size; }
+    DesignerSlider *rotationSlider() const { return m_rotation; }
+    DesignerSlider *gammaSlider() const { return m_gamma; }
+    QWidget *photoPanel() const { return m_photoPanel; }
+    QWidget *flarePanel() const { return m_flarePanel; }
+    AccentButton *designButton() const { return m_designButton; }
+    AccentButton *removeButton() const { return m_removeButton; }
+
+    // The hint under the flare sliders.
+    static QString opticalCenterHint();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *makeFlarePanel();
+    QWidget *makePhotoPanel();
+    void rebuild();
+
+    EditorViewModel &m_model;
+    Mode m_mode = Mode::photo;
+    QStackedWidget *m_stack = nullptr;
+    DesignerView *m_designer = nullptr;
+    QWidget *m_flarePanel = nullptr;
+    QWidget *m_photoPanel = nullptr;
+    QLabel *m_title = nullptr;
+    DesignerSlider *m_opacity = nullptr;
+    DesignerSlider *m_brightness = nullptr;
+    DesignerSlider *m_size = nullptr;
+    DesignerSlider *m_rotation = nullptr;
+    DesignerSlider *m_gamma = nullptr;
+    AccentButton *m_designButton = nullptr;
+    AccentButton *m_removeButton = nullptr;
+};
+
+} // namespace vantrel

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+
+class QAction;
+class QMainWindow;
+
+namespace vantrel {
+
+class DesktopServices;
+class EditorViewModel;
+
+// The window's menu bar: File, Edit and Help. Every item sets one of the engine's sheet flags
+// or calls one engine operation; the four that need a photo follow the engine's `image` live.
+// "MORE APPS..." hands the publisher's page to the default browser. The program offers no cut, copy or paste items
+// besides its own three.
+class MenuCommands : public QObject {
+    Q_OBJECT
+public:
+    MenuCommands(EditorViewModel &model, DesktopServices &services, QMainWindow &window);
+
+    // The publisher's page that "MORE APPS..." opens.
+    static QUrl moreAppsUrl();
+
+    QAction *newBlankImage() const { return m_newBlankImage; }
+    QAction *openPhoto() const { return m_openPhoto; }
+    QAction *saveImage() const { return m_saveImage; }
+    QAction *saveFlares() const { return m_saveFlares; }
+    QAction *quit() const { return m_quit; }
+    QAction *copyFlares() const { return m_copyFlares; }
+    QAction *copyImage() const { return m_copyImage; }
+    QAction *pastePhoto() const { return m_pastePhoto; }
+    QAction *settings() const { return m_settings; }
+    QAction *showWelcome() const { return m_showWelcome; }
+    QAction *moreApps() const { return m_moreApps; }
+
+private:
+    void updateEnablement();
+
+    EditorViewModel &m_model;
+    DesktopServices &m_services;
+    QAction *m_newBlankImage = nullptr;
+    QAction *m_openPhoto = nullptr;
+    QAction *m_saveImage = nullptr;
+    QAction *m_saveFlares = nullptr;
+    QAction *m_quit = nullptr;
+    QAction *m_copyFlares = nullptr;
+    QAction *m_copyImage = nullptr;
+    QAction *m_pastePhoto = nullptr;
+    QAction *m_settings = nullptr;
+    QAction *m_showWelcome = nullptr;
+    QAction *m_moreApps = nullptr;
+};
+
+} // namespace vantrel

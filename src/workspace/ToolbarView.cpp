@@ -1,0 +1,94 @@
+#include "workspace/ToolbarView.h"
+
+#include "engine/EditorViewModel.h"
+#include "workspace/AccentButton.h"
+#include "workspace/Color.h"
+#include "workspace/SymbolIcon.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
+
+namespace vantrel {
+
+namespace {
+
+QToolButton *iconButton(const QString &symbol, const QString &help, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIcon(SymbolIcon::icon(symbol, Color::textPrimary()));
+    button->setIconSize(QSize(18, 18));
+    button->setToolTip(help);
+    button->setAccessibleName(help);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+} // namespace
+
+ToolbarView::ToolbarView(EditorViewModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 16, 10);
+    row->setSpacing(30);
+
+    m_open = iconButton(QStringLiteral("photo.badge.plus"), QStringLiteral("Open Photo"), this);
+    connect(m_open, &QToolButton::clicked, &m_model, &EditorViewModel::openImage);
+    row->addWidget(m_open);
+    row->addStretch(1);
+
+    m_undo = iconButton(QStringLiteral("arrow.uturn.backward"), QStringLiteral("Undo"), this);
+    connect(m_undo, &QToolButton::clicked, &m_model, &EditorViewModel::undo);
+    row->addWidget(m_undo);
+    m_redo = iconButton(QStringLiteral("arrow.uturn.forward"), QStringLiteral("Redo"), this);
+    connect(m_redo, &QToolButton::clicked, &m_model, &EditorViewModel::redo);
+    row->addWidget(m_redo);
+    row->addStretch(1);
+
+    m_export = new AccentButton(QStringLiteral("Export"), QStringLiteral("square.and.arrow.up"), this);
+    QFont exportFont = m_export->font();
+    exportFont.setPixelSize(12);
+    exportFont.setWeight(QFont::Medium);
+    m_export->setFont(exportFont);
+    connect(m_export, &QPushButton::clicked, &m_model, &EditorViewModel::exportImage);
+    row->addWidget(m_export);
+
+    // A shortcut of a disabled button does nothing: each one asks its button.
+    const auto bind = [this](const QKeySequence &keys, QAbstractButton *button) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, button, [button] {
+            if (button->isEnabled()) {
+                button->click();
+            }
+        });
+    };
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Z), m_undo);
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), m_redo);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_E), m_export);
+
+    connect(&m_model, &EditorViewModel::canUndoChanged, this, &ToolbarView::updateEnablement);
+    connect(&m_model, &EditorViewModel::canRedoChanged, this, &ToolbarView::updateEnablement);
+    connect(&m_model, &EditorViewModel::imageChanged, this, &ToolbarView::updateEnablement);
+    updateEnablement();
+}
+
+void ToolbarView::updateEnablement()
+{
+    m_undo->setEnabled(m_model.canUndo());
+    m_redo->setEnabled(m_model.canRedo());
+    m_export->setEnabled(!m_model.image().isNull());
+}
+
+void ToolbarView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Color::panelBackground());
+}
+
+} // namespace vantrel
