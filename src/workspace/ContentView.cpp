@@ -151,7 +151,12 @@ void ContentView::updatePasteAlert()
         QPushButton *cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
         alert->setDefaultButton(use);
         alert->setEscapeButton(cancel);
-        connect(use, &QPushButton::clicked, this, &ContentView::usePastedPhoto);
+        // buttonClicked comes before the alert finishes, which clears the pending photo.
+        connect(alert, &QMessageBox::buttonClicked, this, [this, use](QAbstractButton *button) {
+            if (button == use) {
+                usePastedPhoto();
+            }
+        });
         // However the alert closes, nothing waits any more.
         connect(alert, &QMessageBox::finished, this, [this] { m_model.setPendingPastedImage(QImage()); });
         m_pasteAlert = alert;

@@ -186,6 +186,9 @@ DesignerSlider::DesignerSlider(const QString &title, const QString &systemImage,
 
     m_slider = new MiniSlider(this);
     m_slider->setRange(0, kSteps);
+    // Arrow keys move by a hundredth of the range, Page Up and Down by a tenth.
+    m_slider->setSingleStep(kSteps / 100);
+    m_slider->setPageStep(kSteps / 10);
     m_slider->setAccessibleName(title);
     m_slider->installEventFilter(this);
     connect(m_slider, &QSlider::sliderPressed, this, [this] { editingChanged(true); });

@@ -98,7 +98,7 @@ public:
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        painter->drawPixmap(rect, scaledPixmap(rect.size(), mode, state, ratio));
+        painter->drawPixmap(rect, scaledPixmap((QSizeF(rect.size()) * ratio).toSize(), mode, state, ratio));
     }
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
@@ -106,9 +106,10 @@ public:
         return scaledPixmap(size, mode, state, 1.0);
     }
 
+    // QIcon hands over the size already in device pixels, with the ratio they are meant for.
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State, qreal scale) override
     {
-        const QSize pixels = (QSizeF(size) * scale).toSize();
+        const QSize pixels = size;
         QColor tint = m_tint;
         if (mode == QIcon::Disabled) {
             tint = QColor::fromRgbF(tint.redF(), tint.greenF(), tint.blueF(), tint.alphaF() / 3);

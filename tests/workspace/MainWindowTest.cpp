@@ -1,8 +1,294 @@
-#include "workspace/MainWindow.h"
+#include "../engine/EngineTestSupport.h"
 
+#include "engine/AppSettings.h"
+#include "workspace/ContentView.h"
+#include "workspace/InspectorView.h"
+#include "workspace/MainWindow.h"
+#include "workspace/MenuCommands.h"
+#include "workspace/ToolbarView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 using namespace vantrel;
+using namespace vantrel::test;
 
+namespace {
+
+QImage filledPhoto(QColor color, QSize size = QSize(64, 48))
+{
+    QImage photo(size, QImage::Format_RGB32);
+    photo.fill(color);
+    return photo;
+}
+
+// A shown, active main window over a fresh engine, past the first launch.
+class MainWindowTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        AppSettings::setHasSeenWelcome(true);
+        window = std::make_unique<MainWindow>(*engine, services);
+        window->resize(1440, 900);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QCoreApplication::processEvents();
+    }
+
+    ContentView &content() { return *window->content(); }
+    MenuCommands &menus() { return *window->menus(); }
+
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace
+
+TEST(MainWindowSizeTest, OpensTitledAndNoSmallerThanTheMinimum)
+{
+    FakeDesktopServices services;
+    EditorViewModel engine(services);
+    AppSettings::setHasSeenWelcome(true);
+    MainWindow window(engine, services);
+    window.resize(200, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Vantrel"));
+    EXPECT_GE(window.width(), 1100);
+    EXPECT_GE(window.height(), 700);
+}
+
+TEST_F(MainWindowTest, PhotoCommandsFollowThePhotoWithoutReopeningTheMenu)
+{
+    const QList<QAction *> needPhoto{menus().copyFlares(), menus().copyImage(), menus().saveImage(),
+                                     menus().saveFlares()};
+    const QList<QAction *> always{menus().pastePhoto(), menus().openPhoto(),   menus().newBlankImage(),
+                                  menus().settings(),   menus().showWelcome(), menus().moreApps()};
+    for (QAction *action : needPhoto) {
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    }
+    for (QAction *action : always) {
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    }
+    EXPECT_FALSE(content().toolbar()->exportButton()->isEnabled());
+
+    engine->newBlankCanvas(320, 200);
+    for (QAction *action : needPhoto) {
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    }
+    EXPECT_TRUE(content().toolbar()->exportButton()->isEnabled());
+}
+
+TEST_F(MainWindowTest, MenuLabelsAndShortcutsAreTheProgramsOwn)
+{
+    const QList<std::tuple<QAction *, QString, QKeySequence>> table{
+        {menus().newBlankImage(), QStringLiteral("New Blank Image"), QKeySequence(QStringLiteral("Ctrl+N"))},
+        {menus().openPhoto(), QStringLiteral("Open Photo…"), QKeySequence(QStringLiteral("Ctrl+O"))},
+        {menus().saveImage(), QStringLiteral("Save Image..."), QKeySequence(QStringLiteral("Ctrl+Shift+E"))},
+        {menus().saveFlares(), QStringLiteral("Save Flares..."), QKeySequence(QStringLiteral("Ctrl+Alt+E"))},
+        {menus().copyFlares(), QStringLiteral("Copy Flares"), QKeySequence(QStringLiteral("Ctrl+C"))},
+        {menus().copyImage(), QStringLiteral("Copy Image"), QKeySequence(QStringLiteral("Ctrl+Shift+C"))},
+        {menus().pastePhoto(), QStringLiteral("Paste Photo"), QKeySequence(QStringLiteral("Ctrl+V"))},
+        {menus().settings(), QStringLiteral("Settings..."), QKeySequence(QStringLiteral("Ctrl+,"))},
+        {menus().showWelcome(), QStringLiteral("Show Welcome"), QKeySequence()},
+        {menus().moreApps(), QStringLiteral("MORE APPS..."), QKeySequence()},
+    };
+    for (const auto &[action, label, keys] : table) {
+        EXPECT_EQ(action->text(), label);
+        EXPECT_EQ(action->shortcut(), keys) << label.toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, EachShortcutReachesItsOperation)
+{
+    QTemporaryDir folder;
+    const QString exported = folder.filePath(QStringLiteral("out.png"));
+    services.exportTarget = DesktopServices::SaveTarget{exported, DesktopServices::ImageFormat::png};
+    services.clipboardData = filledPhoto(Qt::white);
+
+    // Ctrl+V pastes the white photo (no flares yet, so no question).
+    QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_FALSE(engine->image().isNull());
+    EXPECT_EQ(engine->image().pixelColor(0, 0), QColor(Qt::white));
+
+    // Ctrl+C copies the flares alone (black without flares); Ctrl+Shift+C the photo too.
+    QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(services.clipboardOut.pixelColor(0, 0), QColor(Qt::black));
+    QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(services.clipboardOut.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(services.clipboardWrites, 2);
+
+    // Ctrl+E and Ctrl+Shift+E export the composite, Ctrl+Alt+E the flares alone.
+    const auto exportedCorner = [&] { return QImage(exported).pixelColor(0, 0); };
+    QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(exportedCorner(), QColor(Qt::black));
+    QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(exportedCorner(), QColor(Qt::white));
+    QFile::remove(exported);
+    QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(exportedCorner(), QColor(Qt::white));
+    EXPECT_EQ(services.exportPanels.size(), 3);
+
+    // Ctrl+Z and Ctrl+Shift+Z walk the flare history.
+    engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(engine->flares().isEmpty());
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(engine->flares().size(), 1);
+
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(services.photoPanels, 1);
+}
+
+TEST_F(MainWindowTest, SheetShortcutsAndMoreAppsAskTheEngine)
+{
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(engine->showingNewCanvas());
+    engine->setShowingNewCanvas(false);
+    QTest::keyClick(window.get(), Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_TRUE(engine->showingSettings());
+    engine->setShowingSettings(false);
+
+    const bool seen = AppSettings::hasSeenWelcome();
+    menus().showWelcome()->trigger();
+    EXPECT_TRUE(engine->showingWelcome());
+    EXPECT_EQ(AppSettings::hasSeenWelcome(), seen);
+    engine->setShowingWelcome(false);
+
+    menus().moreApps()->trigger();
+    ASSERT_EQ(services.openedUrls.size(), 1);
+    EXPECT_TRUE(services.openedUrls.front().isValid());
+}
+
+TEST_F(MainWindowTest, ShortcutsOfDisabledButtonsDoNothing)
+{
+    // No photo: export does not run; no history: undo does nothing.
+    QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(services.exportPanels.isEmpty());
+    EXPECT_FALSE(content().toolbar()->undoButton()->isEnabled());
+    EXPECT_FALSE(content().toolbar()->redoButton()->isEnabled());
+}
+
+TEST_F(MainWindowTest, DeleteRemovesTheSelectedFlareButNotWhileTyping)
+{
+    engine->newBlankCanvas(320, 200);
+    engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
+    engine->addFlare(QStringLiteral("infinite1"), QPointF(0.2, 0.2));
+
+    // A text field with focus keeps Delete and Backspace (and the editing shortcuts).
+    auto *field = new QLineEdit(content().toolbar());
+    field->setText(QStringLiteral("abc"));
+    field->show();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Delete);
+    EXPECT_EQ(engine->flares().size(), 2);
+    EXPECT_EQ(field->text(), QStringLiteral("ab"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(engine->flares().size(), 2);
+    delete field;
+
+    QTest::keyClick(window.get(), Qt::Key_Delete);
+    EXPECT_EQ(engine->flares().size(), 1);
+    QTest::keyClick(window.get(), Qt::Key_Backspace);
+    EXPECT_EQ(engine->flares().size(), 1) << "nothing is selected after a delete";
+    engine->setSelectedID(engine->flares().front().id);
+    QTest::keyClick(window.get(), Qt::Key_Backspace);
+    EXPECT_TRUE(engine->flares().isEmpty());
+}
+
+TEST_F(MainWindowTest, PastedPhotoAlertAnswers)
+{
+    engine->loadImage(filledPhoto(Qt::white));
+    engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
+    services.clipboardData = filledPhoto(Qt::red);
+
+    // Cancel: photo, flares and history stay.
+    engine->pasteFromPasteboard();
+    QMessageBox *alert = content().pasteAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), QStringLiteral("Start a New Project?"));
+    EXPECT_EQ(alert->informativeText(),
+              QStringLiteral("Pasting a new photo clears the flares in your current project."));
+    ASSERT_EQ(alert->buttons().size(), 2);
+    EXPECT_EQ(alert->defaultButton()->text(), QStringLiteral("Use Pasted Photo"));
+    alert->escapeButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(engine->pendingPastedImage().isNull());
+    EXPECT_EQ(engine->image().pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(engine->flares().size(), 1);
+    EXPECT_TRUE(engine->canUndo());
+    EXPECT_EQ(content().pasteAlert(), nullptr);
+
+    // Use Pasted Photo: replaced, flares gone.
+    engine->pasteFromPasteboard();
+    alert = content().pasteAlert();
+    ASSERT_NE(alert, nullptr);
+    alert->defaultButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(engine->pendingPastedImage().isNull());
+    EXPECT_EQ(engine->image().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_TRUE(engine->flares().isEmpty());
+}
+
+TEST_F(MainWindowTest, ClosingEachSheetClearsItsFlag)
+{
+    using Flag = std::pair<void (EditorViewModel::*)(bool), bool (EditorViewModel::*)() const>;
+    const QList<std::pair<Flag, QDialog *(ContentView::*)() const>> sheets{
+        {{&EditorViewModel::setShowingWelcome, &EditorViewModel::showingWelcome}, &ContentView::welcomeSheet},
+        {{&EditorViewModel::setShowingNewCanvas, &EditorViewModel::showingNewCanvas}, &ContentView::newCanvasSheet},
+        {{&EditorViewModel::setShowingSettings, &EditorViewModel::showingSettings}, &ContentView::settingsSheet},
+    };
+    for (const auto &[flag, sheetOf] : sheets) {
+        const auto &[set, get] = flag;
+        for (int round = 0; round < 2; ++round) {
+            (engine.get()->*set)(true);
+            QDialog *sheet = (content().*sheetOf)();
+            ASSERT_NE(sheet, nullptr);
+            EXPECT_TRUE(sheet->isVisible());
+            EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE((engine.get()->*get)());
+            EXPECT_EQ((content().*sheetOf)(), nullptr);
+        }
+    }
+}
+
+TEST(FirstRunTest, WelcomeShowsOnceAcrossTwoLaunches)
+{
+    QSettings().clear();
+    FakeDesktopServices services;
+    {
+        EditorViewModel engine(services);
+        MainWindow window(engine, services);
+        EXPECT_FALSE(engine.showingWelcome()) << "asked for when the window is shown, not before";
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(engine.showingWelcome());
+        EXPECT_TRUE(AppSettings::hasSeenWelcome()) << "stored as soon as the sheet is asked for";
+        EXPECT_NE(window.content()->welcomeSheet(), nullptr);
+    }
+    {
+        EditorViewModel engine(services);
+        MainWindow window(engine, services);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_FALSE(engine.showingWelcome());
+        EXPECT_EQ(window.content()->welcomeSheet(), nullptr);
+    }
+}

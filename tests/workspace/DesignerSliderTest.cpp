@@ -1,0 +1,138 @@
+#include "workspace/DesignerSlider.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace vantrel;
+
+namespace {
+
+// A slider over a plain value, recording the editing callbacks as "(" and ")".
+struct Harness {
+    double value = 0;
+    QString calls;
+    std::unique_ptr<DesignerSlider> slider;
+
+    Harness(double initial, double lower, double upper, std::optional<double> defaultValue)
+        : value(initial)
+    {
+        slider = std::make_unique<DesignerSlider>(
+            QStringLiteral("SIZE"), QStringLiteral("sun.max"),
+            Binding<double>([this] { return value; }, [this](const double &v) { value = v; }), lower, upper,
+            defaultValue, [this](bool began) { calls += began ? QLatin1Char('(') : QLatin1Char(')'); });
+        slider->resize(200, 40);
+        slider->show();
+    }
+
+    void type(const QString &text)
+    {
+        QTest::mouseDClick(slider->readout(), Qt::LeftButton);
+        ASSERT_TRUE(slider->isTyping());
+        slider->field()->setText(text);
+        QTest::keyClick(slider->field(), Qt::Key_Return);
+    }
+};
+
+} // namespace
+
+TEST(DesignerSliderTest, TypedEntryParsesClampsOrDrops)
+{
+    struct Case {
+        const char *text;
+        double lower, upper;
+        std::optional<double> stored; // none: unchanged and no callbacks
+    };
+    const Case cases[] = {
+        {"1,5", 0, 2, 1.5},  {"1.5", 0, 2, 1.5},    {"5", 0, 1, 1.0},       {"-3", 0.05, 1.5, 0.05},
+        {"1e-1", 0, 1, 0.1}, {"+0.25", 0, 1, 0.25}, {"nan", 0.2, 2.5, 0.2}, {"1e999", 0, 2, 2.0},
+        {"abc", 0, 1, {}},   {"", 0, 1, {}},        {" 0.5", 0, 1, {}},     {"0.5 ", 0, 1, {}},
+        {"0.5x", 0, 1, {}},  {"1,5,0", 0, 2, {}},   {"+-1", 0, 1, {}},      {"0x1p3", 0, 9, {}},
+    };
+    for (const Case &c : cases) {
+        Harness h(0.42, c.lower, c.upper, 0.42);
+        h.type(QString::fromUtf8(c.text));
+        EXPECT_FALSE(h.slider->isTyping()) << c.text;
+        if (c.stored) {
+            EXPECT_DOUBLE_EQ(h.value, *c.stored) << c.text;
+            EXPECT_EQ(h.calls, QStringLiteral("()")) << c.text;
+        } else {
+            EXPECT_DOUBLE_EQ(h.value, 0.42) << c.text;
+            EXPECT_TRUE(h.calls.isEmpty()) << c.text;
+        }
+    }
+}
+
+TEST(DesignerSliderTest, ReadoutFieldAndResetTexts)
+{
+    Harness h(0.28, 0.05, 1.5, 0.28);
+    EXPECT_EQ(h.slider->readout()->text(), QStringLiteral("0.28"));
+    EXPECT_EQ(h.slider->resetButton()->toolTip(), QStringLiteral("Reset to 0.28"));
+    QTest::mouseDClick(h.slider->readout(), Qt::LeftButton);
+    EXPECT_EQ(h.slider->field()->text(), QStringLiteral("0.280"));
+    EXPECT_TRUE(h.slider->resetButton()->isHidden()) << "no reset while typing";
+
+    EXPECT_EQ(DesignerSlider::readoutText(0.5), QStringLiteral("0.50"));
+    EXPECT_EQ(DesignerSlider::typingText(-180), QStringLiteral("-180.000"));
+    EXPECT_EQ(DesignerSlider::resetToolTip(1.0), QStringLiteral("Reset to 1"));
+    EXPECT_EQ(DesignerSlider::resetToolTip(-180), QStringLiteral("Reset to -180"));
+
+    Harness plain(0.5, 0, 1, std::nullopt);
+    EXPECT_TRUE(plain.slider->resetButton()->isHidden());
+}
+
+TEST(DesignerSliderTest, LeavingTheFieldCommitsOnce)
+{
+    Harness h(0.5, 0, 1, 1.0);
+    QTest::mouseDClick(h.slider->readout(), Qt::LeftButton);
+    h.slider->field()->setText(QStringLiteral("0.75"));
+    // Return commits and hides the field, which then loses focus: still one change.
+    QTest::keyClick(h.slider->field(), Qt::Key_Return);
+    h.slider->field()->clearFocus();
+    QTest::qWait(10);
+    EXPECT_DOUBLE_EQ(h.value, 0.75);
+    EXPECT_EQ(h.calls, QStringLiteral("()"));
+}
+
+TEST(DesignerSliderTest, ResetIsOneChangeEvenAtTheDefault)
+{
+    Harness h(0.0, -180, 180, 0.0);
+    h.slider->resetButton()->click();
+    EXPECT_EQ(h.calls, QStringLiteral("()"));
+    EXPECT_DOUBLE_EQ(h.value, 0.0);
+
+    h.value = 90;
+    h.slider->refresh();
+    h.slider->resetButton()->click();
+    EXPECT_EQ(h.calls, QStringLiteral("()()"));
+    EXPECT_DOUBLE_EQ(h.value, 0.0);
+}
+
+TEST(DesignerSliderTest, ADragIsOneChangeAndWritesAsItMoves)
+{
+    Harness h(0.0, 0, 1, 1.0);
+    QSlider *slider = h.slider->slider();
+    const int y = slider->height() / 2;
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(20, y));
+    QTest::mouseMove(slider, QPoint(80, y));
+    QTest::mouseMove(slider, QPoint(150, y));
+    const double during = h.value;
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(150, y));
+    EXPECT_EQ(h.calls, QStringLiteral("()"));
+    EXPECT_GT(during, 0.5);
+    EXPECT_DOUBLE_EQ(h.value, during);
+}
+
+TEST(DesignerSliderTest, ClampAndParseEdges)
+{
+    EXPECT_DOUBLE_EQ(DesignerSlider::clampTyped(std::numeric_limits<double>::quiet_NaN(), 0.2, 2.5), 0.2);
+    EXPECT_DOUBLE_EQ(DesignerSlider::clampTyped(-INFINITY, 0.2, 2.5), 0.2);
+    EXPECT_FALSE(DesignerSlider::parseTyped(QStringLiteral("٣")).has_value()) << "ASCII digits only";
+}

@@ -1,0 +1,130 @@
+#include "../engine/EngineTestSupport.h"
+
+#include "workspace/AccentButton.h"
+#include "workspace/DesignerSlider.h"
+#include "workspace/InspectorView.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+
+class InspectorViewTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        inspector = std::make_unique<InspectorView>(*engine);
+        inspector->resize(220, 700);
+        inspector->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(inspector.get()));
+    }
+
+    void placeFlare()
+    {
+        engine->newBlankCanvas(400, 300);
+        engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
+    }
+
+    static void drag(DesignerSlider *control, int fromX, int toX)
+    {
+        QSlider *slider = control->slider();
+        const int y = slider->height() / 2;
+        QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(fromX, y));
+        QTest::mouseMove(slider, QPoint((fromX + toX) / 2, y));
+        QTest::mouseMove(slider, QPoint(toX, y));
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(toX, y));
+    }
+
+    static void type(DesignerSlider *control, const QString &text)
+    {
+        QTest::mouseDClick(control->readout(), Qt::LeftButton);
+        control->field()->setText(text);
+        QTest::keyClick(control->field(), Qt::Key_Return);
+    }
+
+    std::unique_ptr<InspectorView> inspector;
+};
+
+} // namespace
+
+TEST_F(InspectorViewTest, ShowsPhotoFlareOrDesignerWithTheirWidths)
+{
+    EXPECT_EQ(inspector->mode(), InspectorView::Mode::photo);
+    EXPECT_FALSE(inspector->photoPanel()->isEnabled()) << "no photo yet";
+    EXPECT_EQ(inspector->width(), 220);
+
+    engine->newBlankCanvas(400, 300);
+    EXPECT_TRUE(inspector->photoPanel()->isEnabled());
+
+    engine->addFlare(QStringLiteral("nebula"), QPointF(0.5, 0.5));
+    EXPECT_EQ(inspector->mode(), InspectorView::Mode::flare);
+    EXPECT_EQ(inspector->flareTitle(), FlarePreset::find(QStringLiteral("nebula"))->name.toUpper());
+
+    inspector->designButton()->click();
+    EXPECT_TRUE(engine->isDesigning());
+    EXPECT_EQ(inspector->mode(), InspectorView::Mode::designing);
+    EXPECT_EQ(inspector->width(), 320);
+
+    engine->endDesigning();
+    EXPECT_EQ(inspector->mode(), InspectorView::Mode::flare);
+    EXPECT_EQ(inspector->width(), 220);
+
+    inspector->removeButton()->click();
+    EXPECT_TRUE(engine->flares().isEmpty());
+    EXPECT_EQ(inspector->mode(), InspectorView::Mode::photo);
+}
+
+TEST_F(InspectorViewTest, UnknownPresetShowsTheFallbackName)
+{
+    engine->newBlankCanvas(400, 300);
+    FlareInstance stray;
+    stray.id = QUuid::createUuid();
+    stray.presetID = QStringLiteral("gone-preset");
+    engine->setFlares({stray});
+    engine->setSelectedID(stray.id);
+    EXPECT_EQ(inspector->mode(), InspectorView::Mode::flare);
+    EXPECT_EQ(inspector->flareTitle(), FlarePreset::infinite1().name.toUpper());
+}
+
+TEST_F(InspectorViewTest, EachSliderChangeIsOneUndoStep)
+{
+    placeFlare();
+    const qsizetype base = engine->undoStack().size();
+
+    drag(inspector->opacitySlider(), 170, 60);
+    EXPECT_LT(engine->selectedFlare()->opacity, 0.7);
+    EXPECT_EQ(engine->undoStack().size(), base + 1);
+    engine->undo();
+    EXPECT_DOUBLE_EQ(engine->selectedFlare()->opacity, 1.0) << "one undo restores the whole drag";
+    EXPECT_DOUBLE_EQ(inspector->opacitySlider()->slider()->value(), inspector->opacitySlider()->slider()->maximum());
+
+    type(inspector->sizeSlider(), QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(engine->selectedFlare()->scale, 1.5);
+    EXPECT_EQ(engine->undoStack().size(), base + 1);
+
+    type(inspector->sizeSlider(), QStringLiteral("letters"));
+    EXPECT_EQ(engine->undoStack().size(), base + 1) << "an unparsable text takes no step";
+
+    inspector->rotationSlider()->resetButton()->click();
+    EXPECT_EQ(engine->undoStack().size(), base + 2) << "reset at the default still takes a step";
+    EXPECT_DOUBLE_EQ(engine->selectedFlare()->rotation, 0.0);
+}
+
+TEST_F(InspectorViewTest, GammaTakesNoUndoStep)
+{
+    engine->newBlankCanvas(400, 300);
+    ASSERT_EQ(inspector->mode(), InspectorView::Mode::photo);
+    drag(inspector->gammaSlider(), 20, 150);
+    type(inspector->gammaSlider(), QStringLiteral("0.7"));
+    EXPECT_DOUBLE_EQ(engine->gamma(), 0.7);
+    EXPECT_FALSE(engine->canUndo());
+}
