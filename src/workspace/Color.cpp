@@ -1,5 +1,8 @@
 #include "workspace/Color.h"
 
+#include <QPalette>
+#include <QWidget>
+
 namespace vantrel {
 
 QColor themeRGB(double red, double green, double blue)
@@ -54,6 +57,18 @@ QColor Color::withOpacity(const QColor &color, double opacity)
     QColor result = color;
     result.setAlphaF(float(color.alphaF() * opacity));
     return result;
+}
+
+void Color::setTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, color);
+        palette.setColor(group, QPalette::Text, color);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, withOpacity(color, 0.5));
+    palette.setColor(QPalette::Disabled, QPalette::Text, withOpacity(color, 0.5));
+    widget->setPalette(palette);
 }
 
 } // namespace vantrel

@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+class QWidget;
+
 namespace vantrel {
 
 // An opaque sRGB colour from red, green and blue fractions.
@@ -33,6 +35,8 @@ public:
 
     // `color` with its alpha multiplied by `opacity`.
     static QColor withOpacity(const QColor &color, double opacity);
+    // Gives `widget` the text colour `color`, dimmed to half while the widget is disabled.
+    static void setTextColor(QWidget *widget, const QColor &color);
 };
 
 } // namespace vantrel

@@ -155,9 +155,7 @@ DesignerSlider::DesignerSlider(const QString &title, const QString &systemImage,
     mono.setPixelSize(9);
     m_readout = new QLabel(this);
     m_readout->setFont(mono);
-    QPalette readoutPalette = m_readout->palette();
-    readoutPalette.setColor(QPalette::WindowText, Color::textSecondary());
-    m_readout->setPalette(readoutPalette);
+    Color::setTextColor(m_readout, Color::textSecondary());
     m_readout->setToolTip(QStringLiteral("Double-click to type an exact value"));
     m_readout->installEventFilter(this);
     titleRow->addWidget(m_readout);
@@ -389,6 +387,14 @@ bool DesignerSlider::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_field && event->type() == QEvent::FocusOut && m_isTyping) {
         // Deferred: the focus change may come from inside the field's own event handling.
         QTimer::singleShot(0, this, &DesignerSlider::commitTypedEntry);
+    }
+    // From the keyboard, Return on the focused slider opens the exact-value field.
+    if (watched == m_slider && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            beginTypedEntry();
+            return true;
+        }
     }
     // The wheel scrolls the panel the slider sits in; it never nudges a value by accident.
     if (watched == m_slider && event->type() == QEvent::Wheel) {

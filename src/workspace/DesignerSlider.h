@@ -22,7 +22,7 @@ class SymbolLabel;
 // Double-clicking the read-out swaps it for a field to type an exact value, committed by Return
 // or by leaving the field: "," reads as ".", the whole text must be a C-locale number, and the
 // value is clamped into the range (not-a-number gives the lower bound); anything else is
-// dropped silently.
+// dropped silently. From the keyboard, Return on the focused slider opens the same field.
 //
 // Each change is reported through `onEditingChanged`: exactly one true before the first write
 // and one false after the last, around a drag, a typed commit, a reset, or one keyboard step.

@@ -26,9 +26,7 @@ QLabel *sectionTitle(const QString &text, QWidget *parent)
     font.setWeight(QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Color::accent());
-    label->setPalette(palette);
+    Color::setTextColor(label, Color::accent());
     return label;
 }
 
@@ -39,9 +37,7 @@ QLabel *note(const QString &text, int pixelSize, QWidget *parent)
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Color::textSecondary());
-    label->setPalette(palette);
+    Color::setTextColor(label, Color::textSecondary());
     return label;
 }
 
