@@ -1,11 +1,13 @@
 #pragma once
 
 #include "render/FlareStackCompositor.h"
+#include "workspace/CenterCrosshair.h"
 #include "workspace/CanvasDropItem.h"
 
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QMessageBox>
 #include <QPointer>
 #include <QRectF>
 #include <QSet>
@@ -15,7 +17,7 @@
 
 #include <optional>
 
-class QMessageBox;
+
 
 namespace vantrel {
 
