@@ -218,6 +218,7 @@ void CenterCrosshair::mouseReleaseEvent(QMouseEvent *event)
     if (m_dragStart) {
         m_dragStart.reset();
         update();
+        emit dragFinished();
     }
 }
 

@@ -38,8 +38,14 @@ public:
     // The symbol's opacity by the rule: dragging 1.0, Alt up 0.3, hovered 0.95, else 0.7.
     double symbolOpacity() const;
     bool optionHeld() const { return m_optionHeld; }
+    // A drag of the optical centre is under way.
+    bool isDragging() const { return m_dragStart.has_value(); }
 
     static QString helpText();
+
+signals:
+    // A drag of the optical centre ended.
+    void dragFinished();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -57,6 +58,11 @@ EditorCanvasView::EditorCanvasView(EditorViewModel &model, QWidget *parent)
     // Every pixel is painted: the background around the photo and the composite over it.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(200, 200);
+
+    m_settleTimer = new QTimer(this);
+    m_settleTimer->setSingleShot(true);
+    m_settleTimer->setInterval(kResizeSettleMs);
+    connect(m_settleTimer, &QTimer::timeout, this, &EditorCanvasView::finishResize);
 
     m_emptyState = new EmptyStateView(model, this);
     m_emptyState->setGeometry(rect());
@@ -323,6 +329,7 @@ void EditorCanvasView::syncCrosshair()
     if (wanted && !m_crosshair) {
         // A fresh marker, with Alt considered up, each time a selection begins.
         m_crosshair = new CenterCrosshair(m_model, m_imageRect, this);
+        connect(m_crosshair, &CenterCrosshair::dragFinished, this, &EditorCanvasView::invalidateFrame);
         m_crosshair->raise();
         m_crosshair->show();
     } else if (!wanted && m_crosshair) {
@@ -349,7 +356,24 @@ void EditorCanvasView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     relayout();
-    invalidateFrame();
+    // Drawing every flare again at each step of a window resize would stall it; the last
+    // composite stretched to the new rectangle stands in until the size settles.
+    if (!m_frame.isNull() && isVisible()) {
+        m_resizing = true;
+        m_settleTimer->start();
+        update();
+    } else {
+        invalidateFrame();
+    }
+}
+
+void EditorCanvasView::finishResize()
+{
+    m_settleTimer->stop();
+    if (m_resizing) {
+        m_resizing = false;
+        invalidateFrame();
+    }
 }
 
 // --- Drawing -------------------------------------------------------------------------------
@@ -376,10 +400,14 @@ QRect EditorCanvasView::deviceImageRect(double dpr) const
 void EditorCanvasView::composeFrame(double dpr)
 {
     const QImage image = m_model.image();
-    const QRect deviceRect = deviceImageRect(dpr);
-    m_frameRect = deviceRect;
+    m_frameRect = deviceImageRect(dpr);
     m_frameRatio = dpr;
     m_frameDirty = false;
+    // Moving the optical centre draws every flare again at each step: while it moves, the
+    // canvas is composed at half the device resolution and shown enlarged, and at full
+    // resolution once the drag ends.
+    const double renderRatio = m_crosshair && m_crosshair->isDragging() ? dpr / 2 : dpr;
+    const QRect deviceRect = renderRatio == dpr ? m_frameRect : deviceImageRect(renderRatio);
     // Let go of the last frame first, so the compositor draws into it again instead of copying.
     m_frame = QImage();
     if (image.isNull() || deviceRect.isEmpty()) {
@@ -404,7 +432,7 @@ void EditorCanvasView::composeFrame(double dpr)
     scene.photo = m_scaledPhoto;
     scene.flares = m_model.flares();
     scene.containerSize = imageRect().size();
-    scene.devicePixelRatio = dpr;
+    scene.devicePixelRatio = renderRatio;
     const QImage original = m_model.originalImage();
     scene.referencePixelWidth = original.isNull() ? 0 : original.width();
     scene.opticalCenter = m_model.opticalCenter();
@@ -416,12 +444,15 @@ void EditorCanvasView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const double dpr = devicePixelRatioF();
-    if (m_frameDirty || dpr != m_frameRatio || deviceImageRect(dpr) != m_frameRect) {
+    const QRect deviceRect = deviceImageRect(dpr);
+    const bool stretch = m_resizing && !m_frameDirty && dpr == m_frameRatio && !m_frame.isNull();
+    if (!stretch && (m_frameDirty || dpr != m_frameRatio || deviceRect != m_frameRect)) {
         composeFrame(dpr);
     }
 
     // The frame in logical coordinates, exactly on device pixels.
-    const QRectF target(QPointF(m_frameRect.topLeft()) / dpr, QSizeF(m_frameRect.size()) / dpr);
+    const QRect frameRect = stretch ? deviceRect : m_frameRect;
+    const QRectF target(QPointF(frameRect.topLeft()) / dpr, QSizeF(frameRect.size()) / dpr);
     QRegion background = event->region();
     if (!m_frame.isNull()) {
         // Only whole points inside the frame are left to it; its edges may fall mid-point.
@@ -434,6 +465,9 @@ void EditorCanvasView::paintEvent(QPaintEvent *event)
     }
     if (!m_frame.isNull()) {
         painter.setClipRegion(event->region());
+        if (m_frame.size() != frameRect.size()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        }
         painter.drawImage(target, m_frame);
     }
 }

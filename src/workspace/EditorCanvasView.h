@@ -21,7 +21,6 @@
 
 namespace vantrel {
 
-class CenterCrosshair;
 class EditorViewModel;
 class EmptyStateView;
 class FlareHandleView;
@@ -70,6 +69,12 @@ public:
     CenterCrosshair *crosshair() const { return m_crosshair; }
     QMessageBox *replaceAlert() const { return m_replaceAlert; }
     std::optional<QUrl> pendingDropURL() const { return m_pendingDropURL; }
+
+    // While the canvas is being resized it shows its last composite stretched to the new
+    // rectangle, and composes anew once no resize came for this long.
+    static constexpr int kResizeSettleMs = 150;
+    // Composes at the current size now instead of waiting for the resize to settle.
+    void finishResize();
 
     static QString replaceAlertTitle();
     static QString replaceAlertMessage();
@@ -122,6 +127,9 @@ private:
     QRect m_frameRect; // where m_frame lies, in device pixels
     double m_frameRatio = 0;
     bool m_frameDirty = true;
+    // A resize is under way: the last frame is shown stretched until it settles.
+    bool m_resizing = false;
+    QTimer *m_settleTimer = nullptr;
 };
 
 } // namespace vantrel
