@@ -279,6 +279,9 @@ void EditorCanvasView::syncChildren()
     m_imageRect = imageRect();
     syncHandles();
     syncCrosshair();
+    if (m_crosshair) {
+        m_crosshair->setImageRect(m_imageRect);
+    }
 }
 
 void EditorCanvasView::syncHandles()

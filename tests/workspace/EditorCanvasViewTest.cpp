@@ -146,6 +146,23 @@ TEST_F(EditorCanvasViewTest, DrawsThePhotoWithItsFlaresScreenedOverIt)
     EXPECT_EQ(QColor(after.pixel(5, 5)).rgb(), Color::appBackground().rgb());
 }
 
+TEST_F(EditorCanvasViewTest, RedrawsTheFlaresWhenPresetDataChange)
+{
+    showCanvas(QSize(600, 400));
+    engine->loadImage(solidPhoto(QSize(520, 320), QColor(40, 40, 40)));
+    engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
+    const QPoint middle(300, 200);
+    const QRgb drawn = canvas->grab().toImage().pixel(middle);
+    EXPECT_GT(qGray(drawn), 100);
+    // The preset, now without elements, as the designer publishes it.
+    FlarePreset empty = *FlarePreset::find(QStringLiteral("infinite1"));
+    empty.elements.clear();
+    presetOverrides().insert(empty.id, empty);
+    EXPECT_EQ(canvas->grab().toImage().pixel(middle), drawn) << "nothing told the canvas yet";
+    engine->setDraftRevision(engine->draftRevision() + 1);
+    EXPECT_LT(qGray(canvas->grab().toImage().pixel(middle)), 100);
+}
+
 TEST_F(EditorCanvasViewTest, AClickOnThePhotoClearsTheSelectionAndOneOnTheMarginDoesNot)
 {
     showPhotoWithOneFlare();
