@@ -22,7 +22,7 @@ class CenterCrosshair : public QWidget {
     Q_OBJECT
 public:
     // The marker's symbol and the ring of pointer room around it, in points.
-    static constexpr int kSymbolSize = 20;
+    static constexpr int kSymbolSize = 24;
     static constexpr int kHitMargin = 10;
     static constexpr double kDragThreshold = 1;
 

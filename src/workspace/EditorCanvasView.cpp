@@ -57,7 +57,6 @@ EditorCanvasView::EditorCanvasView(EditorViewModel &model, QWidget *parent)
     setAcceptDrops(true);
     // Every pixel is painted: the background around the photo and the composite over it.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize(200, 200);
 
     m_settleTimer = new QTimer(this);
     m_settleTimer->setSingleShot(true);

@@ -18,7 +18,8 @@ namespace vantrel {
 namespace {
 
 constexpr int kSpacing = 18;
-constexpr int kIconSize = 42;
+// A 42-point symbol glyph; the icon files keep a margin inside their square.
+constexpr int kIconSize = 56;
 constexpr double kCornerRadius = 12;
 constexpr double kOutlineWidth = 1.5;
 
