@@ -285,7 +285,8 @@ void EditorCanvasView::syncChildren()
 
 void EditorCanvasView::syncHandles()
 {
-    const bool hasPhoto = !m_model.image().isNull();
+    // No photo, or a canvas too small to show it: no handles.
+    const bool hasPhoto = !m_model.image().isNull() && !m_imageRect.isEmpty();
     QList<QUuid> order;
     if (hasPhoto) {
         for (const FlareInstance &flare : m_model.flares()) {
@@ -309,8 +310,11 @@ void EditorCanvasView::syncHandles()
             handle = new FlareHandleView(m_model, id, m_imageRect, this);
             m_handles.insert(id, handle);
         } else {
-            handle->setImageRect(m_imageRect);
-            handle->refresh();
+            if (handle->imageRect() != m_imageRect) {
+                handle->setImageRect(m_imageRect);
+            } else {
+                handle->refresh();
+            }
         }
     }
     // Later flares lie above earlier ones; the crosshair above all.
@@ -327,7 +331,7 @@ void EditorCanvasView::syncHandles()
 
 void EditorCanvasView::syncCrosshair()
 {
-    const bool wanted = m_model.selectedID().has_value() && !m_model.image().isNull();
+    const bool wanted = m_model.selectedID().has_value() && !m_model.image().isNull() && !m_imageRect.isEmpty();
     if (wanted && !m_crosshair) {
         // A fresh marker, with Alt considered up, each time a selection begins.
         m_crosshair = new CenterCrosshair(m_model, m_imageRect, this);
@@ -346,9 +350,8 @@ void EditorCanvasView::relayout()
 {
     m_emptyState->setGeometry(rect());
     m_imageRect = imageRect();
-    for (FlareHandleView *handle : std::as_const(m_handles)) {
-        handle->setImageRect(m_imageRect);
-    }
+    syncHandles();
+    syncCrosshair();
     if (m_crosshair) {
         m_crosshair->setImageRect(m_imageRect);
     }

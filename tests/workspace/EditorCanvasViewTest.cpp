@@ -175,6 +175,23 @@ TEST_F(EditorCanvasViewTest, AClickOnThePhotoClearsTheSelectionAndOneOnTheMargin
     EXPECT_EQ(canvas->crosshair(), nullptr);
 }
 
+TEST_F(EditorCanvasViewTest, ACanvasTooSmallForThePhotoShowsNoHandles)
+{
+    showPhotoWithOneFlare();
+    const QUuid id = engine->flares().first().id;
+    ASSERT_NE(canvas->handle(id), nullptr);
+    canvas->resize(70, 60);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(canvas->imageRect().isEmpty());
+    EXPECT_EQ(canvas->handle(id), nullptr);
+    EXPECT_EQ(canvas->crosshair(), nullptr);
+    canvas->grab();
+    canvas->resize(1080, 700);
+    ASSERT_NE(canvas->handle(id), nullptr);
+    EXPECT_EQ(canvas->handle(id)->center(), QPointF(540, 350));
+    EXPECT_NE(canvas->crosshair(), nullptr);
+}
+
 TEST_F(EditorCanvasViewTest, APresetDropIsPlacedInsideThePhotoOnly)
 {
     showCanvas(QSize(1080, 700));
