@@ -5,9 +5,9 @@
 #include "workspace/SymbolIcon.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QHash>
 #include <QPainter>
 
 #include <algorithm>

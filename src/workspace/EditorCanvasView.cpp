@@ -107,8 +107,7 @@ QRectF EditorCanvasView::fittedImageRect(QSizeF canvasSize, QSize imagePixels)
 
 bool EditorCanvasView::containsPoint(const QRectF &rect, QPointF point)
 {
-    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() &&
-           point.y() < rect.bottom();
+    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() && point.y() < rect.bottom();
 }
 
 const QSet<QString> &EditorCanvasView::imageExtensions()
@@ -150,8 +149,8 @@ bool EditorCanvasView::handleDrop(const QList<CanvasDropItem> &items, QPointF po
         if (rect.isEmpty() || !containsPoint(rect, point)) {
             return false;
         }
-        m_model.addFlare(preset->id, QPointF((point.x() - rect.left()) / rect.width(),
-                                             (point.y() - rect.top()) / rect.height()));
+        m_model.addFlare(preset->id,
+                         QPointF((point.x() - rect.left()) / rect.width(), (point.y() - rect.top()) / rect.height()));
         return true;
     }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "render/FlareStackCompositor.h"
-#include "workspace/CenterCrosshair.h"
 #include "workspace/CanvasDropItem.h"
+#include "workspace/CenterCrosshair.h"
 
 #include <QHash>
 #include <QImage>
@@ -16,8 +16,6 @@
 #include <QWidget>
 
 #include <optional>
-
-
 
 namespace vantrel {
 

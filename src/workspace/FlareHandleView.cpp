@@ -4,8 +4,8 @@
 #include "workspace/Color.h"
 #include "workspace/SymbolIcon.h"
 
-#include <QMouseEvent>
 #include <QHash>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -39,8 +39,7 @@ QPixmap cachedSymbol(const QString &symbol, int size, const QColor &tint, qreal 
 
 } // namespace
 
-FlareHandleView::FlareHandleView(EditorViewModel &model, const QUuid &flareID, const QRectF &imageRect,
-                                 QWidget *parent)
+FlareHandleView::FlareHandleView(EditorViewModel &model, const QUuid &flareID, const QRectF &imageRect, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_flareID(flareID)

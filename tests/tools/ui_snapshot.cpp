@@ -21,8 +21,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QMessageBox>
 #include <QDragEnterEvent>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QSettings>

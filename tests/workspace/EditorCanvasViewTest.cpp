@@ -1,8 +1,8 @@
 #include "CanvasTestSupport.h"
 
+#include "TestSupport.h"
 #include "engine/AppSettings.h"
 #include "model/FlarePreset.h"
-#include "TestSupport.h"
 #include "workspace/CenterCrosshair.h"
 #include "workspace/Color.h"
 #include "workspace/EmptyStateView.h"
@@ -207,11 +207,11 @@ TEST_F(EditorCanvasViewTest, APresetDropIsPlacedInsideThePhotoOnly)
         QPointF position;
     };
     const Case cases[] = {
-        {{40, 50}, true, {0, 0}},        // the left and top edges are inside
-        {{540, 350}, true, {0.5, 0.5}},  //
-        {{1040, 300}, false, {}},        // the right edge is outside
-        {{500, 650}, false, {}},         // so is the bottom one
-        {{20, 300}, false, {}},          // the margin
+        {{40, 50}, true, {0, 0}},       // the left and top edges are inside
+        {{540, 350}, true, {0.5, 0.5}}, //
+        {{1040, 300}, false, {}},       // the right edge is outside
+        {{500, 650}, false, {}},        // so is the bottom one
+        {{20, 300}, false, {}},         // the margin
     };
     for (const Case &c : cases) {
         const qsizetype before = engine->flares().size();
@@ -255,9 +255,8 @@ TEST_F(EditorCanvasViewTest, PhotoDropsFollowTheExtensionTable)
         bool taken;
     };
     const Case cases[] = {
-        {"a.png", true}, {"b.jpg", true}, {"c.jpeg", true}, {"d.heic", true}, {"e.tiff", true},
-        {"f.tif", true}, {"g.TIF", true}, {"h.PnG", true},  {"i.gif", false}, {"j.txt", false},
-        {"noextension", false},
+        {"a.png", true}, {"b.jpg", true}, {"c.jpeg", true}, {"d.heic", true}, {"e.tiff", true},       {"f.tif", true},
+        {"g.TIF", true}, {"h.PnG", true}, {"i.gif", false}, {"j.txt", false}, {"noextension", false},
     };
     int side = 100;
     for (const Case &c : cases) {
@@ -286,7 +285,9 @@ TEST_F(EditorCanvasViewTest, BadPhotoFilesAreTakenOrRefusedWithoutChangingAnythi
         rawFile(QStringLiteral("truncated.png"), png.left(png.size() / 2)),
         QUrl::fromLocalFile(files.filePath(QStringLiteral("folder.png"))),
         rawFile(QStringLiteral("bomb.png"), pngBomb(30000)),
-        rawFile(QStringLiteral("refused.heic"), QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24)),
+        rawFile(QStringLiteral("refused.heic"), QByteArray("\0\0\0\x18"
+                                                           "ftypheic\0\0\0\0mif1heic",
+                                                           24)),
         QUrl(QStringLiteral("https://example.com/photo.png")),
         QUrl::fromLocalFile(files.filePath(QStringLiteral("missing.jpg"))),
     };
@@ -314,7 +315,8 @@ TEST_F(EditorCanvasViewTest, ReplacingAPhotoWithFlaresAsksFirst)
         QMessageBox *alert = canvas->replaceAlert();
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alert->text(), QStringLiteral("Start a New Project?"));
-        EXPECT_EQ(alert->informativeText(), QStringLiteral("Opening a new photo clears the flares in your current project."));
+        EXPECT_EQ(alert->informativeText(),
+                  QStringLiteral("Opening a new photo clears the flares in your current project."));
         for (QAbstractButton *b : alert->buttons()) {
             if (b->text() == button) {
                 b->click();
