@@ -35,6 +35,13 @@ bool dropOn(QWidget *widget, QPointF p, const QMimeData &data)
     return drop.isAccepted();
 }
 
+// The canvas's colour at `p` (points), at whatever pixel ratio it is drawn.
+QRgb pixelAt(QWidget *canvas, QPoint p)
+{
+    const QImage shot = canvas->grab().toImage();
+    return shot.pixel((QPointF(p) * shot.devicePixelRatio()).toPoint());
+}
+
 quint32 crc32Of(const QByteArray &bytes)
 {
     quint32 crc = 0xffffffffu;
@@ -135,15 +142,16 @@ TEST_F(EditorCanvasViewTest, DrawsThePhotoWithItsFlaresScreenedOverIt)
 {
     showCanvas(QSize(600, 400));
     engine->loadImage(solidPhoto(QSize(520, 320), QColor(40, 40, 40)));
-    const QImage before = canvas->grab().toImage();
-    engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
-    const QImage after = canvas->grab().toImage();
-    // The photo fills its rectangle; the flare only ever brightens it; the margin stays.
     const QPoint middle(300, 200);
-    EXPECT_EQ(QColor(before.pixel(middle)), QColor(40, 40, 40));
-    EXPECT_GT(qGray(after.pixel(middle)), 100);
-    EXPECT_EQ(after.pixel(5, 5), before.pixel(5, 5));
-    EXPECT_EQ(QColor(after.pixel(5, 5)).rgb(), Color::appBackground().rgb());
+    const QPoint margin(5, 5);
+    const QRgb photoBefore = pixelAt(canvas.get(), middle);
+    const QRgb marginBefore = pixelAt(canvas.get(), margin);
+    engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
+    // The photo fills its rectangle; the flare only ever brightens it; the margin stays.
+    EXPECT_EQ(QColor(photoBefore), QColor(40, 40, 40));
+    EXPECT_GT(qGray(pixelAt(canvas.get(), middle)), 100);
+    EXPECT_EQ(pixelAt(canvas.get(), margin), marginBefore);
+    EXPECT_EQ(QColor(marginBefore).rgb(), Color::appBackground().rgb());
 }
 
 TEST_F(EditorCanvasViewTest, RedrawsTheFlaresWhenPresetDataChange)
@@ -152,15 +160,15 @@ TEST_F(EditorCanvasViewTest, RedrawsTheFlaresWhenPresetDataChange)
     engine->loadImage(solidPhoto(QSize(520, 320), QColor(40, 40, 40)));
     engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
     const QPoint middle(300, 200);
-    const QRgb drawn = canvas->grab().toImage().pixel(middle);
+    const QRgb drawn = pixelAt(canvas.get(), middle);
     EXPECT_GT(qGray(drawn), 100);
     // The preset, now without elements, as the designer publishes it.
     FlarePreset empty = *FlarePreset::find(QStringLiteral("infinite1"));
     empty.elements.clear();
     presetOverrides().insert(empty.id, empty);
-    EXPECT_EQ(canvas->grab().toImage().pixel(middle), drawn) << "nothing told the canvas yet";
+    EXPECT_EQ(pixelAt(canvas.get(), middle), drawn) << "nothing told the canvas yet";
     engine->setDraftRevision(engine->draftRevision() + 1);
-    EXPECT_LT(qGray(canvas->grab().toImage().pixel(middle)), 100);
+    EXPECT_LT(qGray(pixelAt(canvas.get(), middle)), 100);
 }
 
 TEST_F(EditorCanvasViewTest, AClickOnThePhotoClearsTheSelectionAndOneOnTheMarginDoesNot)
