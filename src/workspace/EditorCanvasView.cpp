@@ -407,10 +407,11 @@ void EditorCanvasView::composeFrame(double dpr)
     m_frameRect = deviceImageRect(dpr);
     m_frameRatio = dpr;
     m_frameDirty = false;
-    // Moving the optical centre draws every flare again at each step: while it moves, the
-    // canvas is composed at half the device resolution and shown enlarged, and at full
-    // resolution once the drag ends.
-    const double renderRatio = m_crosshair && m_crosshair->isDragging() ? dpr / 2 : dpr;
+    // Moving the optical centre draws every flare again at each step: on a high-density
+    // screen the canvas is composed at half its device resolution (one pixel per point) while
+    // the centre moves, shown enlarged, and at full resolution once the drag ends.
+    const bool centreMoving = m_crosshair && m_crosshair->isDragging();
+    const double renderRatio = centreMoving && dpr >= 2 ? dpr / 2 : dpr;
     const QRect deviceRect = renderRatio == dpr ? m_frameRect : deviceImageRect(renderRatio);
     // Let go of the last frame first, so the compositor draws into it again instead of copying.
     m_frame = QImage();
