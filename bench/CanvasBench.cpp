@@ -86,7 +86,11 @@ void floor(benchmark::State &state)
 void flareDrag(benchmark::State &state)
 {
     Scene scene;
-    FlareHandleView *handle = scene.canvas->handle(scene.model.flares().first().id);
+    // The flare dragged: 0 the first "infinite1", 6 the "fashionShoot".
+    const FlareInstance dragged = scene.model.flares().at(qsizetype(state.range(0)));
+    scene.model.setSelectedID(dragged.id);
+    scene.canvas->repaint();
+    FlareHandleView *handle = scene.canvas->handle(dragged.id);
     const QPointF start = scene.canvas->mapToGlobal(handle->center());
     sendMouse(handle, QEvent::MouseButtonPress, start, Qt::LeftButton);
     int step = 0;
@@ -143,7 +147,7 @@ void resizeSettled(benchmark::State &state)
 }
 
 BENCHMARK(floor)->Name("Floor/screen8/canvas")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(flareDrag)->Name("Canvas/flareDrag")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(flareDrag)->Name("Canvas/flareDrag")->Arg(0)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(opticalCentreDrag)->Name("Canvas/opticalCentreDrag")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(resizeStep)->Name("Canvas/resizeStep")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(resizeSettled)->Name("Canvas/resizeSettled")->Unit(benchmark::kMillisecond)->UseRealTime();
