@@ -5,9 +5,11 @@
 //       prints, for every built-in, the mean lift of the photo (the demo photo unless given) in
 //       levels of 255: the rendered composite minus the photo, averaged over all pixels and the
 //       three channels. The flare sits at the default placement (light (0.5, 0.35), scale 0.28).
+//   preset_review elements ID [--photo IMAGE] [--size WxH]
+//       the same for each element of one built-in drawn on its own, to see where a lift comes from.
 //   preset_review sheet OUT --background demo|sky [--cell WxH] [--columns N]
 //       writes the sixty built-ins at the default placement, each on the demo photo or on a
-//       dark evening sky, labelled with its name.
+//       dark evening sky (both 1920 x 1280), reduced to the cell size and labelled with its name.
 //   preset_review thumbnails OUT [--columns N]
 //       writes the sixty sidebar thumbnails (222 x 130) labelled with their names.
 //
@@ -98,8 +100,14 @@ double meanLift(const QImage &before, const QImage &after)
     return sum / (3.0 * after.width() * after.height());
 }
 
-int lift(const QStringList &args)
+int lift(QStringList args, bool perElement)
 {
+    QString only;
+    if (perElement) {
+        if (args.isEmpty() || !FlarePreset::find(args.first()))
+            fail(QStringLiteral("elements needs a built-in id"));
+        only = args.takeFirst();
+    }
     QString photoPath;
     QSize size(1920, 1280);
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -115,6 +123,20 @@ int lift(const QStringList &args)
         fail(QStringLiteral("cannot read photo %1").arg(photoPath));
     // The photo as the composite itself draws it, so only the flare's light is counted.
     const QImage base = ExportRenderView::render(photo, size, {}, QPointF(0.5, 0.5), false, kThreads);
+    if (perElement) {
+        const FlarePreset whole = *FlarePreset::find(only);
+        for (qsizetype i = 0; i < whole.elements.size(); ++i) {
+            FlarePreset single = whole;
+            single.elements = {whole.elements[i]};
+            presetOverrides().insert(only, single);
+            const QImage image =
+                ExportRenderView::render(photo, size, {defaultFlare(single)}, QPointF(0.5, 0.5), false, kThreads);
+            std::printf("%3lld %-28s %6.2f\n", qlonglong(i), qPrintable(whole.elements[i].imageName.value_or(QString())),
+                        meanLift(base, image));
+        }
+        presetOverrides().remove(only);
+        return 0;
+    }
     std::printf("%-18s %-22s %s\n", "id", "name", "mean lift");
     for (const FlarePreset &preset : FlarePreset::builtIns()) {
         const QImage image =
@@ -180,9 +202,12 @@ int sheet(const QStringList &args, bool thumbnails)
     if (thumbnails)
         cells = FlarePresetPreview::renderAll(presets, QSize(222, 130));
     for (const FlarePreset &preset : presets) {
+        // Drawn at the photo's full size and then reduced: sprites keep their pixel size at any
+        // export width, so a small render would show them far larger than on the photo.
         if (!thumbnails)
-            cells.append(
-                ExportRenderView::render(photo, cell, {defaultFlare(preset)}, QPointF(0.5, 0.5), false, kThreads));
+            cells.append(ExportRenderView::render(photo, photo.size(), {defaultFlare(preset)}, QPointF(0.5, 0.5), false,
+                                                  kThreads)
+                             .scaled(cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         labels.append(preset.name);
     }
     const QImage image = grid(cells, labels, columns);
@@ -203,7 +228,9 @@ int main(int argc, char **argv)
     }
     const QString mode = args.takeFirst();
     if (mode == QLatin1String("lift"))
-        return lift(args);
+        return lift(args, false);
+    if (mode == QLatin1String("elements"))
+        return lift(args, true);
     if (mode == QLatin1String("sheet"))
         return sheet(args, false);
     if (mode == QLatin1String("thumbnails"))

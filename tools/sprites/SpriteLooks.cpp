@@ -100,9 +100,10 @@ const Entry kEntries[] = {
     {"pentagonBlue.png", aperture, 256, 256, blue, white, 5, 0.2, 0.0},
     {"pentagonOrange.png", aperture, 256, 256, orange, white, 5, 0.2, 0.3},
     {"bigPentagonBlue.png", aperture, 256, 256, Rgb{0.25, 0.5, 1.0}, white, 5, 0.45, 0.6},
-    {"Polygon6_blue.png", aperture, 256, 256, blue, white, 6, 0.3, 0.0},
-    {"Polygon6_magenta.png", aperture, 256, 256, magenta, white, 6, 0.3, 0.2},
-    {"Polygon6_teal.png", aperture, 256, 256, teal, white, 6, 0.3, 0.4},
+    // Presets chain these at twice the photo's width: a ghost that large is faint.
+    {"Polygon6_blue.png", aperture, 256, 256, blue, white, 6, 0.3, 0.0, 0.3},
+    {"Polygon6_magenta.png", aperture, 256, 256, magenta, white, 6, 0.3, 0.2, 0.3},
+    {"Polygon6_teal.png", aperture, 256, 256, teal, white, 6, 0.3, 0.4, 0.3},
     {"blueHexIris.png", aperture, 256, 256, Rgb{0.25, 0.55, 1.0}, white, 6, 0.15, 0.25},
     {"greenSplitHexIris.png", splitAperture, 256, 256, green, Rgb{0.7, 1.0, 0.3}, 6, 0.15, 0.0},
     {"irisMagenta.png", aperture, 256, 256, magenta, white, 7, 0.35, 0.3},
@@ -355,8 +356,8 @@ template <class F> Rgb dispersed(double amount, F &&f)
 Field glowField(const SpriteSpec &s)
 {
     const double spread = 1 + s.softness;
-    const double shoulder = std::min(0.12 + 0.08 * s.softness, 0.21);
-    const double reach = 0.26 + 0.06 * std::max(0.0, s.softness);
+    const double shoulder = std::min(0.16 + 0.08 * s.softness, 0.245);
+    const double reach = 0.3 + 0.06 * std::max(0.0, s.softness);
     return [=](const Frame &f) {
         const double r = f.r;
         double shape = r;
@@ -420,14 +421,14 @@ Field apertureField(const SpriteSpec &s, bool split)
     const double rimLevel = 0.55 * (1 - 0.8 * s.softness);
     const double dispersion = 0.012 + 0.02 * s.softness;
     // A four-sided ghost (a square stop) reads as an empty box unless it is filled with light.
-    const double fill = s.count == 4 ? 0.4 : 0.05;
+    const double fill = s.count == 4 ? 0.4 : 0.025;
     return [=](const Frame &f) {
         const double dust = 0.9 + 0.25 * (fbm(f.X * 7, f.Y * 7, s.seed, 3) - 0.5);
         const Rgb shape = dispersed(dispersion, [&](double scale, int) {
             const double d = polygonMetric(f.X / scale, f.Y / scale, s.count, s.phase, 0.06);
             const double inside = softInside(d, radius, soft);
             // Faint inside, as ghosts are: presets chain many of them and add them up.
-            const double body = inside * (fill + 0.08 * std::pow(std::min(d / radius, 1.0), 3));
+            const double body = inside * (fill + 0.06 * std::pow(std::min(d / radius, 1.0), 3));
             const double rim = gauss(d - radius + soft * 0.6, rimWidth) * rimLevel * (1 - fill);
             return body * dust + rim + 0.05 * gauss(d - radius, 0.07);
         });
