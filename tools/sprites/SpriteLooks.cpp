@@ -88,7 +88,7 @@ const Entry kEntries[] = {
     {"edgeMagenta.png", edgeGlare, 512, 512, magenta, white, 0, 0.0, 0},
     // Aperture ghosts: 256 px; a ghost of size 0.2 to 0.45 spans 100 to 230 px.
     // Chained twelve deep and large: faint enough that where they overlap they do not clip.
-    {"Iris9blur_orange.png", aperture, 256, 256, Rgb{1.0, 0.5, 0.15}, white, 9, 0.7, 0.1, 0.35},
+    {"Iris9blur_orange.png", aperture, 256, 256, Rgb{1.0, 0.5, 0.15}, white, 9, 0.7, 0.1, 0.25},
     {"Iris9Small.png", aperture, 256, 256, Rgb{1.0, 0.8, 0.55}, white, 9, 0.15, 0.3},
     {"Iris10blur.png", aperture, 256, 256, Rgb{0.6, 0.75, 1.0}, white, 10, 0.6, 0.0},
     {"blur_nonagon.png", aperture, 256, 256, Rgb{0.65, 0.35, 1.0}, white, 9, 0.8, 0.2},
@@ -356,8 +356,8 @@ template <class F> Rgb dispersed(double amount, F &&f)
 Field glowField(const SpriteSpec &s)
 {
     const double spread = 1 + s.softness;
-    const double shoulder = std::min(0.16 + 0.08 * s.softness, 0.245);
-    const double reach = 0.3 + 0.06 * std::max(0.0, s.softness);
+    const double shoulder = std::min(0.2 + 0.07 * s.softness, 0.27);
+    const double reach = 0.34 + 0.06 * std::max(0.0, s.softness);
     return [=](const Frame &f) {
         const double r = f.r;
         double shape = r;
@@ -655,7 +655,7 @@ double spikes(const Frame &f, int count, double rotation, double length, double 
     const double perp = f.R * std::abs(std::sin(delta));
     const double spikeLength = length * (0.55 + 0.45 * lattice(int(k) + 64, 9, seed));
     // Each spike dies away at its own distance, all of them well inside the image.
-    const double reach = 0.28 + 0.14 * lattice(int(k) + 64, 10, seed);
+    const double reach = 0.34 + 0.16 * lattice(int(k) + 64, 10, seed);
     return gauss(perp, width * (0.5 + 3 * f.R)) * std::exp(-f.R / spikeLength) * fadeOut(f.R, reach);
 }
 
@@ -691,8 +691,9 @@ Field raysField(const SpriteSpec &s)
         const double ray = n4 * n4 * n;
         // Rays of many lengths: each fades with its own falloff and all under one soft envelope,
         // so no two end at the same radius and none reaches the border.
-        const double reach = 0.07 + 0.16 * angularNoise(f.theta, std::max(3, s.count / 4), s.seed + 1);
-        Rgb v = s.color * (1.6 * ray * std::exp(-f.R / reach) * gauss(f.R, 0.34) + 0.6 * glare(f.R, 0.04, 2.0, 0.3)) +
+        const double reach = 0.1 + 0.2 * angularNoise(f.theta, std::max(3, s.count / 3), s.seed + 1);
+        Rgb v = s.color * (1.6 * ray * std::exp(-f.R / reach) * fadeOut(f.R, 0.3 + 2 * reach * reach) +
+                           0.6 * glare(f.R, 0.04, 2.0, 0.36)) +
                 s.color2 * (1.5 * gauss(f.R, 0.03));
         if (s.phase > 0) // a sun: a broad warm glow behind the rays
             v += s.color * (0.6 * gauss(f.R, 0.16) + 0.2 * gauss(f.R, 0.06));
@@ -908,8 +909,8 @@ Field skySunField(const SpriteSpec &s)
         const Rgb disc = lerp(s.color, colour::white, variant == 1 ? 0.5 : 0.15) * (brightness * limb * inside);
         // Glare around the disc: a halo that fades to nothing with zero slope, no rim anywhere.
         const double beyond = std::max(0.0, f.R - radius);
-        return disc + s.color * (0.7 * halo(f.R, radius * 1.1, 3.0) * gauss(beyond, 0.16) * (1 - inside) +
-                                 0.22 * gauss(f.R, radius * 0.6 + 0.1));
+        return disc + s.color * (0.7 * halo(f.R, radius * 1.1, 3.0) * gauss(beyond, 0.22) * (1 - inside) +
+                                 0.3 * gauss(f.R, 0.27));
     };
 }
 
@@ -964,13 +965,13 @@ Field sunPhotoField(const SpriteSpec &s)
         const double fine = angularNoise(f.theta, 200, s.seed), fine2 = fine * fine;
         const double coarse = angularNoise(f.theta, 37, s.seed + 3), coarse2 = coarse * coarse;
         // Rays of many lengths under a soft envelope: the glare thins out, it does not stop.
-        const double reach = 0.22 + 0.16 * angularNoise(f.theta, 11, s.seed + 5);
-        const double rays = (fine2 * fine2 * fine2 * fine * std::exp(-f.R / 0.16) +
-                             0.5 * coarse2 * coarse2 * std::exp(-f.R / 0.24)) *
+        const double reach = 0.28 + 0.27 * angularNoise(f.theta, 53, s.seed + 5);
+        const double rays = (fine2 * fine2 * fine2 * fine * std::exp(-f.R / 0.22) +
+                             0.5 * coarse2 * coarse2 * std::exp(-f.R / 0.35)) *
                             fadeOut(f.R, reach);
-        const double spike = spikes(f, s.count, lattice(1, 35, s.seed) * kPi, 0.3, 0.002, s.seed);
-        const Rgb warmGlow = s.color * (2.4 * glare(f.R, 0.03, 1.9, 0.3) + 0.3 * gauss(f.R, 0.2) +
-                                        0.12 * gauss(f.R, 0.07) + 0.9 * rays + 1.2 * spike);
+        const double spike = spikes(f, s.count, lattice(1, 35, s.seed) * kPi, 0.4, 0.002, s.seed);
+        const Rgb warmGlow = s.color * (2.4 * glare(f.R, 0.03, 1.9, 0.4) + 0.3 * gauss(f.R, 0.26) +
+                                        0.12 * gauss(f.R, 0.08) + 0.9 * rays + 1.2 * spike);
         Rgb v = colour::white * (7.0 * disc) + warmGlow;
         for (const Ghost &g : flares) {
             const double dx = f.X - g.x, dy = f.Y - g.y;
@@ -985,7 +986,7 @@ Field sunPhotoField(const SpriteSpec &s)
         if (std::abs(f.R - 0.2) < 0.06)
             v += spectralBand(f.R, 0.2, 0.012) * 0.12;
         // The small flares lie along a line reaching towards the border: fade them with it.
-        v = v * fadeOut(f.R, 0.62);
+        v = v * fadeOut(f.R, 0.66);
         const double grain = 1 + 0.06 * (valueNoise(f.x * 700, f.y * 700, s.seed + 9) - 0.5);
         return v * grain;
     };
