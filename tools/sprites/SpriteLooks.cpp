@@ -62,7 +62,7 @@ const Entry kEntries[] = {
     {"warmWideGlow.png", glow, 384, 256, warm, white, 0, 0.4, 0.6},
     // A hot, golden-white heart in a deep red halo: reads crimson on its own, a sunset in the warm
     // presets that use it.
-    {"warmWideGlow2.png", glow, 384, 256, Rgb{1.0, 0.2, 0.16}, Rgb{1.0, 0.8, 0.55}, 0, 0.2, 1.1},
+    {"warmWideGlow2.png", glow, 384, 256, Rgb{1.0, 0.1, 0.2}, Rgb{1.0, 0.75, 0.6}, 0, 0.2, 1.1, 1.2},
     {"ionGlow_gold.png", glow, 256, 256, gold, white, 1, 0.1, 1.2},
     {"pinkFlareGlow.png", glow, 384, 384, pink, white, 0, 0.0, 1.4},
     {"alienGlow.png", glow, 512, 512, Rgb{0.3, 1.0, 0.8}, white, 0, 0.0, 1.5},
