@@ -7,9 +7,10 @@
 //       three channels. The flare sits at the default placement (light (0.5, 0.35), scale 0.28).
 //   preset_review elements ID [--photo IMAGE] [--size WxH]
 //       the same for each element of one built-in drawn on its own, to see where a lift comes from.
-//   preset_review sheet OUT --background demo|sky [--cell WxH] [--columns N]
+//   preset_review sheet OUT --background demo|sky [--cell WxH] [--columns N] [--gain K]
 //       writes the sixty built-ins at the default placement, each on the demo photo or on a
-//       dark evening sky (both 1920 x 1280), reduced to the cell size and labelled with its name.
+//       dark evening sky (both 1920 x 1280), reduced to the cell size and labelled with its name;
+//       --gain multiplies every cell's levels, to show faint tails and edges.
 //   preset_review thumbnails OUT [--columns N]
 //       writes the sixty sidebar thumbnails (222 x 130) labelled with their names.
 //
@@ -25,6 +26,7 @@
 #include <QPainter>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -177,6 +179,7 @@ int sheet(const QStringList &args, bool thumbnails)
     QString background = QStringLiteral("demo");
     QSize cell(384, 256);
     int columns = 6;
+    double gain = 1;
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--background") && i + 1 < args.size())
             background = args[++i];
@@ -184,6 +187,8 @@ int sheet(const QStringList &args, bool thumbnails)
             cell = parseSize(args[++i]);
         else if (args[i] == QLatin1String("--columns") && i + 1 < args.size())
             columns = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--gain") && i + 1 < args.size())
+            gain = std::clamp(args[++i].toDouble(), 0.1, 64.0);
         else
             fail(QStringLiteral("unknown argument %1").arg(args[i]));
     }
@@ -210,6 +215,15 @@ int sheet(const QStringList &args, bool thumbnails)
                              .scaled(cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         labels.append(preset.name);
     }
+    if (gain != 1)
+        for (QImage &picture : cells)
+            for (int y = 0; y < picture.height(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+                for (int x = 0; x < picture.width(); ++x) {
+                    const auto amplify = [gain](int v) { return std::min(255, int(v * gain + 0.5)); };
+                    line[x] = qRgb(amplify(qRed(line[x])), amplify(qGreen(line[x])), amplify(qBlue(line[x])));
+                }
+            }
     const QImage image = grid(cells, labels, columns);
     if (!image.save(out, out.endsWith(QLatin1String(".png")) ? "PNG" : "JPEG", 88))
         fail(QStringLiteral("cannot write %1").arg(out));
