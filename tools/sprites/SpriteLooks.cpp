@@ -89,7 +89,7 @@ const Entry kEntries[] = {
     // Aperture ghosts: 256 px; a ghost of size 0.2 to 0.45 spans 100 to 230 px.
     // Chained ten and twelve deep (Sol Invictus): faint enough that where the chain crowds
     // together at the optical centre it does not clip.
-    {"Iris9blur_orange.png", aperture, 256, 256, Rgb{1.0, 0.5, 0.15}, white, 9, 0.7, 0.1, 0.14},
+    {"Iris9blur_orange.png", aperture, 256, 256, Rgb{1.0, 0.5, 0.15}, white, 9, 0.7, 0.1, 0.17},
     {"Iris9Small.png", aperture, 256, 256, Rgb{1.0, 0.8, 0.55}, white, 9, 0.15, 0.3, 0.5},
     {"Iris10blur.png", aperture, 256, 256, Rgb{0.6, 0.75, 1.0}, white, 10, 0.6, 0.0},
     {"blur_nonagon.png", aperture, 256, 256, Rgb{0.65, 0.35, 1.0}, white, 9, 0.8, 0.2},
