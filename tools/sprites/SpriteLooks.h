@@ -34,7 +34,7 @@ enum class Look {
     cusp,          // two caustic arcs meeting at a bright cusp
     arc,           // arcs of circles (hoops seen edge-on)
     ghostRow,      // a row of small ghosts along the horizontal
-    ghostFan,      // small ghosts scattered in a fan
+    ghostFan,      // small hexagonal ghosts in a loose cluster; phase > 0: a line of round ones
     quasar,        // core with two opposite jets and a tilted halo ring
     moon,          // the moon; `phase` selects full, crescent, sliver, dark, eclipsed
     skySun,        // the sun low in the sky: limb-darkened disc and halo
