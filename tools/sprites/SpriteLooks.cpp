@@ -613,8 +613,8 @@ Field dashField(const SpriteSpec &s)
             const double y0 = (bars == 1 ? 0 : (double(i) / (bars - 1) * 2 - 1)) * spacing * (bars - 1) * 0.5;
             const double length = halfLength * (bars == 3 && i != 1 ? 0.7 : 1.0);
             // A spindle: thickest in the middle, tapering to rounded ends.
-            const double along = 1 - std::pow(f.X / (length + radius), 2);
-            const double taper = along > 0 ? along * std::sqrt(along) : 0.0;
+            const double lengthwise = 1 - std::pow(f.X / (length + radius), 2);
+            const double taper = lengthwise > 0 ? lengthwise * std::sqrt(lengthwise) : 0.0;
             const double thickness = radius * (0.35 + 0.65 * taper);
             const double dy = std::abs(f.Y - y0);
             body += softInside(dy, thickness, soft) * taper;
