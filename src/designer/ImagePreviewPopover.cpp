@@ -3,7 +3,8 @@
 #include "model/FlareImageLibrary.h"
 #include "workspace/Color.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -82,7 +83,7 @@ QString ImagePreviewPopover::sizeText(const QString &fileName)
 }
 
 ImagePreviewPopover::ImagePreviewPopover(const QString &fileName, std::function<void()> onUse, QWidget *parent)
-    : QDialog(parent, Qt::Popup)
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
     , m_fileName(fileName)
 {
     setFixedSize(kWidth, kHeight);
@@ -128,6 +129,29 @@ ImagePreviewPopover::ImagePreviewPopover(const QString &fileName, std::function<
 QString ImagePreviewPopover::sizeText() const
 {
     return m_size ? m_size->text() : QString();
+}
+
+void ImagePreviewPopover::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    qApp->installEventFilter(this);
+}
+
+void ImagePreviewPopover::hideEvent(QHideEvent *event)
+{
+    qApp->removeEventFilter(this);
+    QDialog::hideEvent(event);
+}
+
+bool ImagePreviewPopover::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->window() != this) {
+            reject();
+        }
+    }
+    return false;
 }
 
 void ImagePreviewPopover::placeBeside(const QRect &anchor)

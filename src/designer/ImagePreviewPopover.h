@@ -12,7 +12,8 @@ namespace vantrel {
 
 // The large preview of one sprite, opened from a tile of the image picker by a right click or
 // a Ctrl-click: the image's 600-pixel thumbnail on black, its file name and pixel size, and
-// "Use This Image" (Return), which runs `onUse`. A popup: a click outside closes it.
+// "Use This Image" (Return), which runs `onUse`. It closes like a popover: on Escape, and
+// on a click anywhere outside it (that click then goes on to where it landed).
 class ImagePreviewPopover : public QDialog {
     Q_OBJECT
 public:
@@ -30,6 +31,11 @@ public:
     void placeBeside(const QRect &anchor);
 
     static QString sizeText(const QString &fileName);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QString m_fileName;

@@ -89,14 +89,14 @@ TEST_F(ElementEditorTest, FormulaPlacementAndCountRounding)
     EXPECT_TRUE(view.formulaPlacementBox()->isChecked());
     EXPECT_TRUE(view.slider(QStringLiteral("COUNT"))->isVisible());
 
-    QTest::mouseClick(view.formulaPlacementBox(), Qt::LeftButton);
+    QTest::mouseClick(view.formulaPlacementBox(), Qt::LeftButton, {}, QPoint(6, view.formulaPlacementBox()->height() / 2));
     EXPECT_FALSE(element(1).chainCount.has_value());
     EXPECT_DOUBLE_EQ(element(1).chainOffset, 0.4);
     EXPECT_FALSE(view.slider(QStringLiteral("COUNT"))->isVisible());
     EXPECT_FALSE(view.slider(QStringLiteral("CHAIN OFFSET"))->isVisible());
     EXPECT_TRUE(view.slider(QStringLiteral("JITTER"))->isVisible());
 
-    QTest::mouseClick(view.formulaPlacementBox(), Qt::LeftButton);
+    QTest::mouseClick(view.formulaPlacementBox(), Qt::LeftButton, {}, QPoint(6, view.formulaPlacementBox()->height() / 2));
     EXPECT_EQ(element(1).chainCount, 8);
     EXPECT_TRUE(view.slider(QStringLiteral("COUNT"))->isVisible());
 
@@ -131,7 +131,7 @@ TEST_F(ElementEditorTest, SlidersAndSwitchWriteThroughAndPublish)
     EXPECT_DOUBLE_EQ(element(0).offsetY, -3);
     view.slider(QStringLiteral("AXIS POSITION"))->resetToDefault();
     EXPECT_DOUBLE_EQ(element(0).axisPosition, 1);
-    QTest::mouseClick(view.brightnessDrivenBox(), Qt::LeftButton);
+    QTest::mouseClick(view.brightnessDrivenBox(), Qt::LeftButton, {}, QPoint(6, view.brightnessDrivenBox()->height() / 2));
     EXPECT_TRUE(element(0).brightnessDriven);
 }
 

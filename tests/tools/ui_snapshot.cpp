@@ -95,7 +95,7 @@ QImage capture(Scene &scene)
         if (!dialog || !dialog->isVisible()) {
             continue;
         }
-        if (dialog->windowType() == Qt::Popup) {
+        if (dialog->windowType() == Qt::Popup || dialog->windowType() == Qt::Tool) {
             popups.append(dialog);
             continue;
         }
