@@ -10,6 +10,7 @@
 #include <QPainterPath>
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace vantrel {
@@ -241,9 +242,11 @@ void ElementRow::paintEvent(QPaintEvent *)
     painter.setFont(kindFont);
     painter.setPen(m_isMuted ? Color::textSecondary() : Color::textPrimary());
     const QFontMetrics kindMetrics(kindFont);
-    const int kindWidth = qMin(kindMetrics.horizontalAdvance(kind), qMax(0, textLimit - x));
+    // Whole pixels and one spare: elision measures a little wider than the advance.
+    const int fullWidth = int(std::ceil(QFontMetricsF(kindFont).horizontalAdvance(kind))) + 1;
+    const int kindWidth = qMin(fullWidth, qMax(0, textLimit - x));
     painter.drawText(QRect(x, 0, kindWidth, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     kindMetrics.elidedText(kind, Qt::ElideRight, kindWidth));
+                     kindWidth < fullWidth ? kindMetrics.elidedText(kind, Qt::ElideRight, kindWidth) : kind);
     x += kindWidth + kSpacing;
 
     if (m_element.imageName && x < textLimit) {

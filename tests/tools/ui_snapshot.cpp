@@ -56,7 +56,8 @@ int g_warnings = 0;
 void countWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     // The offscreen platform says it ignores size hints of dialogs: nothing of ours.
-    if (message.contains(QLatin1String("propagateSizeHints"))) {
+    // Nor can it raise a window (the image preview is raised as it opens).
+    if (message.contains(QLatin1String("propagateSizeHints")) || message.contains(QLatin1String("support raise()"))) {
         return;
     }
     if (type != QtDebugMsg && type != QtInfoMsg) {
@@ -145,6 +146,8 @@ DesignerView *designUserPreset(Scene &scene)
     chain.chainCount = 6;
     chain.chainOffset = 0.3;
     chain.size = 0.12;
+    // A short list, so the selected element's editor is in view below it.
+    preset.elements = preset.elements.mid(0, 5);
     preset.elements.insert(qMin<qsizetype>(2, preset.elements.size()), chain);
     UserPresetStore::save(preset);
     EditorViewModel &model = *scene.model;
@@ -153,7 +156,7 @@ DesignerView *designUserPreset(Scene &scene)
     model.beginDesigning();
     const QList<FlareElement> elements = model.draft()->elements;
     model.setMutedElementIDs(QSet<QUuid>{elements.constFirst().id});
-    model.setSoloElementID(elements.constLast().id);
+    model.setSoloElementID(elements.at(3).id);
     model.setSelectedElementID(chain.id);
     return scene.window->findChild<DesignerView *>();
 }
