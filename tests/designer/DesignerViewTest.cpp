@@ -95,7 +95,7 @@ TEST_F(DesignerViewTest, NameFieldWritesEachKeystrokeAndPublishes)
     QTest::keyClicks(view->nameField(), QStringLiteral("Sun"));
     EXPECT_EQ(engine->draft()->name, QStringLiteral("Sun"));
     EXPECT_EQ(presetOverrides().value(QStringLiteral("mine")).name, QStringLiteral("Sun"));
-    // Ctrl+Z undoes in the field and the draft follows.
+    // Editing keys act on the text, and the draft follows.
     QTest::keyClick(view->nameField(), Qt::Key_Backspace);
     EXPECT_EQ(engine->draft()->name, QStringLiteral("Su"));
 }
