@@ -40,8 +40,13 @@ void floorScreen(benchmark::State &state)
 }
 BENCHMARK(floorScreen)->Name("F/screen8/canvas3200x2000")->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What a step is measured as: the write alone, the whole step, or the canvas frame alone
+// (every flare drawn again, as after any change of preset data).
+enum class Part { write, step, frame };
+
 void sliderStep(benchmark::State &state)
 {
+    const auto part = Part(state.range(0));
     bench::NoDesktop desktop;
     EditorViewModel engine(desktop);
     engine.loadImage(bench::photo(6000, 4000));
@@ -94,17 +99,26 @@ void sliderStep(benchmark::State &state)
     int step = 0;
     for (auto _ : state) {
         ++step;
-        FlareElement element = binding->value();
-        element.size = 0.5 + 0.01 * (step % 50);
-        binding->setValue(element);
-        frame();
+        if (part != Part::frame) {
+            FlareElement element = binding->value();
+            element.size = 0.5 + 0.01 * (step % 50);
+            binding->setValue(element);
+        } else {
+            engine.setDraftRevision(engine.draftRevision() + 1);
+        }
+        if (part != Part::write) {
+            frame();
+        }
         benchmark::DoNotOptimize(window.constBits());
     }
 }
 BENCHMARK(sliderStep)
     ->Name("Designer/glowSizeStep/3edited+2/canvas1600x1000@2")
+    ->Arg(int(Part::step))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(sliderStep)->Name("Designer/writeOnly")->Arg(int(Part::write))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(sliderStep)->Name("Designer/frameOnly")->Arg(int(Part::frame))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

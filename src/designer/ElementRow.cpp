@@ -23,6 +23,7 @@ constexpr int kSpacing = 8;
 constexpr int kSwatch = 10;
 constexpr int kButton = 16;
 constexpr int kMinSpacer = 4;
+constexpr int kEye = 13;
 
 QColor named(SystemColor color)
 {
@@ -147,8 +148,9 @@ ElementRow::ElementRow(const FlareElement &element, bool isSelected, bool isMute
         [this](QPainter &painter, const QRect &rect) {
             const QString symbol = m_isMuted ? QStringLiteral("eye.slash") : QStringLiteral("eye");
             const QColor tint = m_isMuted ? Color::accent() : Color::textSecondary();
-            const QPixmap pixmap = SymbolIcon::pixmap(symbol, 10, tint, painter.device()->devicePixelRatioF());
-            painter.drawPixmap(QPointF(rect.x() + (rect.width() - 10) / 2.0, rect.y() + (rect.height() - 10) / 2.0),
+            // The symbol drawn as large as a 10-point eye glyph reads.
+            const QPixmap pixmap = SymbolIcon::pixmap(symbol, kEye, tint, painter.device()->devicePixelRatioF());
+            painter.drawPixmap(QPointF(rect.x() + (rect.width() - kEye) / 2.0, rect.y() + (rect.height() - kEye) / 2.0),
                                pixmap);
         },
         this);
