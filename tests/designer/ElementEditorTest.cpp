@@ -178,12 +178,15 @@ TEST_F(ElementEditorTest, ImageRowShowsTheSpriteAndThePickerWritesIt)
     EXPECT_EQ(view.imageText(), images.first().fileName);
     EXPECT_TRUE(view.showsThumbnail());
 
-    // A name the library cannot thumbnail shows the symbol beside the name.
-    auto binding = engine->elementBinding(element(0).id);
-    FlareElement changed = binding->value();
-    changed.imageName = QStringLiteral("missingSprite.png");
-    binding->setValue(changed);
-    view.refresh();
-    EXPECT_EQ(view.imageText(), QStringLiteral("missingSprite.png"));
-    EXPECT_FALSE(view.showsThumbnail());
+    // A name the library cannot thumbnail (missing, or leaving the sprite folder) shows the
+    // symbol beside the name, and nothing outside the folder is read.
+    for (const QString &name : {QStringLiteral("missingSprite.png"), QStringLiteral("../../etc/passwd")}) {
+        auto binding = engine->elementBinding(element(0).id);
+        FlareElement changed = binding->value();
+        changed.imageName = name;
+        binding->setValue(changed);
+        view.refresh();
+        EXPECT_EQ(view.imageText(), name);
+        EXPECT_FALSE(view.showsThumbnail()) << name.toStdString();
+    }
 }
