@@ -38,7 +38,7 @@ public:
     {
         setText(word);
         QFont caption = font();
-        caption.setPixelSize(12);
+        caption.setPixelSize(10); // the caption font
         setFont(caption);
         setFocusPolicy(Qt::NoFocus);
         setCheckable(false);
