@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -155,7 +156,7 @@ DesignerView *designUserPreset(Scene &scene)
     model.addFlare(preset.id, QPointF(0.62, 0.32));
     model.beginDesigning();
     const QList<FlareElement> elements = model.draft()->elements;
-    model.setMutedElementIDs(QSet<QUuid>{elements.constFirst().id});
+    model.setMutedElementIDs(QSet<QUuid>{elements.at(1).id});
     model.setSoloElementID(elements.at(3).id);
     model.setSelectedElementID(chain.id);
     return scene.window->findChild<DesignerView *>();
@@ -189,7 +190,15 @@ const QList<State> &states()
              placeThreeFlares(scene);
              scene.model->setSelectedID(scene.model->flares().at(1).id);
          }},
-        {"designing", [](Scene &scene) { designUserPreset(scene); }},
+        {"designing",
+         [](Scene &scene) {
+             // Scrolled just far enough for the chain section to be in view.
+             DesignerView *view = designUserPreset(scene);
+             scene.settle();
+             if (auto *scroll = view->findChild<QScrollArea *>(); scroll && view->elementEditor()) {
+                 scroll->ensureWidgetVisible(view->elementEditor()->chainSection(), 0, 16);
+             }
+         }},
         {"image-picker", [](Scene &scene) { openImagePicker(scene); }},
         {"image-preview",
          [](Scene &scene) {
