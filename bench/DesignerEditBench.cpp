@@ -76,7 +76,8 @@ void sliderStep(benchmark::State &state)
     const QSizeF fitted =
         photoSize.scaled(QSizeF(kCanvasPoints) - QSizeF(2 * kMargin, 2 * kMargin), Qt::KeepAspectRatio);
     FlareStackCompositor::Scene scene;
-    scene.photo = engine.image().scaled((fitted * kRatio).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    scene.photo = engine.image()
+                      .scaled((fitted * kRatio).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                       .convertToFormat(QImage::Format_RGB32);
     scene.containerSize = fitted;
     scene.devicePixelRatio = kRatio;

@@ -175,20 +175,21 @@ QWidget *DesignerView::makeHeader(QWidget *parent)
     Color::setTextColor(m_id, Color::textSecondary());
     layout->addWidget(m_id);
 
-    m_jitter = new DesignerSlider(QStringLiteral("JITTER SEED"), QString(),
-                                  Binding<double>(
-                                      [this] {
-                                          const auto &draft = m_model.draft();
-                                          return draft ? draft->jitterSeed : 0.0;
-                                      },
-                                      [this](const double &value) {
-                                          if (const auto binding = m_model.draftBinding()) {
-                                              FlarePreset draft = binding->value();
-                                              draft.jitterSeed = value;
-                                              binding->setValue(draft);
-                                          }
-                                      }),
-                                  0, 100, 0.0, [](bool) {}, header);
+    m_jitter = new DesignerSlider(
+        QStringLiteral("JITTER SEED"), QString(),
+        Binding<double>(
+            [this] {
+                const auto &draft = m_model.draft();
+                return draft ? draft->jitterSeed : 0.0;
+            },
+            [this](const double &value) {
+                if (const auto binding = m_model.draftBinding()) {
+                    FlarePreset draft = binding->value();
+                    draft.jitterSeed = value;
+                    binding->setValue(draft);
+                }
+            }),
+        0, 100, 0.0, [](bool) {}, header);
     layout->addWidget(m_jitter);
 
     connect(m_revert, &QPushButton::clicked, &m_model, &EditorViewModel::revertDraft);
@@ -430,10 +431,10 @@ void DesignerView::beginSaveAs()
         return;
     }
     m_saveAsName = draft->name + QStringLiteral(" Variation");
-    auto *alert = new TextEntryAlert(
-        QStringLiteral("Save Preset As"),
-        QStringLiteral("Creates a variation you can edit and save without touching the original."),
-        QStringLiteral("Preset name"), QStringLiteral("Save"), window());
+    auto *alert =
+        new TextEntryAlert(QStringLiteral("Save Preset As"),
+                           QStringLiteral("Creates a variation you can edit and save without touching the original."),
+                           QStringLiteral("Preset name"), QStringLiteral("Save"), window());
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     alert->setText(m_saveAsName);
@@ -464,13 +465,13 @@ void DesignerView::beginNewCategory()
         return;
     }
     m_newCategoryName.clear();
-    auto *alert = new TextEntryAlert(QStringLiteral("New Category"),
-                                     QStringLiteral("The category appears in the sidebar once a preset in it is saved."),
-                                     QStringLiteral("Category name"), QStringLiteral("Create"), window());
+    auto *alert =
+        new TextEntryAlert(QStringLiteral("New Category"),
+                           QStringLiteral("The category appears in the sidebar once a preset in it is saved."),
+                           QStringLiteral("Category name"), QStringLiteral("Create"), window());
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
-    connect(alert->field(), &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_newCategoryName = text; });
+    connect(alert->field(), &QLineEdit::textChanged, this, [this](const QString &text) { m_newCategoryName = text; });
     connect(alert, &QDialog::finished, this, [this] { m_newCategory = nullptr; });
     connect(alert, &QDialog::accepted, this, &DesignerView::createCategory);
     m_newCategory = alert;

@@ -23,7 +23,6 @@ class EditorViewModel;
 class ElementEditor;
 class ElementRow;
 
-
 // The preset designer the inspector shows while the engine is designing: the draft's name,
 // category and jitter seed, its element list (select, solo, mute, add, duplicate, delete,
 // reorder), the selected element's editor, and Save, "Save As…" and "Import…"; "Revert" and

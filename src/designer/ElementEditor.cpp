@@ -93,8 +93,8 @@ protected:
 
         const int chevron = 9;
         const int chevronX = width() - 10 - chevron;
-        const QPixmap arrow = SymbolIcon::pixmap(QStringLiteral("chevron.right"), chevron, Color::textSecondary(),
-                                                 devicePixelRatioF());
+        const QPixmap arrow =
+            SymbolIcon::pixmap(QStringLiteral("chevron.right"), chevron, Color::textSecondary(), devicePixelRatioF());
         painter.drawPixmap(QPointF(chevronX, (height() - chevron) / 2.0), arrow);
 
         const int textX = int(slot.right()) + 8;
@@ -256,18 +256,19 @@ ElementEditor::~ElementEditor()
     }
 }
 
-DesignerSlider *ElementEditor::addSlider(const QString &title, double FlareElement::*field, double lower,
-                                         double upper, double defaultValue, QWidget *parent)
+DesignerSlider *ElementEditor::addSlider(const QString &title, double FlareElement::*field, double lower, double upper,
+                                         double defaultValue, QWidget *parent)
 {
     const Binding<FlareElement> binding = m_element;
-    auto *slider = new DesignerSlider(title, QString(),
-                                      Binding<double>([binding, field] { return binding.value().*field; },
-                                                      [this, field](const double &value) {
-                                                          FlareElement changed = m_element.value();
-                                                          changed.*field = value;
-                                                          write(changed);
-                                                      }),
-                                      lower, upper, defaultValue, [](bool) {}, parent);
+    auto *slider = new DesignerSlider(
+        title, QString(),
+        Binding<double>([binding, field] { return binding.value().*field; },
+                        [this, field](const double &value) {
+                            FlareElement changed = m_element.value();
+                            changed.*field = value;
+                            write(changed);
+                        }),
+        lower, upper, defaultValue, [](bool) {}, parent);
     m_sliders.append({title, slider});
     return slider;
 }

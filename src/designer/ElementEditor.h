@@ -23,7 +23,6 @@ namespace vantrel {
 
 class DesignerSlider;
 
-
 // Edits every parameter of one draft element through the engine's element binding: kind and
 // colour, sprite image (through the image picker), the seven placement and shape sliders,
 // "Brightness-driven", and for the chain kinds the chain section. Each change writes the whole

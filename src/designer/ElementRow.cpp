@@ -38,28 +38,17 @@ struct Keyword {
 
 const std::array<Keyword, 23> kKeywords{{
     // The palette's text colours, as the dark interface draws its primary and secondary text.
-    {"secondary", [] { return Color::textSecondary(); }},
-    {"primary", [] { return Color::textPrimary(); }},
-    {"orange", [] { return named(SystemColor::orange); }},
-    {"purple", [] { return named(SystemColor::purple); }},
-    {"yellow", [] { return named(SystemColor::yellow); }},
-    {"indigo", [] { return named(SystemColor::indigo); }},
-    {"brown", [] { return named(SystemColor::brown); }},
-    {"clear", [] { return QColor(Qt::transparent); }},
-    {"green", [] { return named(SystemColor::green); }},
-    {"white", [] { return named(SystemColor::white); }},
-    {"black", [] { return named(SystemColor::black); }},
-    {"cyan", [] { return named(SystemColor::cyan); }},
-    {"gray", [] { return named(SystemColor::gray); }},
-    {"mint", [] { return named(SystemColor::mint); }},
-    {"pink", [] { return named(SystemColor::pink); }},
-    {"teal", [] { return named(SystemColor::teal); }},
-    {"blue", [] { return named(SystemColor::blue); }},
-    {"red", [] { return named(SystemColor::red); }},
-    {"magenta", [] { return named(SystemColor::purple); }},
-    {"sun", [] { return named(SystemColor::orange); }},
-    {"warm", [] { return named(SystemColor::orange); }},
-    {"gold", [] { return named(SystemColor::orange); }},
+    {"secondary", [] { return Color::textSecondary(); }},   {"primary", [] { return Color::textPrimary(); }},
+    {"orange", [] { return named(SystemColor::orange); }},  {"purple", [] { return named(SystemColor::purple); }},
+    {"yellow", [] { return named(SystemColor::yellow); }},  {"indigo", [] { return named(SystemColor::indigo); }},
+    {"brown", [] { return named(SystemColor::brown); }},    {"clear", [] { return QColor(Qt::transparent); }},
+    {"green", [] { return named(SystemColor::green); }},    {"white", [] { return named(SystemColor::white); }},
+    {"black", [] { return named(SystemColor::black); }},    {"cyan", [] { return named(SystemColor::cyan); }},
+    {"gray", [] { return named(SystemColor::gray); }},      {"mint", [] { return named(SystemColor::mint); }},
+    {"pink", [] { return named(SystemColor::pink); }},      {"teal", [] { return named(SystemColor::teal); }},
+    {"blue", [] { return named(SystemColor::blue); }},      {"red", [] { return named(SystemColor::red); }},
+    {"magenta", [] { return named(SystemColor::purple); }}, {"sun", [] { return named(SystemColor::orange); }},
+    {"warm", [] { return named(SystemColor::orange); }},    {"gold", [] { return named(SystemColor::orange); }},
     {"blob", [] { return named(SystemColor::green); }},
 }};
 
@@ -198,8 +187,7 @@ QFont ElementRow::imageFont() const
 QSize ElementRow::sizeHint() const
 {
     const int content = qMax(kButton, QFontMetrics(kindFont()).height());
-    return {kPaddingX * 2 + kSwatch + kSpacing + 60 + kMinSpacer + kButton * 2 + kSpacing * 2,
-            content + kPaddingY * 2};
+    return {kPaddingX * 2 + kSwatch + kSpacing + 60 + kMinSpacer + kButton * 2 + kSpacing * 2, content + kPaddingY * 2};
 }
 
 QSize ElementRow::minimumSizeHint() const

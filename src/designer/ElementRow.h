@@ -11,7 +11,6 @@
 
 class QAbstractButton;
 
-
 namespace vantrel {
 
 // The colour a sprite's file name speaks of: the first of a fixed list of colour words that

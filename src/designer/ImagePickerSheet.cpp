@@ -103,8 +103,8 @@ public:
         for (qsizetype i = 0; i < m_tiles.size(); ++i) {
             const int column = int(i % columns);
             row = int(i / columns);
-            const double x = kPadding + column * (columnWidth + kColumnSpacing) +
-                             (columnWidth - ImageTile::kBoxWidth) / 2;
+            const double x =
+                kPadding + column * (columnWidth + kColumnSpacing) + (columnWidth - ImageTile::kBoxWidth) / 2;
             m_tiles.at(i)->move(qRound(x), kPadding + row * (tileHeight + kRowSpacing));
         }
         const int rows = m_tiles.isEmpty() ? 0 : row + 1;
@@ -143,9 +143,9 @@ private:
 const QStringList &ImagePickerSheet::imageFilterChips()
 {
     static const QStringList chips{
-        QStringLiteral("glow"),  QStringLiteral("streak"), QStringLiteral("dash"),
-        QStringLiteral("iris"),  QStringLiteral("caustic"), QStringLiteral("ghost"),
-        QStringLiteral("spot"),  QStringLiteral("point"),  QStringLiteral("ring"),
+        QStringLiteral("glow"), QStringLiteral("streak"),  QStringLiteral("dash"),
+        QStringLiteral("iris"), QStringLiteral("caustic"), QStringLiteral("ghost"),
+        QStringLiteral("spot"), QStringLiteral("point"),   QStringLiteral("ring"),
     };
     return chips;
 }
@@ -352,7 +352,8 @@ void ImagePickerSheet::openPreview(const std::optional<QString> &fileName)
         m_preview->deleteLater();
     }
     m_previewName = fileName;
-    auto *popover = new ImagePreviewPopover(*fileName, [this] { useFromPreview(); }, this);
+    auto *popover = new ImagePreviewPopover(
+        *fileName, [this] { useFromPreview(); }, this);
     popover->setAttribute(Qt::WA_DeleteOnClose);
     m_preview = popover;
     connect(popover, &QDialog::finished, this, [this, popover] {

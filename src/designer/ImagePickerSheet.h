@@ -20,7 +20,6 @@ class QScrollArea;
 
 namespace vantrel {
 
-
 class ImageTile;
 
 // The sprite image picker, opened as a sheet by the element editor: every image of the sprite

@@ -4,9 +4,9 @@
 #include "workspace/Color.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>

@@ -63,8 +63,7 @@ public:
                 return;
             }
             QMetaObject::invokeMethod(
-                app,
-                [name, image = thumbnail.value_or(QImage())] { instance().arrived(name, image); },
+                app, [name, image = thumbnail.value_or(QImage())] { instance().arrived(name, image); },
                 Qt::QueuedConnection);
         });
     }
@@ -159,8 +158,8 @@ void ImageTile::paintEvent(QPaintEvent *)
             loader.request(*m_fileName, this);
         }
     } else {
-        const QPixmap symbol = SymbolIcon::pixmap(QStringLiteral("scribble.variable"), 18, Color::textSecondary(),
-                                                  devicePixelRatioF());
+        const QPixmap symbol =
+            SymbolIcon::pixmap(QStringLiteral("scribble.variable"), 18, Color::textSecondary(), devicePixelRatioF());
         painter.drawPixmap(QPointF(box.center().x() - 9, box.center().y() - 9), symbol);
     }
 

@@ -14,8 +14,8 @@ namespace vantrel {
 class TextEntryAlert : public QDialog {
     Q_OBJECT
 public:
-    TextEntryAlert(const QString &title, const QString &message, const QString &placeholder,
-                   const QString &confirmText, QWidget *parent = nullptr);
+    TextEntryAlert(const QString &title, const QString &message, const QString &placeholder, const QString &confirmText,
+                   QWidget *parent = nullptr);
 
     QString text() const;
     void setText(const QString &text);

@@ -80,8 +80,8 @@ TEST_F(DesignerViewTest, AnEmptyElementListShowsNoEditorAndItsButtonsDoNothing)
     settle();
     EXPECT_TRUE(view->rows().isEmpty());
     EXPECT_EQ(view->elementEditor(), nullptr);
-    for (QToolButton *button : {view->duplicateButton(), view->deleteButton(), view->moveUpButton(),
-                                view->moveDownButton()}) {
+    for (QToolButton *button :
+         {view->duplicateButton(), view->deleteButton(), view->moveUpButton(), view->moveDownButton()}) {
         QTest::mouseClick(button, Qt::LeftButton);
     }
     EXPECT_TRUE(engine->draft()->elements.isEmpty());
@@ -242,9 +242,8 @@ TEST_F(DesignerViewTest, CategoryMenuListsSectionsAndCreateTrimsSpacesAndTabsOnl
     for (QAction *action : menu->actions()) {
         titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     }
-    EXPECT_EQ(titles.mid(0, 4),
-              (QStringList{QStringLiteral("Sci-Fi"), QStringLiteral("Sun"), QStringLiteral("Elements"),
-                           QStringLiteral("Sky")}));
+    EXPECT_EQ(titles.mid(0, 4), (QStringList{QStringLiteral("Sci-Fi"), QStringLiteral("Sun"),
+                                             QStringLiteral("Elements"), QStringLiteral("Sky")}));
     EXPECT_EQ(titles.mid(titles.size() - 2), (QStringList{QStringLiteral("-"), QStringLiteral("New Category…")}));
     for (QAction *action : menu->actions()) {
         EXPECT_EQ(!action->icon().isNull(), action->text() == QStringLiteral("Custom")) << action->text().toStdString();
@@ -273,8 +272,7 @@ TEST_F(DesignerViewTest, CategoryMenuListsSectionsAndCreateTrimsSpacesAndTabsOnl
         QTest::mouseClick(alert->confirmButton(), Qt::LeftButton);
         settle();
         EXPECT_FALSE(view->showingNewCategory());
-        EXPECT_EQ(engine->draft()->category, c.expected.isEmpty() ? before : c.expected)
-            << c.typed.toStdString();
+        EXPECT_EQ(engine->draft()->category, c.expected.isEmpty() ? before : c.expected) << c.typed.toStdString();
     }
     EXPECT_EQ(view->categoryButton()->text(), QStringLiteral("Two\nLines"));
 }

@@ -58,8 +58,9 @@ protected:
 TEST_F(ElementEditorTest, ChainSectionFollowsTheKind)
 {
     ElementEditor &view = open(0); // a glow
-    const QStringList always{QStringLiteral("SIZE"),    QStringLiteral("AXIS POSITION"), QStringLiteral("OFFSET X"),
-                             QStringLiteral("OFFSET Y"), QStringLiteral("OPACITY"),       QStringLiteral("ASPECT RATIO"),
+    const QStringList always{QStringLiteral("SIZE"),     QStringLiteral("AXIS POSITION"),
+                             QStringLiteral("OFFSET X"), QStringLiteral("OFFSET Y"),
+                             QStringLiteral("OPACITY"),  QStringLiteral("ASPECT RATIO"),
                              QStringLiteral("SCALE")};
     for (const QString &title : always) {
         ASSERT_NE(view.slider(title), nullptr) << title.toStdString();
@@ -89,14 +90,16 @@ TEST_F(ElementEditorTest, FormulaPlacementAndCountRounding)
     EXPECT_TRUE(view.formulaPlacementBox()->isChecked());
     EXPECT_TRUE(view.slider(QStringLiteral("COUNT"))->isVisible());
 
-    QTest::mouseClick(view.formulaPlacementBox(), Qt::LeftButton, {}, QPoint(6, view.formulaPlacementBox()->height() / 2));
+    QTest::mouseClick(view.formulaPlacementBox(), Qt::LeftButton, {},
+                      QPoint(6, view.formulaPlacementBox()->height() / 2));
     EXPECT_FALSE(element(1).chainCount.has_value());
     EXPECT_DOUBLE_EQ(element(1).chainOffset, 0.4);
     EXPECT_FALSE(view.slider(QStringLiteral("COUNT"))->isVisible());
     EXPECT_FALSE(view.slider(QStringLiteral("CHAIN OFFSET"))->isVisible());
     EXPECT_TRUE(view.slider(QStringLiteral("JITTER"))->isVisible());
 
-    QTest::mouseClick(view.formulaPlacementBox(), Qt::LeftButton, {}, QPoint(6, view.formulaPlacementBox()->height() / 2));
+    QTest::mouseClick(view.formulaPlacementBox(), Qt::LeftButton, {},
+                      QPoint(6, view.formulaPlacementBox()->height() / 2));
     EXPECT_EQ(element(1).chainCount, 8);
     EXPECT_TRUE(view.slider(QStringLiteral("COUNT"))->isVisible());
 
@@ -104,7 +107,8 @@ TEST_F(ElementEditorTest, FormulaPlacementAndCountRounding)
         const char *typed;
         std::int64_t stored;
     };
-    for (const Case &c : {Case{"2.5", 3}, Case{"1.5", 2}, Case{"2.49", 2}, Case{"1", 1}, Case{"0", 1}, Case{"40", 16}}) {
+    for (const Case &c :
+         {Case{"2.5", 3}, Case{"1.5", 2}, Case{"2.49", 2}, Case{"1", 1}, Case{"0", 1}, Case{"40", 16}}) {
         type(view.slider(QStringLiteral("COUNT")), QString::fromLatin1(c.typed));
         EXPECT_EQ(element(1).chainCount, c.stored) << c.typed;
     }
@@ -131,7 +135,8 @@ TEST_F(ElementEditorTest, SlidersAndSwitchWriteThroughAndPublish)
     EXPECT_DOUBLE_EQ(element(0).offsetY, -3);
     view.slider(QStringLiteral("AXIS POSITION"))->resetToDefault();
     EXPECT_DOUBLE_EQ(element(0).axisPosition, 1);
-    QTest::mouseClick(view.brightnessDrivenBox(), Qt::LeftButton, {}, QPoint(6, view.brightnessDrivenBox()->height() / 2));
+    QTest::mouseClick(view.brightnessDrivenBox(), Qt::LeftButton, {},
+                      QPoint(6, view.brightnessDrivenBox()->height() / 2));
     EXPECT_TRUE(element(0).brightnessDriven);
 }
 

@@ -70,8 +70,8 @@ TEST(ElementRowTest, ButtonsRunOnlyTheirOwnActionAndTheRestOfTheRowSelects)
     int mutes = 0;
     int solos = 0;
     ElementRow row(
-        designerElement(FlareElement::Kind::ghosts, QStringLiteral("aVeryLongSpriteFileNameThatDoesNotFit.png")),
-        false, true, true, [&] { ++selects; }, [&] { ++mutes; }, [&] { ++solos; });
+        designerElement(FlareElement::Kind::ghosts, QStringLiteral("aVeryLongSpriteFileNameThatDoesNotFit.png")), false,
+        true, true, [&] { ++selects; }, [&] { ++mutes; }, [&] { ++solos; });
     row.resize(288, row.sizeHint().height());
     row.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));

@@ -71,10 +71,9 @@ TEST_F(ImagePickerSheetTest, SearchFiltersIgnoringCaseSortsByValueAndCounts)
         QString search;
         QString mustContain;
     };
-    for (const Case &c : {Case{QStringLiteral("glow"), QStringLiteral("glow")},
-                          Case{QStringLiteral("GLOW"), QStringLiteral("glow")},
-                          Case{QStringLiteral(" "), QStringLiteral(" ")},
-                          Case{QStringLiteral("glow "), QStringLiteral("glow ")}}) {
+    for (const Case &c :
+         {Case{QStringLiteral("glow"), QStringLiteral("glow")}, Case{QStringLiteral("GLOW"), QStringLiteral("glow")},
+          Case{QStringLiteral(" "), QStringLiteral(" ")}, Case{QStringLiteral("glow "), QStringLiteral("glow ")}}) {
         QTest::keyClicks(sheet->searchField(), QString()); // focus only
         sheet->searchField()->clear();
         QTest::keyClicks(sheet->searchField(), c.search);

@@ -13,16 +13,16 @@
 #include "engine/DesktopServices.h"
 #include "engine/EditorViewModel.h"
 #include "model/ImageReader.h"
-#include "model/UserPresetStore.h"
 #include "model/ResourcePaths.h"
+#include "model/UserPresetStore.h"
 #include "workspace/ApplicationTheme.h"
 #include "workspace/ContentView.h"
 #include "workspace/MainWindow.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QHash>
 #include <QDir>
+#include <QHash>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScrollArea>
