@@ -306,7 +306,11 @@ void ElementEditor::refresh()
     if (m_kind->currentIndex() != kindIndex) {
         m_kind->setCurrentIndex(kindIndex);
     }
-    m_colorWell->setIcon(QIcon(swatch(element.color.toColor(), devicePixelRatioF())));
+    const QColor color = element.color.toColor();
+    if (!m_shownColor || *m_shownColor != color) {
+        m_shownColor = color;
+        m_colorWell->setIcon(QIcon(swatch(color, devicePixelRatioF())));
+    }
     static_cast<ImageRowButton *>(m_imageButton)->setImage(element.imageName);
     m_brightnessDriven->setChecked(element.brightnessDriven);
     m_formulaPlacement->setChecked(element.chainCount.has_value());

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 class QCheckBox;
@@ -87,6 +88,7 @@ private:
     QList<std::pair<QString, DesignerSlider *>> m_sliders;
     QPointer<ImagePickerSheet> m_picker;
     QPointer<QColorDialog> m_colorDialog;
+    std::optional<QColor> m_shownColor;
 };
 
 } // namespace vantrel

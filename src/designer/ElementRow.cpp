@@ -159,6 +159,11 @@ ElementRow::ElementRow(const FlareElement &element, bool isSelected, bool isMute
 
 void ElementRow::setState(const FlareElement &element, bool isSelected, bool isMuted, bool isSolo)
 {
+    // Most edits change one element: the other rows stay as they are drawn.
+    if (element.id == m_element.id && element.sameContent(m_element) && isSelected == m_isSelected &&
+        isMuted == m_isMuted && isSolo == m_isSolo) {
+        return;
+    }
     m_element = element;
     m_isSelected = isSelected;
     m_isMuted = isMuted;
