@@ -325,7 +325,9 @@ TEST_F(DesignerViewTest, ImportTakesPresetsAndSkipsWhatIsNotOne)
     ASSERT_TRUE(writeFile(goodPath, *good.encode()));
     ASSERT_TRUE(writeFile(escapingPath, *escaping.encode()));
     ASSERT_TRUE(writeFile(junkPath, QByteArray("not a preset")));
-    QByteArray huge = *good.encode();
+    FlarePreset tooLarge = good;
+    tooLarge.id = QStringLiteral("huge");
+    QByteArray huge = *tooLarge.encode();
     huge.append(QByteArray(UserPresetStore::kMaxFileSize, ' '));
     ASSERT_TRUE(writeFile(hugePath, huge));
     services.presetFiles = {junkPath, hugePath, goodPath, escapingPath};
@@ -338,6 +340,8 @@ TEST_F(DesignerViewTest, ImportTakesPresetsAndSkipsWhatIsNotOne)
         ids.append(preset.id);
     }
     EXPECT_TRUE(ids.contains(QStringLiteral("imported")));
+    EXPECT_FALSE(ids.contains(QStringLiteral("huge")));
+    EXPECT_EQ(ids.size(), 3) << ids.join(QLatin1Char(' ')).toStdString(); // mine, imported, escaping
     EXPECT_EQ(readFile(UserPresetStore::filePath(QStringLiteral("mine"))), mineBefore);
     EXPECT_EQ(engine->draft()->id, QStringLiteral("mine"));
     // A sprite name that leaves the sprite folder is never read, whatever the file says.
