@@ -119,6 +119,17 @@ void opticalCentreDrag(benchmark::State &state)
     state.counters["dpr"] = scene.canvas->devicePixelRatioF();
 }
 
+// One step of a preset edit in the designer: preset data changed, every flare drawn again.
+void presetEdit(benchmark::State &state)
+{
+    Scene scene;
+    for (auto _ : state) {
+        scene.model.setDraftRevision(scene.model.draftRevision() + 1);
+        scene.canvas->repaint();
+    }
+    state.counters["dpr"] = scene.canvas->devicePixelRatioF();
+}
+
 // One step of a window resize: the canvas a few points larger or smaller, painted.
 void resizeStep(benchmark::State &state)
 {
@@ -149,6 +160,7 @@ void resizeSettled(benchmark::State &state)
 BENCHMARK(floor)->Name("Floor/screen8/canvas")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(flareDrag)->Name("Canvas/flareDrag")->Arg(0)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(opticalCentreDrag)->Name("Canvas/opticalCentreDrag")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(presetEdit)->Name("Canvas/presetEdit")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(resizeStep)->Name("Canvas/resizeStep")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(resizeSettled)->Name("Canvas/resizeSettled")->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -62,6 +62,10 @@ EditorCanvasView::EditorCanvasView(EditorViewModel &model, QWidget *parent)
     m_settleTimer->setSingleShot(true);
     m_settleTimer->setInterval(kResizeSettleMs);
     connect(m_settleTimer, &QTimer::timeout, this, &EditorCanvasView::finishResize);
+    m_refineTimer = new QTimer(this);
+    m_refineTimer->setSingleShot(true);
+    m_refineTimer->setInterval(kRefineMs);
+    connect(m_refineTimer, &QTimer::timeout, this, &EditorCanvasView::invalidateFrame);
 
     m_emptyState = new EmptyStateView(model, this);
     m_emptyState->setGeometry(rect());
@@ -407,11 +411,26 @@ void EditorCanvasView::composeFrame(double dpr)
     m_frameRect = deviceImageRect(dpr);
     m_frameRatio = dpr;
     m_frameDirty = false;
-    // Moving the optical centre draws every flare again at each step: on a high-density
-    // screen the canvas is composed at half its device resolution (one pixel per point) while
-    // the centre moves, shown enlarged, and at full resolution once the drag ends.
+    // Moving the optical centre or editing a preset draws every flare again at each step. On
+    // a high-density screen the canvas is then composed at half its device resolution (one
+    // pixel per point) and shown enlarged: while the centre is dragged, and from the second
+    // change of a quick succession of them. The full resolution follows when the drag ends or
+    // the changes stop.
+    const bool redrawsAll =
+        m_model.draftRevision() != m_composedRevision || m_model.opticalCenter() != m_composedCentre;
+    m_composedRevision = m_model.draftRevision();
+    m_composedCentre = m_model.opticalCenter();
+    bool burst = false;
+    if (redrawsAll) {
+        burst = m_sinceRedrawAll.isValid() && m_sinceRedrawAll.elapsed() < kBurstMs;
+        m_sinceRedrawAll.start();
+    }
     const bool centreMoving = m_crosshair && m_crosshair->isDragging();
-    const double renderRatio = centreMoving && dpr >= 2 ? dpr / 2 : dpr;
+    const bool reduced = dpr >= 2 && (centreMoving || burst);
+    if (reduced) {
+        m_refineTimer->start();
+    }
+    const double renderRatio = reduced ? dpr / 2 : dpr;
     const QRect deviceRect = renderRatio == dpr ? m_frameRect : deviceImageRect(renderRatio);
     // Let go of the last frame first, so the compositor draws into it again instead of copying.
     m_frame = QImage();

@@ -4,6 +4,7 @@
 #include "workspace/CanvasDropItem.h"
 #include "workspace/CenterCrosshair.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -71,6 +72,10 @@ public:
     // While the canvas is being resized it shows its last composite stretched to the new
     // rectangle, and composes anew once no resize came for this long.
     static constexpr int kResizeSettleMs = 150;
+    // Changes that draw every flare again within this long of each other form one burst,
+    // drawn at reduced resolution on high-density screens until this long after the last.
+    static constexpr int kBurstMs = 300;
+    static constexpr int kRefineMs = 200;
     // Composes at the current size now instead of waiting for the resize to settle.
     void finishResize();
 
@@ -128,6 +133,13 @@ private:
     // A resize is under way: the last frame is shown stretched until it settles.
     bool m_resizing = false;
     QTimer *m_settleTimer = nullptr;
+    // Changes that draw every flare again (the optical centre, preset data) coming in quick
+    // succession: on a high-density screen they are shown at one pixel per point, and the
+    // full resolution follows once they stop.
+    QTimer *m_refineTimer = nullptr;
+    QElapsedTimer m_sinceRedrawAll;
+    qint64 m_composedRevision = 0;
+    QPointF m_composedCentre;
 };
 
 } // namespace vantrel
