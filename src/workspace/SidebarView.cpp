@@ -287,8 +287,11 @@ void SidebarView::rebuild()
                 section.gridLayout->setContentsMargins(kGridPaddingX, kGridPaddingTop, kGridPaddingX, kGridPaddingBottom);
                 section.gridLayout->setHorizontalSpacing(kGridSpacing);
                 section.gridLayout->setVerticalSpacing(kGridSpacing);
-                section.gridLayout->setColumnStretch(0, 1);
-                section.gridLayout->setColumnStretch(1, 1);
+                // Two equal columns, also in a section with a single preset.
+                for (int column : {0, 1}) {
+                    section.gridLayout->setColumnStretch(column, 1);
+                    section.gridLayout->setColumnMinimumWidth(column, PresetThumbnail::kWidth);
+                }
             }
             fillGrid(section, category.presets);
             m_columnLayout->addSpacing(kSectionSpacing);

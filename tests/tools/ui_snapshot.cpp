@@ -11,15 +11,21 @@
 #include "engine/EditorViewModel.h"
 #include "model/ImageReader.h"
 #include "model/ResourcePaths.h"
+#include "model/UserPresetStore.h"
+#include "render/PresetThumbnailCache.h"
 #include "workspace/ApplicationTheme.h"
 #include "workspace/ContentView.h"
 #include "workspace/MainWindow.h"
+#include "workspace/PresetThumbnail.h"
+#include "workspace/SidebarView.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +80,12 @@ struct Scene {
             QCoreApplication::processEvents();
             QTest::qWait(20);
         }
+        // Thumbnails are drawn in the background: wait for the sidebar's pictures.
+        PresetThumbnailCache &thumbnails = content().sidebar()->thumbnailCache();
+        for (int waited = 0; !thumbnails.isIdle() && waited < 10'000; waited += 10) {
+            QTest::qWait(10);
+        }
+        QCoreApplication::processEvents();
     }
 };
 
@@ -111,6 +123,17 @@ void placeThreeFlares(Scene &scene)
     model.addFlare(QStringLiteral("fashionShoot"), QPointF(0.5, 0.6));
 }
 
+// A user preset, listed after the built-in "Sci-Fi" presets.
+FlarePreset addUserPreset()
+{
+    FlarePreset preset = FlarePreset::builtIns().at(3);
+    preset.id = QStringLiteral("myGoldenHour");
+    preset.name = QStringLiteral("My Golden Hour");
+    preset.category = QStringLiteral("Sci-Fi");
+    UserPresetStore::save(preset);
+    return preset;
+}
+
 const QList<State> &states()
 {
     static const QList<State> list{
@@ -129,6 +152,26 @@ const QList<State> &states()
         {"welcome", [](Scene &scene) { scene.model->setShowingWelcome(true); }},
         {"new-canvas", [](Scene &scene) { scene.model->setShowingNewCanvas(true); }},
         {"settings", [](Scene &scene) { scene.model->setShowingSettings(true); }},
+        {"sidebar-collapsed",
+         [](Scene &scene) {
+             SidebarView::toggleCategory(QStringLiteral("Sun"));
+             addUserPreset();
+             scene.model->setDraftRevision(scene.model->draftRevision() + 1);
+             scene.settle();
+             SidebarView &sidebar = *scene.content().sidebar();
+             PresetThumbnail *mine = sidebar.thumbnail(QStringLiteral("myGoldenHour"));
+             QScrollArea &scroll = *sidebar.scrollArea();
+             scroll.verticalScrollBar()->setValue(mine->mapTo(scroll.widget(), QPoint(0, 0)).y() - 400);
+             scene.settle();
+             QTest::mouseMove(mine, QPoint(40, 30));
+             QTest::qWait(2 * PresetThumbnail::kHoverMs);
+         }},
+        {"delete-alert",
+         [](Scene &scene) {
+             const FlarePreset mine = addUserPreset();
+             scene.model->setDraftRevision(scene.model->draftRevision() + 1);
+             scene.content().sidebar()->requestDelete(mine);
+         }},
         {"paste-alert",
          [](Scene &scene) {
              placeThreeFlares(scene);
