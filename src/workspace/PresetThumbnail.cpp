@@ -34,13 +34,6 @@ constexpr int kDotSize = 5;
 constexpr int kDotPadding = 6;
 constexpr double kHoverBorderOpacity = 0.8;
 
-QColor blend(const QColor &a, const QColor &b, double t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 } // namespace
 
 PresetThumbnail::PresetThumbnail(const FlarePreset &preset, bool isUserPreset, QWidget *parent)
@@ -63,16 +56,58 @@ QSize PresetThumbnail::sizeHint() const
 
 void PresetThumbnail::setPreset(const FlarePreset &preset, bool isUserPreset)
 {
+    // A rebuild hands every tile its preset again; only a new name or mark is repainted (a new
+    // look arrives as a new picture).
+    const bool changed = preset.name != m_preset.name || isUserPreset != m_isUserPreset;
     m_preset = preset;
+    if (!changed)
+        return;
     m_isUserPreset = isUserPreset;
     setAccessibleName(preset.name);
+    m_tile = QImage();
     update();
 }
 
 void PresetThumbnail::setPicture(const QImage &picture)
 {
     m_picture = picture;
+    m_tile = QImage();
     update();
+}
+
+QImage PresetThumbnail::tile() const
+{
+    // The resting tile, made once per picture: the rounded clip and its antialiased edge are
+    // the dearest part of a paint, and scrolling repaints every tile it moves.
+    const qreal dpr = devicePixelRatioF();
+    if (!m_tile.isNull() && m_tile.devicePixelRatio() == dpr && m_tile.size() == size() * dpr)
+        return m_tile;
+    QImage image(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF bounds = rect();
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, kRadius, kRadius);
+    painter.fillPath(shape, Qt::black);
+    if (hasPicture()) {
+        painter.setClipPath(shape);
+        painter.drawImage(bounds, m_picture, QRectF(m_picture.rect()));
+        painter.setClipping(false);
+    }
+    if (m_isUserPreset) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Color::accent());
+        painter.drawEllipse(QRectF(width() - kDotPadding - kDotSize, kDotPadding, kDotSize, kDotSize));
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Color::hairline(), 1));
+    painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
+    painter.end();
+    m_tile = image;
+    return m_tile;
 }
 
 QString PresetThumbnail::deleteMenuText(const QString &name)
@@ -115,51 +150,33 @@ void PresetThumbnail::paintEvent(QPaintEvent *)
         emit pictureOutdated();
 
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF tile = rect();
-    QPainterPath shape;
-    shape.addRoundedRect(tile, kRadius, kRadius);
-    painter.fillPath(shape, Qt::black);
-    if (hasPicture()) {
-        painter.save();
-        painter.setClipPath(shape);
-        painter.drawImage(tile, m_picture, QRectF(m_picture.rect()));
-        painter.restore();
-    }
+    painter.drawImage(QPointF(0, 0), tile());
 
     const double hover = hoverProgress();
-    if (hover > 0) {
-        QFont captionFont = font();
-        captionFont.setPixelSize(kCaptionPixelSize);
-        captionFont.setWeight(QFont::Medium);
-        const QFontMetrics metrics(captionFont);
-        const int widest = width() - 2 * kCaptionInset - 2 * kCaptionPaddingX;
-        const QString name = metrics.elidedText(m_preset.name, Qt::ElideRight, widest);
-        const QSizeF textSize(metrics.horizontalAdvance(name), metrics.height());
-        const QRectF capsule(kCaptionInset,
-                             tile.bottom() - kCaptionInset - textSize.height() - 2 * kCaptionPaddingY,
-                             textSize.width() + 2 * kCaptionPaddingX, textSize.height() + 2 * kCaptionPaddingY);
-        painter.setOpacity(hover);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, int(std::lround(255 * kCaptionFillOpacity))));
-        painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-        painter.setFont(captionFont);
-        painter.setPen(themeWhite(kCaptionTextOpacity));
-        painter.drawText(capsule, Qt::AlignCenter, name);
-        painter.setOpacity(1);
-    }
+    if (hover <= 0)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(hover);
+    QFont captionFont = font();
+    captionFont.setPixelSize(kCaptionPixelSize);
+    captionFont.setWeight(QFont::Medium);
+    const QFontMetrics metrics(captionFont);
+    const int widest = width() - 2 * kCaptionInset - 2 * kCaptionPaddingX;
+    const QString name = metrics.elidedText(m_preset.name, Qt::ElideRight, widest);
+    const QSizeF textSize(metrics.horizontalAdvance(name), metrics.height());
+    const QRectF capsule(kCaptionInset, height() - kCaptionInset - textSize.height() - 2 * kCaptionPaddingY,
+                         textSize.width() + 2 * kCaptionPaddingX, textSize.height() + 2 * kCaptionPaddingY);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, int(std::lround(255 * kCaptionFillOpacity))));
+    painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+    painter.setFont(captionFont);
+    painter.setPen(themeWhite(kCaptionTextOpacity));
+    painter.drawText(capsule, Qt::AlignCenter, name);
 
-    if (m_isUserPreset) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Color::accent());
-        painter.drawEllipse(QRectF(width() - kDotPadding - kDotSize, kDotPadding, kDotSize, kDotSize));
-    }
-
-    // A 1-point line along the edge, kept wholly on the tile.
+    // The hover border fades in over the resting hairline.
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(blend(Color::hairline(), Color::withOpacity(Color::accent(), kHoverBorderOpacity), hover), 1));
-    painter.drawRoundedRect(tile.adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
+    painter.setPen(QPen(Color::withOpacity(Color::accent(), kHoverBorderOpacity), 1));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
 }
 
 void PresetThumbnail::enterEvent(QEnterEvent *event)

@@ -73,12 +73,14 @@ protected:
 private:
     QRect dotArea() const;
     double hoverProgress() const;
+    QImage tile() const;
 
     FlarePreset m_preset;
     bool m_isUserPreset = false;
     bool m_hovering = false;
     QImage m_picture;
     QByteArray m_pictureKey;
+    mutable QImage m_tile;
     QVariantAnimation m_hoverAnimation;
     QPoint m_pressPosition;
     bool m_pressed = false;
