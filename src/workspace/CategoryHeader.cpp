@@ -96,8 +96,8 @@ void CategoryHeader::setCollapsed(bool collapsed)
 void CategoryHeader::animateTo(QVariantAnimation &animation, double target, int durationMs)
 {
     // From wherever the look is now, so a reversal mid-way does not jump.
-    const double from = animation.currentValue().isValid() ? animation.currentValue().toDouble()
-                                                             : animation.endValue().toDouble();
+    const double from =
+        animation.currentValue().isValid() ? animation.currentValue().toDouble() : animation.endValue().toDouble();
     animation.stop();
     animation.setStartValue(from);
     animation.setEndValue(target);
@@ -237,12 +237,8 @@ void CategoryHeader::paintGlow(QPainter &painter, QPoint topLeft) const
     // The blurred shape depends on the size, the radius (in quarter points, enough for a
     // smooth hover) and the pixel ratio; the opacity is applied when drawing.
     const double radius = std::round(l.glowRadius * 4) / 4;
-    const QString key = QStringLiteral("%1x%2/%3/%4/%5")
-                            .arg(width())
-                            .arg(height())
-                            .arg(radius)
-                            .arg(dpr)
-                            .arg(m_accent.rgba());
+    const QString key =
+        QStringLiteral("%1x%2/%3/%4/%5").arg(width()).arg(height()).arg(radius).arg(dpr).arg(m_accent.rgba());
     if (key != m_glowKey) {
         const QSize logical = size() + QSize(2 * margin, 2 * margin);
         QImage glow(logical * dpr, QImage::Format_RGBA64_Premultiplied);

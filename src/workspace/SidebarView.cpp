@@ -50,9 +50,8 @@ public:
 
     void watch(CategoryHeader *header)
     {
-        connect(header, &CategoryHeader::lookChanged, this, [this, header] {
-            update(header->glowRect().translated(header->mapTo(this, QPoint(0, 0))));
-        });
+        connect(header, &CategoryHeader::lookChanged, this,
+                [this, header] { update(header->glowRect().translated(header->mapTo(this, QPoint(0, 0)))); });
     }
 
 protected:
@@ -254,7 +253,8 @@ void SidebarView::rebuild()
         if (!section.header) {
             section.headerRow = new QWidget(m_column);
             auto *rowLayout = new QHBoxLayout(section.headerRow);
-            rowLayout->setContentsMargins(kCategoryHeaderPaddingX, kCategoryHeaderPaddingTop, kCategoryHeaderPaddingX, 0);
+            rowLayout->setContentsMargins(kCategoryHeaderPaddingX, kCategoryHeaderPaddingTop, kCategoryHeaderPaddingX,
+                                          0);
             const QString name = category.category;
             section.header = new CategoryHeader(name, categoryAccent(name), isCollapsedNow, [this, name] {
                 toggleCategory(name);
@@ -284,7 +284,8 @@ void SidebarView::rebuild()
             if (!section.grid) {
                 section.grid = new QWidget(m_column);
                 section.gridLayout = new QGridLayout(section.grid);
-                section.gridLayout->setContentsMargins(kGridPaddingX, kGridPaddingTop, kGridPaddingX, kGridPaddingBottom);
+                section.gridLayout->setContentsMargins(kGridPaddingX, kGridPaddingTop, kGridPaddingX,
+                                                       kGridPaddingBottom);
                 section.gridLayout->setHorizontalSpacing(kGridSpacing);
                 section.gridLayout->setVerticalSpacing(kGridSpacing);
                 // Two equal columns, also in a section with a single preset.
@@ -348,9 +349,8 @@ void SidebarView::fillGrid(Section &section, const QList<FlarePreset> &presets)
 PresetThumbnail *SidebarView::makeThumbnail(const FlarePreset &preset, bool isUserPreset)
 {
     auto *thumbnail = new PresetThumbnail(preset, isUserPreset);
-    connect(thumbnail, &PresetThumbnail::activated, this, [this, thumbnail] {
-        m_model.addFlare(thumbnail->preset().id, EditorViewModel::kDefaultFlarePosition);
-    });
+    connect(thumbnail, &PresetThumbnail::activated, this,
+            [this, thumbnail] { m_model.addFlare(thumbnail->preset().id, EditorViewModel::kDefaultFlarePosition); });
     connect(thumbnail, &PresetThumbnail::deleteRequested, this,
             [this, thumbnail] { requestDelete(thumbnail->preset()); });
     connect(thumbnail, &PresetThumbnail::pictureOutdated, this, [this] {

@@ -97,9 +97,8 @@ TEST_F(PresetThumbnailCacheTest, PicturesArriveFromWorkersAndEqualTheDirectRende
     for (qsizetype i : indices)
         requests.append(PresetThumbnailCache::request(builtIn(i), kPixels, 2));
     QList<QByteArray> arrived;
-    QObject::connect(&cache, &PresetThumbnailCache::pictureReady, [&arrived](const QByteArray &key) {
-        arrived.append(key);
-    });
+    QObject::connect(&cache, &PresetThumbnailCache::pictureReady,
+                     [&arrived](const QByteArray &key) { arrived.append(key); });
 
     cache.setWanted(requests);
     EXPECT_TRUE(cache.picture(requests.first().key).isNull()) << "nothing is drawn on the calling thread";

@@ -390,7 +390,7 @@ TEST_F(SidebarViewTest, TilesOnScreenAreDrawnFirst)
 
     QList<QByteArray> arrived;
     QObject::connect(&sidebar->thumbnailCache(), &PresetThumbnailCache::pictureReady,
-            [&arrived](const QByteArray &key) { arrived.append(key); });
+                     [&arrived](const QByteArray &key) { arrived.append(key); });
     QDeadlineTimer deadline(60'000);
     const int enough = int(onScreen.size()) + 2; // those drawn before the scroll may finish first
     while (arrived.size() < enough && !deadline.hasExpired())
@@ -435,7 +435,8 @@ TEST_F(SidebarViewTest, ADesignEditRedrawsOnlyThePresetUnderDesign)
 TEST_F(SidebarViewTest, SavedAndImportedPresetsAppearOnTheNextRevision)
 {
     const qsizetype before = sidebar->thumbnails().size();
-    ASSERT_TRUE(UserPresetStore::save(userPreset(QStringLiteral("late"), QStringLiteral("Late"), QStringLiteral("Zed"))));
+    ASSERT_TRUE(
+        UserPresetStore::save(userPreset(QStringLiteral("late"), QStringLiteral("Late"), QStringLiteral("Zed"))));
     EXPECT_EQ(sidebar->thumbnails().size(), before) << "the list announces nothing by itself";
     engine->setDraftRevision(engine->draftRevision() + 1);
     EXPECT_EQ(sidebar->thumbnails().size(), before + 1);
