@@ -164,6 +164,12 @@ const QList<State> &states()
              scroll.verticalScrollBar()->setValue(mine->mapTo(scroll.widget(), QPoint(0, 0)).y() - 400);
              scene.settle();
              QTest::mouseMove(mine, QPoint(40, 30));
+             if (!mine->isHovering()) {
+                 // The offscreen platform does not always turn a move into an enter.
+                 const QPointF local(40, 30);
+                 QEnterEvent enter(local, local, mine->mapToGlobal(local));
+                 QApplication::sendEvent(mine, &enter);
+             }
              QTest::qWait(2 * PresetThumbnail::kHoverMs);
          }},
         {"delete-alert",
