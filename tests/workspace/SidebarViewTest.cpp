@@ -142,7 +142,7 @@ TEST_F(SidebarViewTest, ASectionNamedWithABarCannotBeCollapsed)
 
 TEST_F(SidebarViewTest, ClickingAHeaderCollapsesItsSectionWhichLosesItsGrid)
 {
-    const qsizetype sunPresets = FlarePreset::categorized().at(1).presets.size();
+    const QList<FlarePreset> sunPresets = FlarePreset::categorized().at(1).presets;
     const qsizetype all = sidebar->thumbnails().size();
     EXPECT_EQ(titles(sidebar->headers()), (QStringList{"Sci-Fi", "Sun", "Elements", "Sky"}));
 
@@ -151,8 +151,8 @@ TEST_F(SidebarViewTest, ClickingAHeaderCollapsesItsSectionWhichLosesItsGrid)
     EXPECT_EQ(AppSettings::collapsedCategories(), QStringLiteral("Sun"));
     EXPECT_EQ(sidebar->header(QStringLiteral("Sun")), sun) << "the header stays, to animate";
     EXPECT_TRUE(sun->isCollapsed());
-    EXPECT_EQ(sidebar->thumbnails().size(), all - sunPresets);
-    for (const FlarePreset &preset : FlarePreset::categorized().at(1).presets)
+    EXPECT_EQ(sidebar->thumbnails().size(), all - sunPresets.size());
+    for (const FlarePreset &preset : sunPresets)
         EXPECT_FALSE(sidebar->thumbnail(preset.id)) << preset.id.toStdString();
 
     // The next header follows 4 points below the collapsed one.
