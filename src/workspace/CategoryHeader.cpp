@@ -39,8 +39,13 @@ int glowMargin()
     return int(std::ceil(3 * sigmaOf(kMaxGlowRadius)));
 }
 
+// Exactly `a` and `b` at the ends, so a settled look is exactly its state's look.
 double mix(double a, double b, double t)
 {
+    if (t <= 0)
+        return a;
+    if (t >= 1)
+        return b;
     return a + (b - a) * t;
 }
 

@@ -442,3 +442,34 @@ TEST_F(SidebarViewTest, SavedAndImportedPresetsAppearOnTheNextRevision)
     EXPECT_EQ(sidebar->thumbnails().size(), before + 1);
     EXPECT_EQ(titles(sidebar->headers()).last(), QStringLiteral("Zed"));
 }
+
+TEST_F(SidebarViewTest, HeadersAndTilesEaseIntoTheirHoverAndCollapsedLooks)
+{
+    CategoryHeader *sun = sidebar->header(QStringLiteral("Sun"));
+    ASSERT_TRUE(sun);
+    EXPECT_EQ(sun->currentLook(), CategoryHeader::look(false, false));
+    const QPointF inside(20, 10);
+    QEnterEvent enter(inside, inside, sun->mapToGlobal(inside));
+    QApplication::sendEvent(sun, &enter);
+    EXPECT_TRUE(sun->isHovering());
+    QTest::qWait(CategoryHeader::kHoverMs + 100);
+    EXPECT_EQ(sun->currentLook(), CategoryHeader::look(false, true));
+
+    sun->click();
+    QTest::qWait(CategoryHeader::kCollapseMs + 100);
+    EXPECT_EQ(sun->currentLook(), CategoryHeader::look(true, true));
+    EXPECT_EQ(sun->currentLook().chevronAngle, -90);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(sun, &leave);
+    QTest::qWait(CategoryHeader::kHoverMs + 100);
+    EXPECT_EQ(sun->currentLook(), CategoryHeader::look(true, false));
+
+    PresetThumbnail *tile = sidebar->thumbnails().first();
+    QEnterEvent enterTile(inside, inside, tile->mapToGlobal(inside));
+    QApplication::sendEvent(tile, &enterTile);
+    EXPECT_TRUE(tile->isHovering());
+    QEvent leaveTile(QEvent::Leave);
+    QApplication::sendEvent(tile, &leaveTile);
+    EXPECT_FALSE(tile->isHovering());
+}
