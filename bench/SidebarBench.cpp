@@ -17,7 +17,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -72,12 +74,20 @@ void coldFillVisible(benchmark::State &state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
 
-        sidebar->show();
-        QCoreApplication::processEvents();
-        QList<PresetThumbnail *> onScreen = sidebar->visibleThumbnails();
-        while (!allHavePictures(onScreen)) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            onScreen = sidebar->visibleThumbnails();
+        // Run as the application runs: in an event loop, until the last picture on screen is in.
+        QList<PresetThumbnail *> onScreen;
+        {
+            QEventLoop loop;
+            const auto check = [&] {
+                onScreen = sidebar->visibleThumbnails();
+                if (!onScreen.isEmpty() && allHavePictures(onScreen))
+                    loop.quit();
+            };
+            QObject::connect(&sidebar->thumbnailCache(), &PresetThumbnailCache::pictureReady, &loop, check,
+                             Qt::QueuedConnection);
+            sidebar->show();
+            QTimer::singleShot(0, &loop, check);
+            loop.exec();
         }
 
         state.PauseTiming();

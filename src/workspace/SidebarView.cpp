@@ -498,8 +498,10 @@ void SidebarView::paintEvent(QPaintEvent *event)
 void SidebarView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The screen's pixel ratio is known now; the layout settles before the queue is made.
-    QMetaObject::invokeMethod(this, &SidebarView::refreshPictures, Qt::QueuedConnection);
+    // The screen's pixel ratio is known now and the tiles are laid out: start drawing before
+    // the first paint. A second pass, once the layout has settled, corrects the order.
+    refreshPictures();
+    scheduleThumbnails();
 }
 
 bool SidebarView::eventFilter(QObject *watched, QEvent *event)
