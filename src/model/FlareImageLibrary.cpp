@@ -12,6 +12,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace vantrel {
@@ -33,6 +34,7 @@ struct Caches {
     QMutex mutex;
     QHash<ThumbnailKey, QImage> thumbnails;
     QHash<QString, QImage> sprites;
+    std::atomic<int> spriteDecodes{0};
 };
 
 Caches &caches()
@@ -158,6 +160,7 @@ std::optional<QImage> FlareImageLibrary::spriteImage(const QString &fileName)
     if (!file.isFile())
         return std::nullopt;
     QImage image = ImageReader::readFile(file.absoluteFilePath());
+    ++caches().spriteDecodes;
     if (image.isNull())
         return std::nullopt;
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
@@ -166,6 +169,17 @@ std::optional<QImage> FlareImageLibrary::spriteImage(const QString &fileName)
     if (slot == caches().sprites.end())
         slot = caches().sprites.insert(fileName, std::move(image));
     return *slot;
+}
+
+int FlareImageLibrary::spriteDecodes()
+{
+    return caches().spriteDecodes.load();
+}
+
+void FlareImageLibrary::dropSpriteImages()
+{
+    QMutexLocker lock(&caches().mutex);
+    caches().sprites.clear();
 }
 
 } // namespace vantrel

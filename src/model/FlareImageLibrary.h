@@ -52,6 +52,11 @@ public:
     // QImage::Format_ARGB32_Premultiplied, ready for additive drawing. Names that would leave
     // the folder (a path separator, "." or "..") are refused.
     static std::optional<QImage> spriteImage(const QString &fileName);
+    // How many sprite files have been decoded in this process.
+    static int spriteDecodes();
+    // Forgets the decoded sprite images, so that the next requests decode again: for
+    // measuring a cold start. The program itself never calls it.
+    static void dropSpriteImages();
 
     // The date given to a file whose modification date cannot be read.
     static QDateTime distantPast();

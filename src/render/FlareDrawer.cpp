@@ -112,7 +112,8 @@ void FlareDrawer::draw(DrawingContext &context) const
     if (m_preset.elements.isEmpty() || !(m_containerSize.width() > 0))
         return;
     const Frame f = frame();
-    for (const FlareElement &element : m_preset.elements) {
+    const qsizetype drawn = drawnElementCount(m_preset);
+    for (const FlareElement &element : m_preset.elements.first(drawn)) {
         DrawingContext copy = context;
         copy.setBlendMode(BlendMode::plusLighter);
         copy.drawLayer([&](DrawingContext &layer) {
@@ -183,6 +184,32 @@ QList<FlareDrawer::ChainEntry> FlareDrawer::chainEntries(const FlareElement &ele
     for (std::int64_t i = 0; i < count; ++i)
         entries.append(chainEntry(i, n, seed, j, 1.0 - element.chainOffset, element));
     return entries;
+}
+
+std::int64_t FlareDrawer::drawingCount(const FlareElement &element)
+{
+    switch (element.kind) {
+    case FlareElement::Kind::ghosts:
+    case FlareElement::Kind::hexGhosts:
+    case FlareElement::Kind::dashes:
+        if (!element.chainCount)
+            return std::int64_t(kChainTable.size());
+        return std::clamp<std::int64_t>(*element.chainCount, 1, kMaxChainCount);
+    default:
+        return 1;
+    }
+}
+
+qsizetype FlareDrawer::drawnElementCount(const FlarePreset &preset)
+{
+    const qsizetype limit = std::min(preset.elements.size(), kMaxElements);
+    std::int64_t drawings = 0;
+    for (qsizetype i = 0; i < limit; ++i) {
+        drawings += drawingCount(preset.elements[i]);
+        if (drawings > kMaxDrawings)
+            return i;
+    }
+    return limit;
 }
 
 QSizeF FlareDrawer::pixelSize(const QImage &image)

@@ -56,8 +56,15 @@ public:
         double opacity = 0;
     };
 
-    // A chain holds at most this many entries, whatever a preset file says.
-    static constexpr std::int64_t kMaxChainCount = 1024;
+    // The most work one preset can cause, whatever its file says, so that no preset can stall
+    // a thumbnail, the canvas or an export. A chain holds at most kMaxChainCount entries (the
+    // designer offers up to 16); at most kMaxElements elements are drawn, and elements stop
+    // being drawn once the flare's shapes and sprites (one per chain entry, one for any other
+    // element) would exceed kMaxDrawings. The built-ins stay far inside: 41 elements and 82
+    // drawings at most.
+    static constexpr std::int64_t kMaxChainCount = 64;
+    static constexpr qsizetype kMaxElements = 128;
+    static constexpr std::int64_t kMaxDrawings = 512;
     // The blend mode each flare is composited onto the photo with.
     static constexpr BlendMode compositeBlendMode = BlendMode::screen;
 
@@ -87,6 +94,11 @@ public:
     static std::optional<double> elementAlpha(const FlareElement &element, double brightness);
 
     static QList<ChainEntry> chainEntries(const FlareElement &element, double seed);
+    // How many shapes or sprites the element draws at most: its chain entries for a chain
+    // kind, else one.
+    static std::int64_t drawingCount(const FlareElement &element);
+    // How many of the preset's elements, from the first, are drawn within the bounds above.
+    static qsizetype drawnElementCount(const FlarePreset &preset);
     static ChainEntry chainEntry(std::int64_t i, std::int64_t n, double seed, double jitterAmount,
                                  double oneMinusOffset, const FlareElement &element);
 

@@ -406,3 +406,41 @@ TEST(FlareComposite, ExportsFromEveryWorkerThreadAtOnceFinish)
         EXPECT_LE(worst, 3);
     }
 }
+
+TEST(FlareComposite, PresetsDrawOnlyWithinTheWorkBounds)
+{
+    // Fillers at the light, then one marker element far from it (beyond the optical centre);
+    // the marker shows only while the fillers leave room within the bounds.
+    auto fillers = [](qsizetype count, Kind kind, std::int64_t chainCount) {
+        QList<FlareElement> elements;
+        for (qsizetype i = 0; i < count; ++i) {
+            FlareElement e = make(kind, 0.01, 1, 0.01);
+            if (kind == Kind::ghosts) {
+                e.chainCount = chainCount;
+                e.spread = 0;
+            }
+            elements.append(e);
+        }
+        elements.append(make(Kind::core, 0.3, -1));
+        return elements;
+    };
+    const std::int64_t perChain = FlareDrawer::kMaxChainCount;
+    const qsizetype chainsFilling = qsizetype(FlareDrawer::kMaxDrawings / perChain);
+    const struct {
+        const char *what;
+        QList<FlareElement> elements;
+        bool markerDrawn;
+    } cases[] = {
+        {"as many elements as allowed", fillers(FlareDrawer::kMaxElements - 1, Kind::core, 0), true},
+        {"one element too many", fillers(FlareDrawer::kMaxElements, Kind::core, 0), false},
+        {"chains leaving room", fillers(chainsFilling - 1, Kind::ghosts, perChain), true},
+        {"chains using up every drawing", fillers(chainsFilling, Kind::ghosts, perChain), false},
+        {"chains counted far beyond the cap", fillers(chainsFilling, Kind::ghosts, 100000), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Registered preset(QStringLiteral("bounded"), c.elements);
+        const QImage image = flaresOnly({flare(QStringLiteral("bounded"), {0.25, 0.5})});
+        EXPECT_EQ(sum(image, QRect(280, 180, 40, 40)) > 0, c.markerDrawn);
+    }
+}
