@@ -153,8 +153,9 @@ Stripe compressStripe(const QImage &image, int bpp, int y0, int y1, bool first, 
 {
     Stripe stripe;
     const int length = image.width() * bpp;
-    std::vector<std::uint8_t> prior(std::size_t(length), 0), row(std::size_t(length));
-    std::vector<std::uint8_t> filtered(std::size_t(length) + 1);
+    std::vector<std::uint8_t> prior(static_cast<std::size_t>(length), 0);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(length), 0);
+    std::vector<std::uint8_t> filtered(static_cast<std::size_t>(length) + 1);
     std::array<std::vector<std::uint8_t>, 5> candidates;
     for (auto &c : candidates)
         c.resize(std::size_t(length));
@@ -170,7 +171,7 @@ Stripe compressStripe(const QImage &image, int bpp, int y0, int y1, bool first, 
         data.append(char(0x78));
         data.append(char(0x5e));
     }
-    std::vector<std::uint8_t> out(std::size_t(deflateBound(&z, uLong(length + 1))) + 64);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(deflateBound(&z, uLong(length + 1))) + 64);
     bool ok = true;
     auto pump = [&](const std::uint8_t *input, std::size_t size, int flush) {
         z.next_in = const_cast<Bytef *>(input);
@@ -237,7 +238,7 @@ QByteArray PngEncoder::encode(const QImage &source, int threads)
     const std::int64_t rowBytes = std::int64_t(width) * bpp + 1;
     const int rowsPerStripe = int(std::clamp<std::int64_t>(kStripeBytes / rowBytes, 1, height));
     const int stripeCount = (height + rowsPerStripe - 1) / rowsPerStripe;
-    std::vector<Stripe> stripes(std::size_t(stripeCount));
+    std::vector<Stripe> stripes(static_cast<std::size_t>(stripeCount));
     RenderThreads::run(
         stripeCount,
         [&](int i) {
