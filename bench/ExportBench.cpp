@@ -4,6 +4,7 @@
 #include "BenchSupport.h"
 #include "engine/EditorViewModel.h"
 #include "engine/ExportEncoder.h"
+#include "engine/PngEncoder.h"
 #include "render/PixelCompositing.h"
 
 #include <QBuffer>
@@ -64,6 +65,14 @@ void encode(benchmark::State &state, vantrel::DesktopServices::ImageFormat forma
     state.counters["MiB"] = double(bytes) / (1024 * 1024);
 }
 
+// The PNG encoder on a given number of threads; on one, its cost in core time.
+void exportPngEncodeThreads(benchmark::State &state)
+{
+    const QImage &image = scene().rendered;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vantrel::PngEncoder::encode(image, int(state.range(0))).size());
+}
+
 // The previous PNG encoder, for comparison: Qt's serial writer at the same zlib level.
 void exportPngEncodeSerial(benchmark::State &state)
 {
@@ -107,6 +116,7 @@ BENCHMARK(floorScreen)->Name("Floor/screen8/6000x4000")->Unit(benchmark::kMillis
 BENCHMARK(exportRender)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
 BENCHMARK(exportJpegEncode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(exportPngEncode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(exportPngEncodeThreads)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
 BENCHMARK(exportPngEncodeSerial)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -21,7 +21,9 @@ namespace vantrel {
 // successes only, so a failed request is tried again next time.
 //
 // Thread-safe: the renderer asks for spriteImage() on every draw, also from worker threads.
-// Decoding happens outside the lock; a cached image is returned as an implicitly shared copy.
+// Decoding happens outside the lock, once per sprite: a thread asking for a sprite another
+// thread is decoding waits for that image. A cached image is returned as an implicitly shared
+// copy.
 class FlareImageLibrary {
 public:
     struct ImageInfo {
