@@ -163,8 +163,9 @@ BENCHMARK_CAPTURE(exportOneFlare, warm, false)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Every built-in alone at 6000 x 4000 (sprites warm), to compare their costs:
-//   render_bench --benchmark_filter=BuiltIn --benchmark_repetitions=3
+// Every built-in alone at 6000 x 4000 (sprites warm), on one thread, to compare their costs
+// (on one thread other work on the machine disturbs the comparison least):
+//   render_bench --benchmark_filter=BuiltIn --benchmark_repetitions=5
 void exportBuiltIn(benchmark::State &state, const QString &id)
 {
     const QSize size(6000, 4000);
@@ -172,7 +173,7 @@ void exportBuiltIn(benchmark::State &state, const QString &id)
     const QList<FlareInstance> flares = {flare(qPrintable(id), {0.3, 0.35})};
     ExportRenderView::render(QImage(), QSize(600, 400), flares, QPointF(0.5, 0.5));
     for (auto _ : state) {
-        const QImage image = ExportRenderView::render(photo, size, flares, QPointF(0.5, 0.5));
+        const QImage image = ExportRenderView::render(photo, size, flares, QPointF(0.5, 0.5), false, 1);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
@@ -188,7 +189,7 @@ int main(int argc, char **argv)
                                      preset.id)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
-            ->Iterations(2);
+            ->Iterations(1);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

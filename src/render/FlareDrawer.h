@@ -86,6 +86,18 @@ public:
     Frame frame() const;
     void drawElement(const FlareElement &element, DrawingContext &layer, const Frame &frame) const;
 
+    // Faint sprite drawings magnified at least kReducedMagnification times (device pixels per
+    // sprite pixel) are drawn at a reduced resolution and enlarged: a bilinearly magnified
+    // sprite holds no detail finer than its own pixels, so filtering once more only softens
+    // its sharpest edges a little, and at such opacities by a few 8-bit steps at most. The
+    // divisor keeps them magnified at least twice at the reduced resolution.
+    static constexpr double kReducedMagnification = 4.0;
+    static constexpr double kReducedMaxOpacity = 0.25;
+    static constexpr int kMaxReduction = 8;
+    // The resolution divisor for one sprite drawing under a transform of `deviceScale`: 1
+    // unless it is faint and strongly magnified.
+    static int reduction(const SpriteDrawing &drawing, QSizeF imagePixelSize, double deviceScale);
+
     // 1 with the light within 1 % of the border or outside, 0 from 5 % inward, smoothstep
     // between.
     static double edgeProximity(QPointF normalisedPosition);
@@ -114,9 +126,15 @@ public:
                            double height);
 
 private:
+    // Which of an element's sprite drawings to draw: all, those drawn at full resolution, or
+    // those drawn at a reduced one (judged by reduction() under `deviceScale`, the device
+    // pixels per unit of the flare's context). Procedural shapes belong to the full part.
+    enum class SpritePart { all, full, reduced };
+    void drawElementPart(const FlareElement &element, DrawingContext &layer, const Frame &frame, SpritePart part,
+                         double deviceScale) const;
     void drawProcedural(const FlareElement &element, DrawingContext &layer, const Frame &frame, double alpha) const;
     void drawSpriteElement(const FlareElement &element, DrawingContext &layer, const Frame &frame, double alpha,
-                           const QImage &image) const;
+                           const QImage &image, SpritePart part, double deviceScale) const;
     static void drawEdgeGlow(DrawingContext &context, double width, double height, double strength,
                              const FlareElement &element);
     static void drawDashBar(DrawingContext &context, double radius, const QRectF &bar, const Shading &gradient,

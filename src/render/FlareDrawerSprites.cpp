@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace vantrel {
 
@@ -13,33 +12,6 @@ namespace {
 
 using Kind = FlareElement::Kind;
 constexpr double kPi = 3.14159265358979323846;
-
-// Faint sprites magnified at least this much (device pixels per sprite pixel) are drawn at a
-// reduced resolution that still magnifies them twice: a bilinearly magnified sprite holds no
-// detail finer than its own pixels, and at such opacities the difference between filtering
-// once and twice stays below one 8-bit step.
-constexpr double kReducedMagnification = 4.0;
-constexpr double kReducedMaxOpacity = 0.25;
-constexpr int kMaxReduction = 8;
-
-// The resolution divisor for an element's sprite drawings: 1 unless every drawing is faint
-// and strongly magnified.
-int reduction(const QList<FlareDrawer::SpriteDrawing> &drawings, QSizeF pixelSize, const QTransform &transform)
-{
-    if (drawings.isEmpty() || !(pixelSize.width() > 0) || !(pixelSize.height() > 0))
-        return 1;
-    const double deviceScale = std::sqrt(std::abs(transform.determinant()));
-    double magnification = std::numeric_limits<double>::infinity();
-    for (const FlareDrawer::SpriteDrawing &d : drawings) {
-        if (!(d.opacity <= kReducedMaxOpacity))
-            return 1;
-        magnification = std::min({magnification, std::abs(d.width) * deviceScale / pixelSize.width(),
-                                  std::abs(d.height) * deviceScale / pixelSize.height()});
-    }
-    if (!(magnification >= kReducedMagnification))
-        return 1;
-    return std::min(int(magnification / 2.0), kMaxReduction);
-}
 
 } // namespace
 
@@ -119,31 +91,29 @@ void FlareDrawer::drawSprite(DrawingContext &context, QPointF center, double ang
     context.draw(image, QRectF(-width / 2, -height / 2, width, height));
 }
 
+int FlareDrawer::reduction(const SpriteDrawing &d, QSizeF pixelSize, double deviceScale)
+{
+    if (!(d.opacity <= kReducedMaxOpacity) || !(pixelSize.width() > 0) || !(pixelSize.height() > 0))
+        return 1;
+    const double magnification = std::min(std::abs(d.width) * deviceScale / pixelSize.width(),
+                                          std::abs(d.height) * deviceScale / pixelSize.height());
+    if (!(magnification >= kReducedMagnification))
+        return 1;
+    return std::min(int(magnification / 2.0), kMaxReduction);
+}
+
 void FlareDrawer::drawSpriteElement(const FlareElement &element, DrawingContext &layer, const Frame &f, double alpha,
-                                    const QImage &image) const
+                                    const QImage &image, SpritePart part, double deviceScale) const
 {
     const QSizeF size = pixelSize(image);
-    const QList<SpriteDrawing> drawings = spriteDrawings(element, f, size, alpha);
-    auto drawAll = [&](DrawingContext &into) {
-        for (const SpriteDrawing &d : drawings) {
-            DrawingContext copy = into;
-            copy.setBlendMode(BlendMode::plusLighter);
-            copy.setOpacity(d.opacity);
-            copy.drawLayer([&](DrawingContext &sub) { drawSprite(sub, d.center, d.angle, image, d.width, d.height); });
-        }
-    };
-    const int divisor = reduction(drawings, size, layer.transform());
-    if (divisor <= 1) {
-        drawAll(layer);
-        return;
+    for (const SpriteDrawing &d : spriteDrawings(element, f, size, alpha)) {
+        if (part != SpritePart::all && (reduction(d, size, deviceScale) > 1) != (part == SpritePart::reduced))
+            continue;
+        DrawingContext copy = layer;
+        copy.setBlendMode(BlendMode::plusLighter);
+        copy.setOpacity(d.opacity);
+        copy.drawLayer([&](DrawingContext &sub) { drawSprite(sub, d.center, d.angle, image, d.width, d.height); });
     }
-    // Added together at the reduced resolution and enlarged once.
-    DrawingContext copy = layer;
-    copy.setBlendMode(BlendMode::plusLighter);
-    copy.drawReducedLayer(divisor, [&](DrawingContext &reduced) {
-        reduced.setBlendMode(BlendMode::plusLighter);
-        drawAll(reduced);
-    });
 }
 
 } // namespace vantrel

@@ -197,24 +197,32 @@ void PixelCompositing::compositeEnlarged(QImage &dst, QPoint dstOrigin, const QI
             continue;
         const float w0 = r0 ? (1 - wy) * o : 0.0f;
         const float w1 = r1 ? wy * o : 0.0f;
-        bool any = false;
-        for (int i = 0; i < 4 * sw; ++i) {
-            const float value = (r0 ? float(r0[i]) * w0 : 0.0f) + (r1 ? float(r1[i]) * w1 : 0.0f);
-            l[i] = value;
-            any = any || value > 0.0f;
-        }
-        if (!any)
+        for (int i = 0; i < 4 * sw; ++i)
+            l[i] = (r0 ? float(r0[i]) * w0 : 0.0f) + (r1 ? float(r1[i]) * w1 : 0.0f);
+        // Only the device pixels whose samples reach a source pixel that is not transparent:
+        // magnified sprites spread along an axis leave most of their bounds empty.
+        int first = 0, last = sw - 1;
+        while (first <= last && l[4 * first] == 0.0f && l[4 * first + 1] == 0.0f && l[4 * first + 2] == 0.0f &&
+               l[4 * first + 3] == 0.0f)
+            ++first;
+        if (first > last)
             continue;
-        for (int x = 0; x < n; ++x) {
+        while (l[4 * last] == 0.0f && l[4 * last + 1] == 0.0f && l[4 * last + 2] == 0.0f && l[4 * last + 3] == 0.0f)
+            --last;
+        // Padded source index p = i + 1; device pixel x reads p = column[x] and column[x] + 1.
+        const int x0 = int(std::lower_bound(column.begin(), column.end(), first) - column.begin());
+        const int x1 = int(std::upper_bound(column.begin(), column.end(), last + 1) - column.begin());
+        if (x0 >= x1)
+            continue;
+        auto *d = reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) +
+                  4 * (rect.left() + x0 - dstOrigin.x());
+        for (int x = x0; x < x1; ++x) {
             const float *a = line.data() + 4 * column[std::size_t(x)];
             const float wx = columnWeight[std::size_t(x)];
             for (int c = 0; c < 4; ++c)
                 samples[std::size_t(4 * x + c)] = a[c] + (a[4 + c] - a[c]) * wx;
         }
-
-        auto *d =
-            reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (rect.left() - dstOrigin.x());
-        blendFloatSpan(d, samples.data(), n, mode);
+        blendFloatSpan(d, samples.data() + 4 * x0, x1 - x0, mode);
     }
 }
 
@@ -279,6 +287,8 @@ void PixelCompositing::drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip
         }
         if (!any)
             continue;
+        auto *d =
+            reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (area.left() - dstOrigin.x());
         for (int i = 0; i < n; ++i) {
             const float *a = blended.data() + 4 * (column[std::size_t(i)] - firstColumn);
             const float wx = columnWeight[std::size_t(i)];
@@ -286,8 +296,6 @@ void PixelCompositing::drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip
             for (int c = 0; c < 4; ++c)
                 line[std::size_t(4 * i + c)] = (a[c] + (a[4 + c] - a[c]) * wx) * k;
         }
-        auto *d =
-            reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (area.left() - dstOrigin.x());
         blendFloatSpan(d, line.data(), n, mode);
     }
 }
