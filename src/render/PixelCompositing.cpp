@@ -54,6 +54,21 @@ inline void blendFloatSpan(std::uint16_t *d, const float *s, int n, BlendMode mo
     }
 }
 
+#if defined(__SSE2__)
+// Adds one filtered sample (R, G, B, A floats on the 16-bit scale) to a 16-bit pixel, rounding
+// and saturating exactly as blendFloatSpan's plusLighter does.
+inline void addSample(std::uint16_t *pixel, __m128 sample)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(pixel));
+    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(d, zero)), sample), _mm_set1_ps(0.5f));
+    // Truncated to 0..65535, then packed to unsigned 16 bits through the signed range.
+    const __m128i v = _mm_sub_epi32(_mm_cvttps_epi32(_mm_min_ps(sum, _mm_set1_ps(65535.0f))), _mm_set1_epi32(32768));
+    const __m128i packed = _mm_xor_si128(_mm_packs_epi32(v, v), _mm_set1_epi16(short(0x8000)));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(pixel), packed);
+}
+#endif
+
 // 8 x 8 ordered-dither thresholds, as fractions of one 8-bit step in (0, 1).
 struct DitherTable {
     float value[8][8];
@@ -216,6 +231,18 @@ void PixelCompositing::compositeEnlarged(QImage &dst, QPoint dstOrigin, const QI
             continue;
         auto *d = reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) +
                   4 * (rect.left() + x0 - dstOrigin.x());
+#if defined(__SSE2__)
+        if (mode == BlendMode::plusLighter) {
+            for (int x = x0; x < x1; ++x) {
+                const float *a = line.data() + 4 * column[std::size_t(x)];
+                const __m128 left = _mm_loadu_ps(a), right = _mm_loadu_ps(a + 4);
+                const __m128 sample =
+                    _mm_add_ps(left, _mm_mul_ps(_mm_sub_ps(right, left), _mm_set1_ps(columnWeight[std::size_t(x)])));
+                addSample(d + 4 * (x - x0), sample);
+            }
+            continue;
+        }
+#endif
         for (int x = x0; x < x1; ++x) {
             const float *a = line.data() + 4 * column[std::size_t(x)];
             const float wx = columnWeight[std::size_t(x)];
@@ -289,6 +316,19 @@ void PixelCompositing::drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip
             continue;
         auto *d =
             reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (area.left() - dstOrigin.x());
+#if defined(__SSE2__)
+        if (mode == BlendMode::plusLighter) {
+            for (int i = 0; i < n; ++i) {
+                const float *a = blended.data() + 4 * (column[std::size_t(i)] - firstColumn);
+                const __m128 left = _mm_loadu_ps(a), right = _mm_loadu_ps(a + 4);
+                const __m128 sample =
+                    _mm_mul_ps(_mm_add_ps(left, _mm_mul_ps(_mm_sub_ps(right, left), _mm_set1_ps(columnWeight[std::size_t(i)]))),
+                               _mm_set1_ps(columnCover[std::size_t(i)]));
+                addSample(d + 4 * i, sample);
+            }
+            continue;
+        }
+#endif
         for (int i = 0; i < n; ++i) {
             const float *a = blended.data() + 4 * (column[std::size_t(i)] - firstColumn);
             const float wx = columnWeight[std::size_t(i)];
