@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -200,6 +201,19 @@ void PixelCompositing::compositeEnlarged(QImage &dst, QPoint dstOrigin, const QI
     std::vector<float> line(std::size_t(4 * (sw + 2)), 0.0f);
     std::vector<float> samples(static_cast<std::size_t>(4 * n));
     float *l = line.data() + 4;
+    // The first and last pixel that is not transparent in each source row: magnified sprites
+    // spread along an axis leave most of their bounds empty, and only what lies between needs
+    // enlarging.
+    std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(sh));
+    for (int j = 0; j < sh; ++j) {
+        const auto *row = reinterpret_cast<const std::uint64_t *>(src.constScanLine(j));
+        int first = 0, last = sw - 1;
+        while (first <= last && row[first] == 0)
+            ++first;
+        while (last >= first && row[last] == 0)
+            --last;
+        spans[std::size_t(j)] = {first, last};
+    }
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         const float v = (float(y) + 0.5f) * inverse - 0.5f - float(srcOrigin.y());
         const float fv = std::floor(v);
@@ -212,18 +226,31 @@ void PixelCompositing::compositeEnlarged(QImage &dst, QPoint dstOrigin, const QI
             continue;
         const float w0 = r0 ? (1 - wy) * o : 0.0f;
         const float w1 = r1 ? wy * o : 0.0f;
-        for (int i = 0; i < 4 * sw; ++i)
-            l[i] = (r0 ? float(r0[i]) * w0 : 0.0f) + (r1 ? float(r1[i]) * w1 : 0.0f);
-        // Only the device pixels whose samples reach a source pixel that is not transparent:
-        // magnified sprites spread along an axis leave most of their bounds empty.
-        int first = 0, last = sw - 1;
-        while (first <= last && l[4 * first] == 0.0f && l[4 * first + 1] == 0.0f && l[4 * first + 2] == 0.0f &&
-               l[4 * first + 3] == 0.0f)
-            ++first;
+        int first = sw, last = -1;
+        for (const int j : {j0, j0 + 1}) {
+            if (j >= 0 && j < sh) {
+                first = std::min(first, spans[std::size_t(j)].first);
+                last = std::max(last, spans[std::size_t(j)].second);
+            }
+        }
         if (first > last)
             continue;
-        while (l[4 * last] == 0.0f && l[4 * last + 1] == 0.0f && l[4 * last + 2] == 0.0f && l[4 * last + 3] == 0.0f)
-            --last;
+        // Blend the two rows between those pixels; the pixel on either side (which the
+        // sampling below may read) is cleared of what an earlier row left there.
+        float *out = l + 4 * first;
+        const int count = 4 * (last - first + 1);
+        if (r0 && r1) {
+            const std::uint16_t *a = r0 + 4 * first, *b = r1 + 4 * first;
+            for (int i = 0; i < count; ++i)
+                out[i] = float(a[i]) * w0 + float(b[i]) * w1;
+        } else {
+            const std::uint16_t *a = (r0 ? r0 : r1) + 4 * first;
+            const float w = r0 ? w0 : w1;
+            for (int i = 0; i < count; ++i)
+                out[i] = float(a[i]) * w;
+        }
+        std::fill_n(l + 4 * (first - 1), 4, 0.0f);
+        std::fill_n(l + 4 * (last + 1), 4, 0.0f);
         // Padded source index p = i + 1; device pixel x reads p = column[x] and column[x] + 1.
         const int x0 = int(std::lower_bound(column.begin(), column.end(), first) - column.begin());
         const int x1 = int(std::upper_bound(column.begin(), column.end(), last + 1) - column.begin());
