@@ -1,12 +1,41 @@
 #include "render/FlareInstanceView.h"
 
 #include "render/PixelCompositing.h"
+#include "render/RenderThreads.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantrel {
 
-FlareInstanceView::Layer FlareInstanceView::render(const FlareDrawer &drawer, double devicePixelRatio, QImage recycled)
+namespace {
+
+// Rows per band when a layer is split over threads: a multiple of eight, so every band starts
+// on the same row of the dither pattern as the whole image would.
+constexpr int kMinBandHeight = 64;
+
+// How many bands of at least kMinBandHeight rows (a multiple of eight) `height` rows are split
+// into for `threads` threads (0: all cores): about two per thread, to even out uneven bands.
+int bandHeightFor(int height, int threads)
+{
+    const int workers = threads > 0 ? threads : RenderThreads::available();
+    const int wanted = std::max(1, 2 * workers);
+    const int rows = (height + wanted - 1) / wanted;
+    return std::max(kMinBandHeight, (rows + 7) / 8 * 8);
+}
+
+// A view of `rows` rows of `image` from row `y0` on, sharing its pixels. Views of different
+// rows may be written from different threads.
+QImage rowsOf(uchar *bits, const QImage &image, int y0, int rows)
+{
+    return QImage(bits + qsizetype(y0) * image.bytesPerLine(), image.width(), rows, image.bytesPerLine(),
+                  image.format());
+}
+
+} // namespace
+
+FlareInstanceView::Layer FlareInstanceView::render(const FlareDrawer &drawer, double devicePixelRatio, QImage recycled,
+                                                   int threads)
 {
     Layer layer;
     const double dpr = devicePixelRatio > 0 && std::isfinite(devicePixelRatio) ? devicePixelRatio : 1.0;
@@ -25,11 +54,29 @@ FlareInstanceView::Layer FlareInstanceView::render(const FlareDrawer &drawer, do
         layer.image = QImage(rect.size(), QImage::Format_RGBA64_Premultiplied);
     if (layer.image.isNull())
         return layer;
-    layer.image.fill(Qt::transparent);
     layer.origin = rect.topLeft();
-    DrawingContext context(layer.image, layer.origin);
-    context.setTransform(transform);
-    drawer.draw(context);
+
+    const int bandHeight = threads == 1 ? rect.height() : bandHeightFor(rect.height(), threads);
+    if (bandHeight >= rect.height()) {
+        layer.image.fill(Qt::transparent);
+        DrawingContext context(layer.image, layer.origin);
+        context.setTransform(transform);
+        drawer.draw(context);
+        return layer;
+    }
+    uchar *bits = layer.image.bits(); // detached here, once, before the workers share it
+    const int bands = (rect.height() + bandHeight - 1) / bandHeight;
+    RenderThreads::run(
+        bands,
+        [&](int band) {
+            const int y0 = band * bandHeight;
+            QImage rows = rowsOf(bits, layer.image, y0, std::min(bandHeight, rect.height() - y0));
+            rows.fill(Qt::transparent);
+            DrawingContext context(rows, layer.origin + QPoint(0, y0));
+            context.setTransform(transform);
+            drawer.draw(context);
+        },
+        threads);
     return layer;
 }
 
@@ -40,11 +87,34 @@ FlareInstanceView::Layer FlareInstanceView::render(const FlareInstance &flare, Q
     return render(FlareDrawer(flare, containerSize, referencePixelWidth, opticalCenter), devicePixelRatio);
 }
 
-void FlareInstanceView::screenOnto(const QImage &base, const Layer &layer, double opacity, QImage &out)
+void FlareInstanceView::screenOnto(const QImage &base, const Layer &layer, double opacity, QImage &out, int threads)
 {
     if (layer.isNull() || !(opacity > 0))
         return;
-    PixelCompositing::screenOnto8(base, layer.image, layer.origin, opacity, out);
+    const QRect rect = layer.rect().intersected(base.rect()).intersected(out.rect());
+    if (rect.isEmpty())
+        return;
+    const int bandHeight = threads == 1 ? out.height() : bandHeightFor(rect.height(), threads);
+    if (bandHeight >= rect.height() || out.size() != base.size()) {
+        PixelCompositing::screenOnto8(base, layer.image, layer.origin, opacity, out);
+        return;
+    }
+    // Bands start on rows that are multiples of eight in `out`, so each band's dither matches.
+    const int first = rect.top() / 8 * 8;
+    const int bands = (rect.bottom() + 1 - first + bandHeight - 1) / bandHeight;
+    uchar *outBits = out.bits();
+    const uchar *baseBits = &base == &out ? outBits : base.constBits();
+    RenderThreads::run(
+        bands,
+        [&](int band) {
+            const int y0 = first + band * bandHeight;
+            const int rows = std::min(bandHeight, out.height() - y0);
+            QImage outRows = rowsOf(outBits, out, y0, rows);
+            const QImage baseRows(baseBits + qsizetype(y0) * base.bytesPerLine(), base.width(), rows,
+                                  base.bytesPerLine(), base.format());
+            PixelCompositing::screenOnto8(baseRows, layer.image, layer.origin - QPoint(0, y0), opacity, outRows);
+        },
+        threads);
 }
 
 } // namespace vantrel

@@ -27,8 +27,11 @@ public:
     // Draws `drawer`'s flare (without its opacity) at `devicePixelRatio` pixels per unit of
     // the drawer's container, clipped to the container. `recycled`, a layer image no longer
     // needed, is drawn into again when it has the right size and is not shared, which spares
-    // a fresh allocation on every frame of a drag.
-    static Layer render(const FlareDrawer &drawer, double devicePixelRatio = 1, QImage recycled = QImage());
+    // a fresh allocation on every frame of a drag. With `threads` other than 1 the layer is
+    // split into bands of rows drawn on up to that many of the core's worker threads (0: all
+    // of them), each band drawing the flare clipped to its rows, as the export does.
+    static Layer render(const FlareDrawer &drawer, double devicePixelRatio = 1, QImage recycled = QImage(),
+                        int threads = 1);
 
     // The flare on a container of `containerSize` points at `devicePixelRatio`, its sprites
     // scaled for an image `referencePixelWidth` pixels wide (0 or less: the container width).
@@ -37,7 +40,8 @@ public:
 
     // Screens `layer` at `opacity` over the opaque 8-bit `base` (RGB32 or ARGB32
     // premultiplied) into the same pixels of `out` (same size and format; may be `base`).
-    static void screenOnto(const QImage &base, const Layer &layer, double opacity, QImage &out);
+    // With `threads` other than 1, bands of rows are screened on the core's worker threads.
+    static void screenOnto(const QImage &base, const Layer &layer, double opacity, QImage &out, int threads = 1);
 };
 
 } // namespace vantrel

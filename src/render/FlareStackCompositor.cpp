@@ -26,13 +26,36 @@ bool sameDrawing(const FlareInstance &a, const FlareInstance &b)
            a.scale == b.scale && a.rotation == b.rotation && a.brightness == b.brightness;
 }
 
+// Whether two versions of a preset draw the same (ids and names draw nothing).
+bool sameContent(const FlarePreset &a, const FlarePreset &b)
+{
+    if (a.jitterSeed != b.jitterSeed || a.elements.size() != b.elements.size())
+        return false;
+    if (a.elements.constData() == b.elements.constData())
+        return true;
+    for (qsizetype i = 0; i < a.elements.size(); ++i) {
+        if (!a.elements[i].sameContent(b.elements[i]))
+            return false;
+    }
+    return true;
+}
+
+// Copies `rect` of `from` into `to` (both 32-bit, same size), bands of rows on the workers.
 void copyRect(const QImage &from, QImage &to, const QRect &rect)
 {
     const QRect r = rect.intersected(from.rect()).intersected(to.rect());
     if (r.isEmpty())
         return;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        std::memcpy(to.scanLine(y) + 4 * r.left(), from.constScanLine(y) + 4 * r.left(), std::size_t(4 * r.width()));
+    uchar *dst = to.bits();
+    const uchar *src = from.constBits();
+    const qsizetype dstLine = to.bytesPerLine(), srcLine = from.bytesPerLine();
+    const int bands = (r.height() + kBandHeight - 1) / kBandHeight;
+    RenderThreads::run(bands, [&](int band) {
+        const int y0 = r.top() + band * kBandHeight;
+        const int y1 = std::min(y0 + kBandHeight, r.bottom() + 1);
+        for (int y = y0; y < y1; ++y)
+            std::memcpy(dst + y * dstLine + 4 * r.left(), src + y * srcLine + 4 * r.left(), std::size_t(4 * r.width()));
+    });
 }
 
 } // namespace
@@ -40,10 +63,17 @@ void copyRect(const QImage &from, QImage &to, const QRect &rect)
 void FlareStackCompositor::clear()
 {
     m_layers.clear();
+    forgetImages();
+}
+
+void FlareStackCompositor::forgetImages()
+{
     m_base = QImage();
+    m_baseValid = false;
     m_baseMembers.clear();
     m_frame = QImage();
     m_activeRect = QRect();
+    m_frameStale = true;
     m_photoKey = -1;
 }
 
@@ -58,43 +88,60 @@ QImage FlareStackCompositor::compose(const Scene &scene)
 
     if (scene.containerSize != m_containerSize || dpr != m_devicePixelRatio ||
         scene.referencePixelWidth != m_referencePixelWidth || scene.opticalCenter != m_opticalCenter ||
-        scene.revision != m_revision || size != m_size) {
-        clear();
+        size != m_size) {
+        // Every layer draws differently now; their images are drawn into again when the
+        // sizes still fit.
+        for (CachedLayer &cached : m_layers)
+            cached.serial = 0;
+        if (size != m_size)
+            forgetImages();
         m_containerSize = scene.containerSize;
         m_devicePixelRatio = dpr;
         m_referencePixelWidth = scene.referencePixelWidth;
         m_opticalCenter = scene.opticalCenter;
-        m_revision = scene.revision;
         m_size = size;
     }
+    const bool presetsMayDiffer = scene.revision != m_revision;
+    m_revision = scene.revision;
     const qint64 photoKey = scene.photo.isNull() ? 0 : scene.photo.cacheKey();
     if (photoKey != m_photoKey) {
-        m_base = QImage();
+        m_baseValid = false;
         m_baseMembers.clear();
         m_photoKey = photoKey;
     }
 
     // Draw again the flares whose drawing changed; presets are resolved here, the drawing
-    // itself may run on worker threads.
+    // itself may run on worker threads. When preset data may have changed, a kept layer is
+    // drawn again only when the content of its preset differs from what it was drawn with.
     std::vector<FlareDrawer> toDraw;
     std::vector<QImage> recycled;
     for (const FlareInstance &flare : scene.flares) {
         const auto it = m_layers.find(flare.id);
-        if (it != m_layers.end() && sameDrawing(it->flare, flare))
+        const bool kept = it != m_layers.end() && it->serial != 0 && sameDrawing(it->flare, flare);
+        if (kept && !presetsMayDiffer)
             continue;
-        toDraw.emplace_back(flare, scene.containerSize, scene.referencePixelWidth, scene.opticalCenter);
+        FlareDrawer drawer(flare, scene.containerSize, scene.referencePixelWidth, scene.opticalCenter);
+        if (kept && sameContent(it->preset, drawer.preset()))
+            continue;
+        toDraw.push_back(std::move(drawer));
         recycled.push_back(it != m_layers.end() ? std::exchange(it->layer.image, QImage()) : QImage());
     }
+    // A few flares (a drag, a preset edit): each layer in bands on every worker. Many: one
+    // flare per worker.
     std::vector<FlareInstanceView::Layer> drawn(toDraw.size());
-    if (toDraw.size() == 1)
-        drawn[0] = FlareInstanceView::render(toDraw[0], dpr, std::move(recycled[0]));
-    else if (!toDraw.empty())
+    if (2 * toDraw.size() <= std::size_t(RenderThreads::available())) {
+        for (std::size_t i = 0; i < toDraw.size(); ++i)
+            drawn[i] = FlareInstanceView::render(toDraw[i], dpr, std::move(recycled[i]), 0);
+    } else {
         RenderThreads::run(int(toDraw.size()), [&](int i) {
             drawn[std::size_t(i)] =
                 FlareInstanceView::render(toDraw[std::size_t(i)], dpr, std::move(recycled[std::size_t(i)]));
         });
+    }
     for (std::size_t i = 0; i < toDraw.size(); ++i)
-        m_layers.insert(toDraw[i].flare().id, {toDraw[i].flare(), std::move(drawn[i]), m_nextSerial++});
+        m_layers.insert(toDraw[i].flare().id,
+                        {toDraw[i].flare(), std::move(drawn[i]), toDraw[i].preset(), m_nextSerial++});
+    m_layersDrawn = int(toDraw.size());
 
     // Drop the layers of flares that are gone.
     QSet<QUuid> present;
@@ -126,7 +173,7 @@ QImage FlareStackCompositor::compose(const Scene &scene)
     };
     qsizetype active = -1;
     bool baseMatches = false;
-    if (!m_base.isNull()) {
+    if (m_baseValid) {
         if (sameSet(m_baseMembers, members)) {
             baseMatches = true;
         } else if (m_baseMembers.size() + 1 == members.size()) {
@@ -158,12 +205,13 @@ QImage FlareStackCompositor::compose(const Scene &scene)
     if (m_frame.size() != m_base.size() || m_frame.format() != m_base.format()) {
         m_frame = m_base.copy();
     } else {
-        copyRect(m_base, m_frame, m_activeRect);
+        copyRect(m_base, m_frame, m_frameStale ? m_frame.rect() : m_activeRect);
     }
+    m_frameStale = false;
     m_activeRect = QRect();
     if (active >= 0) {
         const CachedLayer &layer = m_layers[members[active].id];
-        FlareInstanceView::screenOnto(m_base, layer.layer, members[active].opacity, m_frame);
+        FlareInstanceView::screenOnto(m_base, layer.layer, members[active].opacity, m_frame, 0);
         m_activeRect = layer.layer.rect();
     }
     return m_frame;
@@ -175,9 +223,12 @@ void FlareStackCompositor::rebuildBase(const Scene &scene, const QList<Member> &
     if (!photo.isNull() && photo.format() != QImage::Format_RGB32 &&
         photo.format() != QImage::Format_ARGB32_Premultiplied && photo.format() != QImage::Format_RGBA64_Premultiplied)
         photo.convertTo(QImage::Format_ARGB32_Premultiplied);
-    m_base = LargeImage::create(m_size, QImage::Format_RGB32);
+    // Drawn into again when it fits: a fresh image of this size costs thousands of page faults.
+    if (m_base.size() != m_size || m_base.format() != QImage::Format_RGB32 || !m_base.isDetached())
+        m_base = LargeImage::create(m_size, QImage::Format_RGB32);
     m_baseMembers = members;
-    m_frame = QImage();
+    m_baseValid = !m_base.isNull();
+    m_frameStale = true;
     m_activeRect = QRect();
     if (m_base.isNull())
         return;

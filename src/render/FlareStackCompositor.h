@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/FlareInstance.h"
+#include "model/FlarePreset.h"
 #include "render/FlareInstanceView.h"
 
 #include <QHash>
@@ -21,7 +22,9 @@ namespace vantrel {
 // per channel whatever the order. So while one flare moves (or changes opacity), the photo
 // screened with all the others is kept as a base and each frame only renders the moving
 // flare and screens it over the base inside its own bounds. Each flare's rendered layer is
-// kept until the flare, the container, the optical centre or the preset data change.
+// kept until the flare, the container or the optical centre change, or the content of its own
+// preset (its elements and seed as drawn): a preset edit draws again only that preset's flares.
+// Layer images and the base are drawn into again rather than allocated anew.
 //
 // Use from one thread; the layers it renders may be drawn on worker threads.
 class FlareStackCompositor {
@@ -35,8 +38,8 @@ public:
         double devicePixelRatio = 1;
         double referencePixelWidth = 0; // the photo's pixel width (0: the container's)
         QPointF opticalCenter{0.5, 0.5};
-        // Bump whenever preset data changed (the engine's draft revision): every flare is
-        // drawn again.
+        // Bump whenever preset data changed (the engine's draft revision): the flares whose
+        // preset content changed are drawn again.
         std::uint64_t revision = 0;
     };
 
@@ -44,11 +47,14 @@ public:
     QImage compose(const Scene &scene);
     // Forgets every cached layer and image.
     void clear();
+    // How many flare layers the last compose() drew (the others came from the cache).
+    int layersDrawnLastFrame() const { return m_layersDrawn; }
 
 private:
     struct CachedLayer {
         FlareInstance flare;
         FlareInstanceView::Layer layer;
+        FlarePreset preset; // as drawn
         std::uint64_t serial = 0;
     };
     struct Member {
@@ -59,11 +65,14 @@ private:
     };
 
     void rebuildBase(const Scene &scene, const QList<Member> &members);
+    void forgetImages();
 
     QHash<QUuid, CachedLayer> m_layers;
     std::uint64_t m_nextSerial = 1;
+    int m_layersDrawn = 0;
 
-    // Everything that invalidates all layers at once.
+    // Everything that invalidates all layers at once (the revision only makes presets be
+    // compared again).
     QSizeF m_containerSize;
     double m_devicePixelRatio = 0;
     double m_referencePixelWidth = 0;
@@ -73,9 +82,11 @@ private:
     QSize m_size;
 
     QImage m_base; // the photo with m_baseMembers screened over it
+    bool m_baseValid = false; // m_base holds the present photo with those members
     QList<Member> m_baseMembers;
     QImage m_frame;     // m_base plus the active flare
     QRect m_activeRect; // where m_frame differs from m_base
+    bool m_frameStale = true; // m_frame differs from m_base everywhere
 };
 
 } // namespace vantrel

@@ -1,11 +1,16 @@
 // The canvas compositor keeps unchanged flares pre-combined; every frame must still be the
 // photo with all flares screened over it, whatever was cached.
+#include "TestSupport.h"
+
 #include "render/FlareStackCompositor.h"
 #include "render/ExportRenderView.h"
+#include "render/FlareInstanceView.h"
 
 #include <gtest/gtest.h>
 
 #include <QUuid>
+
+#include <functional>
 
 using namespace vantrel;
 using Kind = FlareElement::Kind;
@@ -127,4 +132,98 @@ TEST(FlareStackCompositor, BlackGroundWithoutPhoto)
     ASSERT_EQ(frame.size(), QSize(200, 100));
     EXPECT_EQ(frame.pixel(2, 2), qRgb(0, 0, 0));
     EXPECT_GT(qRed(frame.pixel(100, 50)), 200);
+}
+
+TEST(FlareStackCompositor, PresetEditDrawsOnlyThatPresetsFlares)
+{
+    Registered edited(QStringLiteral("t_stack_edited"), {make(Kind::glow, 0.5, 1, {1, 0.6, 0.3, 1})});
+    Registered other(QStringLiteral("t_stack_other"), {make(Kind::ring, 0.4, 0.5, {0.4, 0.8, 1, 1})});
+    QImage photo(240, 160, QImage::Format_RGB32);
+    photo.fill(qRgb(40, 70, 90));
+    FlareStackCompositor::Scene scene;
+    scene.photo = photo;
+    scene.containerSize = QSizeF(120, 80);
+    scene.devicePixelRatio = 2;
+    scene.referencePixelWidth = 1200;
+    for (int i = 0; i < 5; ++i) {
+        FlareInstance f;
+        f.id = QUuid::createUuid();
+        f.presetID = i < 3 ? QStringLiteral("t_stack_edited") : QStringLiteral("t_stack_other");
+        f.position = QPointF(0.15 + 0.17 * i, 0.25 + 0.1 * i);
+        f.opacity = 0.8;
+        scene.flares.append(f);
+    }
+
+    FlareStackCompositor compositor;
+    compositor.compose(scene);
+    EXPECT_EQ(compositor.layersDrawnLastFrame(), 5);
+
+    struct Step {
+        const char *name;
+        std::function<void()> change;
+        int drawn;
+    };
+    const Step steps[] = {
+        {"revision without a change of content", [] {}, 0},
+        {"the edited preset's glow grows",
+         [&] { edited.replace({make(Kind::glow, 0.8, 1, {1, 0.6, 0.3, 1})}); }, 3},
+        {"an element added to the other preset",
+         [&] {
+             other.replace({make(Kind::ring, 0.4, 0.5, {0.4, 0.8, 1, 1}), make(Kind::core, 0.2, 1, {1, 1, 1, 1})});
+         },
+         2},
+        {"the edited preset's seed", [] { presetOverrides()[QStringLiteral("t_stack_edited")].jitterSeed = 7; }, 3},
+    };
+    for (const Step &step : steps) {
+        step.change();
+        ++scene.revision;
+        const QImage frame = compositor.compose(scene);
+        EXPECT_EQ(compositor.layersDrawnLastFrame(), step.drawn) << step.name;
+        FlareStackCompositor fresh;
+        const QImage expected = fresh.compose(scene);
+        EXPECT_EQ(test::compareImages(frame, expected, 0).differingPixels, 0) << step.name;
+    }
+}
+
+// A layer drawn in bands of rows on several threads shows what one thread draws: built-in
+// presets with sprites and blurred glows, at one and two pixels per point.
+TEST(FlareStackCompositor, LayerDrawnInBandsMatchesOneThread)
+{
+    struct Case {
+        const char *preset;
+        QPointF position;
+        double scale;
+        double devicePixelRatio;
+    };
+    const Case cases[] = {
+        {"fashionShoot", {0.3, 0.4}, 1, 1},
+        {"fashionShoot", {0.7, 0.2}, 0.6, 2},
+        {"nebula", {0.4, 0.6}, 1, 2},
+        {"infinite1", {0.55, 0.45}, 1, 1},
+    };
+    for (const Case &c : cases) {
+        FlareInstance flare;
+        flare.id = QUuid::createUuid();
+        flare.presetID = QString::fromLatin1(c.preset);
+        flare.position = c.position;
+        flare.scale = c.scale;
+        const FlareDrawer drawer(flare, QSizeF(400, 260), 4000, QPointF(0.5, 0.5));
+        const FlareInstanceView::Layer one = FlareInstanceView::render(drawer, c.devicePixelRatio, QImage(), 1);
+        const FlareInstanceView::Layer banded = FlareInstanceView::render(drawer, c.devicePixelRatio, QImage(), 4);
+        ASSERT_FALSE(one.isNull()) << c.preset;
+        ASSERT_EQ(banded.rect(), one.rect()) << c.preset;
+        const test::ImageDiff diff =
+            test::compareImages(banded.image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                                one.image.convertToFormat(QImage::Format_ARGB32_Premultiplied), 1);
+        EXPECT_EQ(diff.differingPixels, 0) << c.preset << " at " << c.devicePixelRatio << ", worst "
+                                           << diff.maxChannelDelta;
+
+        // Screened in bands too, over a photo, as the canvas shows it.
+        QImage photo(800, 520, QImage::Format_RGB32);
+        photo.fill(qRgb(90, 60, 30));
+        QImage outOne = photo.copy(), outBanded = photo.copy();
+        FlareInstanceView::screenOnto(photo, one, 0.7, outOne, 1);
+        FlareInstanceView::screenOnto(photo, one, 0.7, outBanded, 4);
+        EXPECT_EQ(test::compareImages(outBanded, outOne, 0).differingPixels, 0) << c.preset;
+    }
 }
