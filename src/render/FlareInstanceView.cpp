@@ -32,29 +32,85 @@ QImage rowsOf(uchar *bits, const QImage &image, int y0, int rows)
                   image.format());
 }
 
-} // namespace
 
-FlareInstanceView::Layer FlareInstanceView::render(const FlareDrawer &drawer, double devicePixelRatio, QImage recycled,
-                                                   int threads)
+double validRatio(double devicePixelRatio)
 {
-    Layer layer;
-    const double dpr = devicePixelRatio > 0 && std::isfinite(devicePixelRatio) ? devicePixelRatio : 1.0;
+    return devicePixelRatio > 0 && std::isfinite(devicePixelRatio) ? devicePixelRatio : 1.0;
+}
+
+// The layer `drawer` needs, its image not yet drawn (nor cleared); null when it draws nothing.
+FlareInstanceView::Layer prepare(const FlareDrawer &drawer, double dpr, QImage recycled)
+{
+    FlareInstanceView::Layer layer;
     const QSizeF size = drawer.containerSize() * dpr;
     if (!(size.width() >= 1) || !(size.height() >= 1) || !std::isfinite(size.width()) || !std::isfinite(size.height()))
         return layer;
     const QRect container(0, 0, int(std::ceil(size.width())), int(std::ceil(size.height())));
-    const QTransform transform = QTransform::fromScale(dpr, dpr);
     const auto body = [&drawer](DrawingContext &context) { drawer.draw(context); };
-    const QRect rect = DrawingContext::measure(transform, body).toAlignedRect().intersected(container);
+    const QRect rect =
+        DrawingContext::measure(QTransform::fromScale(dpr, dpr), body).toAlignedRect().intersected(container);
     if (rect.isEmpty())
         return layer;
     if (recycled.size() == rect.size() && recycled.format() == QImage::Format_RGBA64_Premultiplied)
         layer.image = std::move(recycled);
     else
         layer.image = QImage(rect.size(), QImage::Format_RGBA64_Premultiplied);
-    if (layer.image.isNull())
+    if (!layer.image.isNull())
+        layer.origin = rect.topLeft();
+    return layer;
+}
+
+// Clears and draws rows [y0, y0 + rows) of `layer`, whose pixels start at `bits`.
+void drawRows(const FlareDrawer &drawer, double dpr, FlareInstanceView::Layer &layer, uchar *bits, int y0, int rows)
+{
+    QImage band = rowsOf(bits, layer.image, y0, rows);
+    band.fill(Qt::transparent);
+    DrawingContext context(band, layer.origin + QPoint(0, y0));
+    context.setTransform(QTransform::fromScale(dpr, dpr));
+    drawer.draw(context);
+}
+
+} // namespace
+
+std::vector<FlareInstanceView::Layer> FlareInstanceView::render(const std::vector<FlareDrawer> &drawers,
+                                                                double devicePixelRatio, std::vector<QImage> recycled)
+{
+    const double dpr = validRatio(devicePixelRatio);
+    std::vector<Layer> layers(drawers.size());
+    struct Band {
+        std::size_t layer;
+        int y0;
+        int rows;
+    };
+    std::vector<Band> bands;
+    std::vector<uchar *> bits(drawers.size(), nullptr);
+    const int threads = RenderThreads::available();
+    for (std::size_t i = 0; i < drawers.size(); ++i) {
+        layers[i] = prepare(drawers[i], dpr, i < recycled.size() ? std::move(recycled[i]) : QImage());
+        if (layers[i].isNull())
+            continue;
+        bits[i] = layers[i].image.bits(); // detached here, once, before the workers share it
+        const int height = layers[i].image.height();
+        const int bandHeight = bandHeightFor(height, threads);
+        for (int y0 = 0; y0 < height; y0 += bandHeight)
+            bands.push_back({i, y0, std::min(bandHeight, height - y0)});
+    }
+    RenderThreads::run(int(bands.size()), [&](int k) {
+        const Band &band = bands[std::size_t(k)];
+        drawRows(drawers[band.layer], dpr, layers[band.layer], bits[band.layer], band.y0, band.rows);
+    });
+    return layers;
+}
+
+FlareInstanceView::Layer FlareInstanceView::render(const FlareDrawer &drawer, double devicePixelRatio, QImage recycled,
+                                                   int threads)
+{
+    const double dpr = validRatio(devicePixelRatio);
+    Layer layer = prepare(drawer, dpr, std::move(recycled));
+    if (layer.isNull())
         return layer;
-    layer.origin = rect.topLeft();
+    const QRect rect = layer.rect();
+    const QTransform transform = QTransform::fromScale(dpr, dpr);
 
     const int bandHeight = threads == 1 ? rect.height() : bandHeightFor(rect.height(), threads);
     if (bandHeight >= rect.height()) {
@@ -70,11 +126,7 @@ FlareInstanceView::Layer FlareInstanceView::render(const FlareDrawer &drawer, do
         bands,
         [&](int band) {
             const int y0 = band * bandHeight;
-            QImage rows = rowsOf(bits, layer.image, y0, std::min(bandHeight, rect.height() - y0));
-            rows.fill(Qt::transparent);
-            DrawingContext context(rows, layer.origin + QPoint(0, y0));
-            context.setTransform(transform);
-            drawer.draw(context);
+            drawRows(drawer, dpr, layer, bits, y0, std::min(bandHeight, rect.height() - y0));
         },
         threads);
     return layer;

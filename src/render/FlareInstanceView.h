@@ -8,6 +8,8 @@
 #include <QPointF>
 #include <QSizeF>
 
+#include <vector>
+
 namespace vantrel {
 
 // One placed flare as the canvas shows it: the flare drawn alone into a layer, then screened
@@ -32,6 +34,11 @@ public:
     // of them), each band drawing the flare clipped to its rows, as the export does.
     static Layer render(const FlareDrawer &drawer, double devicePixelRatio = 1, QImage recycled = QImage(),
                         int threads = 1);
+
+    // Several flares at once, as render() each with `recycled[i]` (empty or one image per
+    // drawer), their bands of rows spread together over the core's worker threads.
+    static std::vector<Layer> render(const std::vector<FlareDrawer> &drawers, double devicePixelRatio,
+                                     std::vector<QImage> recycled);
 
     // The flare on a container of `containerSize` points at `devicePixelRatio`, its sprites
     // scaled for an image `referencePixelWidth` pixels wide (0 or less: the container width).

@@ -126,18 +126,9 @@ QImage FlareStackCompositor::compose(const Scene &scene)
         toDraw.push_back(std::move(drawer));
         recycled.push_back(it != m_layers.end() ? std::exchange(it->layer.image, QImage()) : QImage());
     }
-    // A few flares (a drag, a preset edit): each layer in bands on every worker. Many: one
-    // flare per worker.
-    std::vector<FlareInstanceView::Layer> drawn(toDraw.size());
-    if (2 * toDraw.size() <= std::size_t(RenderThreads::available())) {
-        for (std::size_t i = 0; i < toDraw.size(); ++i)
-            drawn[i] = FlareInstanceView::render(toDraw[i], dpr, std::move(recycled[i]), 0);
-    } else {
-        RenderThreads::run(int(toDraw.size()), [&](int i) {
-            drawn[std::size_t(i)] =
-                FlareInstanceView::render(toDraw[std::size_t(i)], dpr, std::move(recycled[std::size_t(i)]));
-        });
-    }
+    // Every layer in bands of rows, all bands of all flares spread over the workers together:
+    // one heavy flare (a drag) takes every core rather than one.
+    std::vector<FlareInstanceView::Layer> drawn = FlareInstanceView::render(toDraw, dpr, std::move(recycled));
     for (std::size_t i = 0; i < toDraw.size(); ++i)
         m_layers.insert(toDraw[i].flare().id,
                         {toDraw[i].flare(), std::move(drawn[i]), toDraw[i].preset(), m_nextSerial++});

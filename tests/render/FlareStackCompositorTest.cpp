@@ -217,6 +217,19 @@ TEST(FlareStackCompositor, LayerDrawnInBandsMatchesOneThread)
                                 one.image.convertToFormat(QImage::Format_ARGB32_Premultiplied), 1);
         EXPECT_EQ(diff.differingPixels, 0) << c.preset << " at " << c.devicePixelRatio << ", worst "
                                            << diff.maxChannelDelta;
+        // Drawn together with another flare, bands of both spread over the workers at once.
+        FlareInstance second = flare;
+        second.id = QUuid::createUuid();
+        second.position = QPointF(1 - c.position.x(), 1 - c.position.y());
+        const std::vector<FlareInstanceView::Layer> together = FlareInstanceView::render(
+            {drawer, FlareDrawer(second, QSizeF(400, 260), 4000, QPointF(0.5, 0.5))}, c.devicePixelRatio, {});
+        ASSERT_EQ(together.size(), 2u);
+        ASSERT_EQ(together[0].rect(), one.rect()) << c.preset;
+        EXPECT_EQ(test::compareImages(together[0].image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                                      one.image.convertToFormat(QImage::Format_ARGB32_Premultiplied), 1)
+                      .differingPixels,
+                  0)
+            << c.preset;
 
         // Screened in bands too, over a photo, as the canvas shows it.
         QImage photo(800, 520, QImage::Format_RGB32);
