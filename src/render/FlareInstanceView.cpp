@@ -14,13 +14,13 @@ namespace {
 // on the same row of the dither pattern as the whole image would.
 constexpr int kMinBandHeight = 64;
 
-// How many bands of at least kMinBandHeight rows (a multiple of eight) `height` rows are split
-// into for `threads` threads (0: all cores): about two per thread, to even out uneven bands.
+// The rows per band (at least kMinBandHeight, a multiple of eight) when `height` rows are split
+// for `threads` threads (0: all cores): one band per thread, as every band costs its blur
+// margins and measuring the flare again.
 int bandHeightFor(int height, int threads)
 {
-    const int workers = threads > 0 ? threads : RenderThreads::available();
-    const int wanted = std::max(1, 2 * workers);
-    const int rows = (height + wanted - 1) / wanted;
+    const int workers = std::max(1, threads > 0 ? threads : RenderThreads::available());
+    const int rows = (height + workers - 1) / workers;
     return std::max(kMinBandHeight, (rows + 7) / 8 * 8);
 }
 
