@@ -14,11 +14,16 @@
 #include "workspace/ApplicationTheme.h"
 #include "workspace/ContentView.h"
 #include "workspace/MainWindow.h"
+#include "workspace/NewCanvasSheet.h"
+#include "workspace/WelcomeDemoPane.h"
+#include "workspace/WelcomeView.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -126,8 +131,26 @@ const QList<State> &states()
              placeThreeFlares(scene);
              scene.model->beginDesigning();
          }},
-        {"welcome", [](Scene &scene) { scene.model->setShowingWelcome(true); }},
-        {"new-canvas", [](Scene &scene) { scene.model->setShowingNewCanvas(true); }},
+        {"welcome",
+         [](Scene &scene) {
+             scene.model->setShowingWelcome(true);
+             // The pointer over the demonstration pane at (0.3, 0.3).
+             if (auto *sheet = qobject_cast<WelcomeView *>(scene.content().welcomeSheet())) {
+                 WelcomeDemoPane *pane = sheet->pane();
+                 const QPointF at(0.3 * pane->width(), 0.3 * pane->height());
+                 QMouseEvent move(QEvent::MouseMove, at, pane->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                                  Qt::NoModifier);
+                 QCoreApplication::sendEvent(pane, &move);
+             }
+         }},
+        {"new-canvas",
+         [](Scene &scene) {
+             scene.model->setShowingNewCanvas(true);
+             // A custom width out of range: "Create" is disabled.
+             if (auto *sheet = qobject_cast<NewCanvasSheet *>(scene.content().newCanvasSheet())) {
+                 sheet->widthField()->setText(QStringLiteral("20000"));
+             }
+         }},
         {"settings", [](Scene &scene) { scene.model->setShowingSettings(true); }},
         {"paste-alert",
          [](Scene &scene) {

@@ -1,0 +1,152 @@
+#include "workspace/WelcomeDemoPane.h"
+
+#include "model/FlarePreset.h"
+#include "render/FlareDrawer.h"
+#include "render/FlareInstanceView.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+
+const QString &demoPresetID()
+{
+    static const QString id = [] {
+        const std::optional<FlarePreset> preset = FlarePreset::find(QStringLiteral("infiniteOrchid"));
+        if (preset) {
+            return preset->id;
+        }
+        const QList<FlarePreset> &builtIns = FlarePreset::builtIns();
+        return builtIns.isEmpty() ? FlarePreset::infinite1().id : builtIns.first().id;
+    }();
+    return id;
+}
+
+} // namespace
+
+WelcomeDemoPane::WelcomeDemoPane(const QImage &photo, QWidget *parent)
+    : QWidget(parent)
+    , m_photo(photo)
+{
+    setFixedSize(kSize);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void WelcomeDemoPane::trackLight(QPointF location)
+{
+    const double x = std::clamp(location.x() / kSize.width(), kLightMin, kLightMax);
+    const double y = std::clamp(location.y() / kSize.height(), kLightMin, kLightMax);
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        return;
+    }
+    m_lightPosition = QPointF(x, y);
+    m_frameValid = m_frameValid && m_frameLight == m_lightPosition;
+    update();
+}
+
+FlareInstance WelcomeDemoPane::demoFlare() const
+{
+    FlareInstance flare;
+    flare.id = QUuid::createUuid();
+    flare.presetID = demoPresetID();
+    flare.position = m_lightPosition;
+    flare.scale = kFlareScale;
+    flare.rotation = 0;
+    flare.opacity = 1;
+    flare.brightness = 1;
+    return flare;
+}
+
+double WelcomeDemoPane::referencePixelWidth() const
+{
+    return m_photo.isNull() ? kSize.width() : m_photo.width();
+}
+
+void WelcomeDemoPane::prepareBackground(double devicePixelRatio)
+{
+    if (!m_background.isNull() && m_backgroundRatio == devicePixelRatio) {
+        return;
+    }
+    const QSize pixels(int(std::ceil(kSize.width() * devicePixelRatio)),
+                       int(std::ceil(kSize.height() * devicePixelRatio)));
+    m_background = QImage(pixels, QImage::Format_RGB32);
+    m_backgroundRatio = devicePixelRatio;
+    m_frameValid = false;
+    m_frame = QImage();
+    if (m_background.isNull()) {
+        return;
+    }
+    QPainter painter(&m_background);
+    const QRectF target(QPointF(0, 0), QSizeF(pixels));
+    if (m_photo.isNull()) {
+        QLinearGradient gradient(target.topLeft(), target.bottomRight());
+        gradient.setColorAt(0, QColor::fromRgbF(0.02f, 0.05f, 0.1f));
+        gradient.setColorAt(1, QColor::fromRgbF(0.1f, 0.02f, 0.12f));
+        painter.fillRect(target, gradient);
+        return;
+    }
+    // Fill: the photo covers the pane with its aspect kept; the overflow is cut off.
+    const double fill = std::max(target.width() / m_photo.width(), target.height() / m_photo.height());
+    const QSize scaled(std::max(1, int(std::round(m_photo.width() * fill))),
+                       std::max(1, int(std::round(m_photo.height() * fill))));
+    const QImage photo = m_photo.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    painter.fillRect(target, Qt::black);
+    painter.drawImage(QPointF((pixels.width() - scaled.width()) / 2.0, (pixels.height() - scaled.height()) / 2.0),
+                      photo);
+}
+
+QImage WelcomeDemoPane::composedFrame(double devicePixelRatio)
+{
+    const double ratio = devicePixelRatio > 0 && std::isfinite(devicePixelRatio) ? devicePixelRatio : 1.0;
+    prepareBackground(ratio);
+    if (m_background.isNull()) {
+        return {};
+    }
+    if (m_frameValid) {
+        return m_frame;
+    }
+    if (m_frame.size() != m_background.size()) {
+        m_frame = m_background.copy();
+        m_flareRect = QRect();
+    } else if (!m_flareRect.isEmpty()) {
+        // Only the pixels the last flare touched differ from the photo.
+        QPainter restore(&m_frame);
+        restore.setCompositionMode(QPainter::CompositionMode_Source);
+        restore.drawImage(m_flareRect.topLeft(), m_background, m_flareRect);
+    }
+    const FlareDrawer drawer(demoFlare(), QSizeF(kSize), referencePixelWidth(), kOpticalCenter);
+    FlareInstanceView::Layer layer = FlareInstanceView::render(drawer, ratio, std::move(m_spareLayer));
+    FlareInstanceView::screenOnto(m_background, layer, 1.0, m_frame);
+    m_flareRect = layer.isNull() ? QRect() : layer.rect();
+    m_spareLayer = std::move(layer.image);
+    m_frameLight = m_lightPosition;
+    m_frameValid = true;
+    m_frame.setDevicePixelRatio(ratio);
+    return m_frame;
+}
+
+void WelcomeDemoPane::mouseMoveEvent(QMouseEvent *event)
+{
+    trackLight(event->position());
+    QWidget::mouseMoveEvent(event);
+}
+
+void WelcomeDemoPane::paintEvent(QPaintEvent *event)
+{
+    const QImage frame = composedFrame(devicePixelRatioF());
+    QPainter painter(this);
+    if (frame.isNull()) {
+        painter.fillRect(event->rect(), Qt::black);
+        return;
+    }
+    painter.drawImage(QRectF(rect()), frame);
+}
+
+} // namespace vantrel
