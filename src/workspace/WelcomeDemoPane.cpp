@@ -1,8 +1,10 @@
 #include "workspace/WelcomeDemoPane.h"
 
 #include "model/FlarePreset.h"
+#include "render/DrawingContext.h"
 #include "render/FlareDrawer.h"
-#include "render/FlareInstanceView.h"
+#include "render/PixelCompositing.h"
+#include "render/RenderThreads.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -10,10 +12,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vantrel {
 
 namespace {
+
+// Rows per band of a frame, a multiple of 8 (the dither pattern's height).
+constexpr int kBandRows = 64;
 
 const QString &demoPresetID()
 {
@@ -115,20 +121,61 @@ QImage WelcomeDemoPane::composedFrame(double devicePixelRatio)
     if (m_frame.size() != m_background.size()) {
         m_frame = m_background.copy();
         m_flareRect = QRect();
-    } else if (!m_flareRect.isEmpty()) {
-        // Only the pixels the last flare touched differ from the photo.
-        QPainter restore(&m_frame);
-        restore.setCompositionMode(QPainter::CompositionMode_Source);
-        restore.drawImage(m_flareRect.topLeft(), m_background, m_flareRect);
+        if (m_frame.isNull()) {
+            return {};
+        }
     }
+
+    // The preset is resolved here; the drawing runs in bands of rows on the render threads.
     const FlareDrawer drawer(demoFlare(), QSizeF(kSize), referencePixelWidth(), kOpticalCenter);
-    FlareInstanceView::Layer layer = FlareInstanceView::render(drawer, ratio, std::move(m_spareLayer));
-    FlareInstanceView::screenOnto(m_background, layer, 1.0, m_frame);
-    m_flareRect = layer.isNull() ? QRect() : layer.rect();
-    m_spareLayer = std::move(layer.image);
+    const QTransform transform = QTransform::fromScale(ratio, ratio);
+    const QRect flareRect =
+        DrawingContext::measure(transform, [&drawer](DrawingContext &context) { drawer.draw(context); })
+            .toAlignedRect()
+            .intersected(m_background.rect());
+    if (!flareRect.isEmpty() && m_layer.size() != flareRect.size()) {
+        m_layer = QImage(flareRect.size(), QImage::Format_RGBA64_Premultiplied);
+    }
+    const bool drawFlare = !flareRect.isEmpty() && !m_layer.isNull();
+
+    // Each band works on its own rows only, through views onto the shared images, so no two
+    // threads touch one row. Band tops are multiples of 8, which keeps the dither pattern
+    // where a single pass would put it.
+    const QRect previous = m_flareRect;
+    const int width = m_frame.width();
+    uchar *frameBits = m_frame.bits();
+    const uchar *backgroundBits = m_background.constBits();
+    uchar *layerBits = drawFlare ? m_layer.bits() : nullptr;
+    const qsizetype frameStride = m_frame.bytesPerLine();
+    const qsizetype layerStride = m_layer.bytesPerLine();
+    const int bands = (m_frame.height() + kBandRows - 1) / kBandRows;
+    RenderThreads::run(bands, [&](int band) {
+        const int top = band * kBandRows;
+        const int rows = std::min(kBandRows, m_frame.height() - top);
+        QImage frame(frameBits + top * frameStride, width, rows, frameStride, QImage::Format_RGB32);
+        const QImage background(backgroundBits + top * frameStride, width, rows, frameStride, QImage::Format_RGB32);
+        const QRect bandRect(0, top, width, rows);
+        // Only the pixels the last flare touched differ from the photo.
+        const QRect stale = previous.intersected(bandRect);
+        for (int y = stale.top(); y <= stale.bottom(); ++y) {
+            std::memcpy(frame.scanLine(y - top) + 4 * qsizetype(stale.left()),
+                        background.constScanLine(y - top) + 4 * qsizetype(stale.left()), 4 * size_t(stale.width()));
+        }
+        const QRect part = drawFlare ? flareRect.intersected(bandRect) : QRect();
+        if (part.isEmpty()) {
+            return;
+        }
+        QImage layer(layerBits + (part.top() - flareRect.top()) * layerStride, flareRect.width(), part.height(),
+                     layerStride, QImage::Format_RGBA64_Premultiplied);
+        layer.fill(Qt::transparent);
+        DrawingContext context(layer, QPoint(flareRect.left(), part.top()));
+        context.setTransform(transform);
+        drawer.draw(context);
+        PixelCompositing::screenOnto8(background, layer, QPoint(flareRect.left(), part.top() - top), 1.0, frame);
+    });
+    m_flareRect = drawFlare ? flareRect : QRect();
     m_frameLight = m_lightPosition;
     m_frameValid = true;
-    m_frame.setDevicePixelRatio(ratio);
     return m_frame;
 }
 

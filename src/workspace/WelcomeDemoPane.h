@@ -18,7 +18,8 @@ namespace vantrel {
 // A pointer movement only stores the light and asks for a repaint; the paint renders the
 // flare once for however many movements came before it, into buffers kept from the last
 // frame: the filled photo at device pixels is made once per pixel ratio, and each frame only
-// restores the pixels the previous flare covered before screening the new one.
+// restores the pixels the previous flare covered before screening the new one. The flare is
+// drawn in bands of rows on the render threads, so a step keeps up with the pointer.
 class WelcomeDemoPane : public QWidget {
     Q_OBJECT
 public:
@@ -44,8 +45,9 @@ public:
     // The width the flare's sprites are scaled for: the photo's pixel width, or the pane's.
     double referencePixelWidth() const;
 
-    // The pane as shown at `devicePixelRatio`: photo (or gradient) with the flare screened
-    // over it. Shares the buffers the paint uses, so a repeated call costs one flare render.
+    // The pane as shown at `devicePixelRatio`, in device pixels: photo (or gradient) with the
+    // flare screened over it. Shares the buffers the paint uses, so a call after a move costs
+    // one flare render; a call without a move costs nothing.
     QImage composedFrame(double devicePixelRatio);
 
 protected:
@@ -65,8 +67,8 @@ private:
     QRect m_flareRect;
     QPointF m_frameLight;
     bool m_frameValid = false;
-    // The last flare layer, drawn into again by the next frame when its size matches.
-    QImage m_spareLayer;
+    // The flare layer, drawn into again by the next frame when its size matches.
+    QImage m_layer;
 };
 
 } // namespace vantrel

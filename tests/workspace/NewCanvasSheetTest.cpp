@@ -1,4 +1,5 @@
 #include "../engine/EngineTestSupport.h"
+#include "SheetTestSupport.h"
 
 #include "engine/AppSettings.h"
 #include "workspace/CanvasSizeTile.h"
@@ -25,15 +26,6 @@ protected:
         sheet->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
         return sheet;
-    }
-
-    // Replaces a field's text by typing, as a user does.
-    static void type(QLineEdit *field, const QString &text)
-    {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
     }
 };
 
@@ -80,13 +72,13 @@ TEST_F(NewCanvasSheetTest, CustomSizeFollowsTheWholeTextRule)
         {"99999999999999999999", "1080", false},
     };
     for (const auto &c : cases) {
-        type(sheet->widthField(), QString::fromUtf8(c.width));
-        type(sheet->heightField(), QString::fromUtf8(c.height));
+        typeInto(sheet->widthField(), QString::fromUtf8(c.width));
+        typeInto(sheet->heightField(), QString::fromUtf8(c.height));
         EXPECT_EQ(sheet->widthField()->text(), QString::fromUtf8(c.width)) << "fields accept any text";
         EXPECT_EQ(sheet->createButton()->isEnabled(), c.enabled) << c.width << " × " << c.height;
     }
-    type(sheet->widthField(), QStringLiteral("+2000"));
-    type(sheet->heightField(), QStringLiteral("0100"));
+    typeInto(sheet->widthField(), QStringLiteral("+2000"));
+    typeInto(sheet->heightField(), QStringLiteral("0100"));
     QTest::keyClick(sheet->heightField(), Qt::Key_Return);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(engine->originalImage().size(), QSize(2000, 100));

@@ -1,4 +1,5 @@
 #include "../engine/EngineTestSupport.h"
+#include "SheetTestSupport.h"
 
 #include "engine/AppSettings.h"
 #include "workspace/ContentView.h"
@@ -30,14 +31,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
         QApplication::setActiveWindow(sheet.get());
         return sheet;
-    }
-
-    static void type(QLineEdit *field, const QString &text)
-    {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
     }
 };
 
@@ -80,7 +73,7 @@ TEST_F(SettingsSheetTest, SizeFieldsCommitOnReturnOrLeavingAndIgnoreUnreadableTe
     EXPECT_EQ(sheet->heightField()->text(), QStringLiteral("1080"));
 
     // Leaving the field commits; no range applies.
-    type(sheet->heightField(), QStringLiteral("-7"));
+    typeInto(sheet->heightField(), QStringLiteral("-7"));
     EXPECT_EQ(AppSettings::defaultCanvasHeight(), 1080) << "nothing stored while typing";
     sheet->widthField()->setFocus();
     EXPECT_EQ(AppSettings::defaultCanvasHeight(), -7);
@@ -97,7 +90,7 @@ TEST_F(SettingsSheetTest, SizeFieldsCommitOnReturnOrLeavingAndIgnoreUnreadableTe
         {"", 64, "64"},
     };
     for (const auto &c : cases) {
-        type(sheet->widthField(), QString::fromUtf8(c.typed));
+        typeInto(sheet->widthField(), QString::fromUtf8(c.typed));
         sheet->heightField()->setFocus();
         EXPECT_EQ(AppSettings::defaultCanvasWidth(), c.stored) << c.typed;
         EXPECT_EQ(sheet->widthField()->text(), QString::fromUtf8(c.shown)) << c.typed;
@@ -108,7 +101,7 @@ TEST_F(SettingsSheetTest, SizeFieldsCommitOnReturnOrLeavingAndIgnoreUnreadableTe
 TEST_F(SettingsSheetTest, FiftyIsStoredOnReturnAndPrefillsTheNewCanvasSheet)
 {
     auto sheet = openSheet();
-    type(sheet->widthField(), QStringLiteral("50"));
+    typeInto(sheet->widthField(), QStringLiteral("50"));
     QTest::keyClick(sheet->widthField(), Qt::Key_Return);
     EXPECT_EQ(AppSettings::defaultCanvasWidth(), 50) << "the field commits before \"Done\" acts";
     EXPECT_FALSE(sheet->isVisible()) << "Return is \"Done\"";
@@ -123,17 +116,27 @@ TEST_F(SettingsSheetTest, FiftyIsStoredOnReturnAndPrefillsTheNewCanvasSheet)
 TEST_F(SettingsSheetTest, SizeFieldsReadTheUsersLocale)
 {
     const QLocale saved;
+    // Arabic-Indic digits, shown and read back without grouping.
     QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
     {
         auto sheet = openSheet();
-        EXPECT_EQ(sheet->widthField()->text(), QLocale().toString(1920));
-        type(sheet->widthField(), QLocale().toString(2500));
+        EXPECT_EQ(sheet->widthField()->text(), QStringLiteral("١٩٢٠"));
+        typeInto(sheet->widthField(), QStringLiteral("٢٥٠٠"));
         sheet->heightField()->setFocus();
         EXPECT_EQ(AppSettings::defaultCanvasWidth(), 2500);
     }
+    // A German "2.500" is two thousand five hundred with grouping, which the fields refuse.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(SettingsSheet::parseSize(QStringLiteral("2.500")), std::nullopt) << "grouping is refused";
-    EXPECT_EQ(SettingsSheet::sizeText(12345), QStringLiteral("12345"));
+    AppSettings::setDefaultCanvasWidth(1000);
+    {
+        auto sheet = openSheet();
+        typeInto(sheet->widthField(), QStringLiteral("2.500"));
+        sheet->heightField()->setFocus();
+        EXPECT_EQ(AppSettings::defaultCanvasWidth(), 1000);
+        EXPECT_EQ(sheet->widthField()->text(), QStringLiteral("1000"));
+        AppSettings::setDefaultCanvasWidth(12345);
+        EXPECT_EQ(openSheet()->widthField()->text(), QStringLiteral("12345"));
+    }
     QLocale::setDefault(saved);
 }
 

@@ -36,14 +36,20 @@ TEST(WelcomeViewMissingPhotoTest, GradientAndStartOnlyCloses)
     EXPECT_TRUE(WelcomeView::demoImage().isNull());
     EXPECT_EQ(sheet.pane()->referencePixelWidth(), 640) << "sprites sized for the pane";
 
-    // The gradient runs from a dark blue at the top left to a dark purple at the bottom right;
-    // with the light moved to the far corner, the opposite corners show it bare.
+    // The gradient runs along the diagonal from a dark blue at the top left to a dark purple
+    // at the bottom right; with the light at the bottom right, the flare's ghosts lie towards
+    // the top left and the other two corners show the gradient bare.
     sheet.pane()->trackLight(QPointF(704, 396));
     const QImage frame = sheet.pane()->composedFrame(1);
-    const QColor topLeft = frame.pixelColor(0, 0);
-    EXPECT_NEAR(topLeft.red(), 5, 3);
-    EXPECT_NEAR(topLeft.green(), 13, 3);
-    EXPECT_NEAR(topLeft.blue(), 26, 3);
+    const auto expectColor = [&frame](QPoint at, QColor expected) {
+        const QColor actual = frame.pixelColor(at);
+        EXPECT_NEAR(actual.red(), expected.red(), 3) << at.x() << ", " << at.y();
+        EXPECT_NEAR(actual.green(), expected.green(), 3) << at.x() << ", " << at.y();
+        EXPECT_NEAR(actual.blue(), expected.blue(), 3) << at.x() << ", " << at.y();
+    };
+    // Fractions 0.24 and 0.76 of the way along the diagonal.
+    expectColor(QPoint(0, 359), QColor(10, 11, 27));
+    expectColor(QPoint(639, 0), QColor(21, 7, 29));
 
     QPushButton *start = nullptr;
     for (QPushButton *button : sheet.findChildren<QPushButton *>()) {
