@@ -3,6 +3,7 @@
 #include "workspace/Color.h"
 #include "workspace/SymbolIcon.h"
 
+#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,11 +86,17 @@ void SheetCloseButton::paintEvent(QPaintEvent *)
     const QColor tint = themeWhite(isDown() ? 0.95 : 0.7);
     painter.drawPixmap(QPoint(kPadding, kPadding),
                        SymbolIcon::pixmap(QStringLiteral("xmark.circle"), kSymbolSize, tint, devicePixelRatioF()));
-    if (hasFocus()) {
+    if (hasFocus() && m_keyboardFocus) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(Color::withOpacity(Color::accent(), 0.8), 1.5));
         painter.drawEllipse(QRectF(kPadding - 2, kPadding - 2, kSymbolSize + 4, kSymbolSize + 4));
     }
+}
+
+void SheetCloseButton::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QToolButton::focusInEvent(event);
 }
 
 } // namespace vantrel

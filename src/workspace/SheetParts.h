@@ -41,6 +41,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    // The ring shows only when the keyboard brought the focus, not when the sheet opened
+    // with it.
+    bool m_keyboardFocus = false;
 };
 
 } // namespace vantrel
