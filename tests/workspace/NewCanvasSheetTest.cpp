@@ -3,8 +3,11 @@
 
 #include "engine/AppSettings.h"
 #include "workspace/CanvasSizeTile.h"
+#include "workspace/ContentView.h"
+#include "workspace/MainWindow.h"
 #include "workspace/NewCanvasSheet.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -169,4 +172,31 @@ TEST_F(NewCanvasSheetTest, CancelAndCloseButtonOnlyClose)
         EXPECT_EQ(sheet->result(), QDialog::Rejected);
         EXPECT_TRUE(engine->image().isNull());
     }
+}
+
+// Over the window, the sheet's fields keep their own editing keys: Ctrl+Z undoes typing, not
+// the last flare placed on the canvas.
+TEST(NewCanvasSheetInWindowTest, FieldsKeepTheirOwnUndo)
+{
+    QSettings().clear();
+    AppSettings::setHasSeenWelcome(true);
+    FakeDesktopServices services;
+    EditorViewModel engine(services);
+    MainWindow window(engine, services);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(Qt::gray);
+    engine.loadImage(photo);
+    engine.addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
+
+    engine.setShowingNewCanvas(true);
+    auto *sheet = qobject_cast<NewCanvasSheet *>(window.content()->newCanvasSheet());
+    ASSERT_NE(sheet, nullptr);
+    QApplication::setActiveWindow(sheet);
+    typeInto(sheet->widthField(), QStringLiteral("640"));
+    QTest::keyClick(sheet->widthField(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(sheet->widthField()->text(), QStringLiteral("1920")) << "the typing is undone";
+    EXPECT_EQ(engine.flares().size(), 1);
+    EXPECT_TRUE(sheet->isVisible());
 }
