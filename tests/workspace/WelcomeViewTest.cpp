@@ -1,7 +1,9 @@
 #include "../engine/EngineTestSupport.h"
+#include "TestSupport.h"
 
 #include "engine/AppSettings.h"
 #include "model/ResourcePaths.h"
+#include "render/FlareInstanceView.h"
 #include "workspace/ContentView.h"
 #include "workspace/MainWindow.h"
 #include "workspace/WelcomeDemoPane.h"
@@ -9,6 +11,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,6 +129,38 @@ TEST_F(WelcomeViewTest, FrameAfterMovingEqualsAFreshFrame)
         ASSERT_EQ(moved.size(), QSize(int(640 * ratio), int(360 * ratio)));
         EXPECT_EQ(moved, expected) << "ratio " << ratio;
     }
+}
+
+// The pane draws the flare in bands of rows on several threads; the picture is the one the
+// flare's view draws in one piece, screened over the photo as it fills the pane.
+TEST_F(WelcomeViewTest, BandedFrameMatchesTheFlareDrawnWhole)
+{
+    WelcomeDemoPane *pane = sheet->pane();
+    hover(pane, QPointF(192, 108));
+    const double ratio = 2;
+    const QImage frame = pane->composedFrame(ratio).copy();
+    hover(pane, QPointF(704, 396)); // the light far away: the frame shows little but the photo
+    const QImage photoFilled = pane->composedFrame(ratio).copy();
+
+    const QImage &photo = WelcomeView::demoImage();
+    QImage ground(frame.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&ground);
+        const double fill = std::max(double(ground.width()) / photo.width(), double(ground.height()) / photo.height());
+        const QSize scaled(qRound(photo.width() * fill), qRound(photo.height() * fill));
+        painter.drawImage(QPointF((ground.width() - scaled.width()) / 2.0, (ground.height() - scaled.height()) / 2.0),
+                          photo.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    FlareInstance flare = pane->demoFlare();
+    flare.position = QPointF(0.3, 0.3);
+    const FlareInstanceView::Layer layer =
+        FlareInstanceView::render(flare, QSizeF(640, 360), photo.width(), QPointF(0.5, 0.5), ratio);
+    QImage expected = ground;
+    FlareInstanceView::screenOnto(ground, layer, 1.0, expected);
+
+    const ImageDiff diff = compareImages(frame, expected, 2);
+    EXPECT_LE(diff.differingPixels, frame.width() * frame.height() / 1000) << "max delta " << diff.maxChannelDelta;
+    EXPECT_GT(compareImages(frame, photoFilled, 8).differingPixels, 10000) << "the flare shows";
 }
 
 TEST_F(WelcomeViewTest, StartWithThisImageLoadsTheDemoOnlyWithoutFlares)
