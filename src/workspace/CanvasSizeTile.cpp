@@ -1,7 +1,7 @@
 #include "workspace/CanvasSizeTile.h"
 
 #include "workspace/Color.h"
-#include "workspace/SheetParts.h"
+#include "workspace/SheetControls.h"
 #include "workspace/SymbolIcon.h"
 
 #include <QPainter>

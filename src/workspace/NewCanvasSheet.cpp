@@ -5,7 +5,8 @@
 #include "workspace/CanvasSizeTile.h"
 #include "workspace/Color.h"
 #include "workspace/Divider.h"
-#include "workspace/SheetParts.h"
+#include "workspace/SheetCloseButton.h"
+#include "workspace/SheetControls.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "engine/EditorViewModel.h"
 #include "workspace/Color.h"
 #include "workspace/Divider.h"
-#include "workspace/SheetParts.h"
+#include "workspace/SheetControls.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

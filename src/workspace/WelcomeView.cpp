@@ -5,7 +5,8 @@
 #include "model/ResourcePaths.h"
 #include "workspace/AccentButton.h"
 #include "workspace/Color.h"
-#include "workspace/SheetParts.h"
+#include "workspace/SheetCloseButton.h"
+#include "workspace/SheetControls.h"
 #include "workspace/WelcomeDemoPane.h"
 
 #include <QHBoxLayout>

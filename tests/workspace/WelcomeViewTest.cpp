@@ -132,7 +132,7 @@ TEST_F(WelcomeViewTest, FrameAfterMovingEqualsAFreshFrame)
 }
 
 // The pane draws the flare in bands of rows on several threads; the picture is the one the
-// flare's view draws in one piece, screened over the photo as it fills the pane.
+// flare's view draws whole, screened over the photo as it fills the pane.
 TEST_F(WelcomeViewTest, BandedFrameMatchesTheFlareDrawnWhole)
 {
     WelcomeDemoPane *pane = sheet->pane();
