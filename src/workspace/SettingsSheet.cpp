@@ -126,6 +126,15 @@ SettingsSheet::SettingsSheet(EditorViewModel &model, QWidget *parent)
     connect(m_done, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+SettingsSheet::~SettingsSheet()
+{
+    // A field that still has the focus loses it while the dialog's base class takes the
+    // children down; by then there is no sheet left to commit to. Text typed before the sheet
+    // closed was committed when it lost the focus at hiding.
+    m_width->disconnect(this);
+    m_height->disconnect(this);
+}
+
 void SettingsSheet::commitWidth()
 {
     if (const std::optional<int> value = parseSize(m_width->text())) {

@@ -30,6 +30,7 @@ public:
     static constexpr int kWidth = 400;
 
     explicit SettingsSheet(EditorViewModel &model, QWidget *parent = nullptr);
+    ~SettingsSheet() override;
 
     // "Vantrel " and the application's version, or "1.0" when the application has none.
     static QString versionText();

@@ -171,6 +171,16 @@ TEST_F(SettingsSheetTest, DoneAndEscapeCloseAndChangeNoDocumentState)
     }
 }
 
+// Closing the sheet takes the focus from a field, which commits what was typed in it.
+TEST_F(SettingsSheetTest, TextTypedBeforeClosingIsKept)
+{
+    auto sheet = openSheet();
+    typeInto(sheet->heightField(), QStringLiteral("777"));
+    QTest::keyClick(sheet.get(), Qt::Key_Escape);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(AppSettings::defaultCanvasHeight(), 777);
+}
+
 // "Show Welcome Screen at Next Launch" stores false and shows nothing now; the next launch
 // shows the welcome sheet once and records it again.
 TEST(SettingsAcrossLaunchesTest, ShowWelcomeAtNextLaunch)
