@@ -18,8 +18,10 @@ namespace vantrel {
 
 namespace {
 
-// Rows per band of a frame, a multiple of 8 (the dither pattern's height).
-constexpr int kBandRows = 64;
+// Rows per band of a frame, a multiple of 8 (the dither pattern's height). Narrow enough that
+// the rows around the light, where most of the flare is drawn, are shared among several
+// threads: at pixel ratio 2 a step took 3.8 ms with 32 rows against 4.9 ms with 64.
+constexpr int kBandRows = 32;
 
 const QString &demoPresetID()
 {
