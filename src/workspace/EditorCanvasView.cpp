@@ -1,21 +1,499 @@
 #include "workspace/EditorCanvasView.h"
 
+#include "engine/AppSettings.h"
 #include "engine/EditorViewModel.h"
+#include "model/FlarePreset.h"
+#include "model/ImageReader.h"
+#include "workspace/CenterCrosshair.h"
 #include "workspace/Color.h"
+#include "workspace/EmptyStateView.h"
+#include "workspace/FlareHandleView.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace vantrel {
+
+namespace {
+
+constexpr std::array kImageExtensions{"png", "jpg", "jpeg", "heic", "tiff", "tif"};
+
+QString lowerExtension(const QUrl &url)
+{
+    return QFileInfo(url.path()).suffix().toLower();
+}
+
+} // namespace
+
+QString EditorCanvasView::replaceAlertTitle()
+{
+    return QStringLiteral("Start a New Project?");
+}
+
+QString EditorCanvasView::replaceAlertMessage()
+{
+    return QStringLiteral("Opening a new photo clears the flares in your current project.");
+}
+
+QString EditorCanvasView::replaceAlertConfirmText()
+{
+    return QStringLiteral("Open Photo");
+}
 
 EditorCanvasView::EditorCanvasView(EditorViewModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
 {
-    auto *layout = new QVBoxLayout(this);
-    auto *label = new QLabel(QStringLiteral("EditorCanvasView (placeholder)"), this);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
+    setAcceptDrops(true);
+    // Every pixel is painted: the background around the photo and the composite over it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    m_settleTimer = new QTimer(this);
+    m_settleTimer->setSingleShot(true);
+    m_settleTimer->setInterval(kResizeSettleMs);
+    connect(m_settleTimer, &QTimer::timeout, this, &EditorCanvasView::finishResize);
+    m_refineTimer = new QTimer(this);
+    m_refineTimer->setSingleShot(true);
+    m_refineTimer->setInterval(kRefineMs);
+    connect(m_refineTimer, &QTimer::timeout, this, &EditorCanvasView::invalidateFrame);
+
+    m_emptyState = new EmptyStateView(model, this);
+    m_emptyState->setGeometry(rect());
+
+    connect(&m_model, &EditorViewModel::imageChanged, this, [this] {
+        invalidateFrame();
+        syncChildren();
+    });
+    connect(&m_model, &EditorViewModel::flaresChanged, this, [this] {
+        invalidateFrame();
+        syncHandles();
+    });
+    connect(&m_model, &EditorViewModel::selectedIDChanged, this, [this] {
+        syncHandles();
+        syncCrosshair();
+    });
+    connect(&m_model, &EditorViewModel::opticalCenterChanged, this, [this] {
+        invalidateFrame();
+        if (m_crosshair) {
+            m_crosshair->refresh();
+        }
+    });
+    connect(&m_model, &EditorViewModel::draftRevisionChanged, this, &EditorCanvasView::invalidateFrame);
+    syncChildren();
+}
+
+EditorCanvasView::~EditorCanvasView() = default;
+
+QRectF EditorCanvasView::fittedImageRect(QSizeF canvasSize, QSize imagePixels)
+{
+    if (imagePixels.isEmpty() || canvasSize.isEmpty()) {
+        return {};
+    }
+    const double iw = imagePixels.width();
+    const double ih = imagePixels.height();
+    const double s = std::min((canvasSize.width() - kMargin) / iw, (canvasSize.height() - kMargin) / ih);
+    if (!(s > 0)) {
+        return {};
+    }
+    const QSizeF size(iw * s, ih * s);
+    return {QPointF((canvasSize.width() - size.width()) / 2, (canvasSize.height() - size.height()) / 2), size};
+}
+
+bool EditorCanvasView::containsPoint(const QRectF &rect, QPointF point)
+{
+    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() && point.y() < rect.bottom();
+}
+
+const QSet<QString> &EditorCanvasView::imageExtensions()
+{
+    static const QSet<QString> extensions = [] {
+        QSet<QString> set;
+        for (const char *extension : kImageExtensions) {
+            set.insert(QString::fromLatin1(extension));
+        }
+        return set;
+    }();
+    return extensions;
+}
+
+QRectF EditorCanvasView::imageRect() const
+{
+    const QImage image = m_model.image();
+    return image.isNull() ? QRectF() : fittedImageRect(QSizeF(size()), image.size());
+}
+
+// --- Drops ---------------------------------------------------------------------------------
+
+bool EditorCanvasView::handleDrop(const QList<CanvasDropItem> &items, QPointF point, QSizeF canvasSize)
+{
+    if (items.isEmpty()) {
+        return false;
+    }
+    const CanvasDropItem &item = items.first();
+    if (item.kind == CanvasDropItem::Kind::preset) {
+        const std::optional<FlarePreset> preset = FlarePreset::find(item.presetID);
+        if (!preset) {
+            return false;
+        }
+        const QImage image = m_model.image();
+        if (image.isNull()) {
+            return false;
+        }
+        const QRectF rect = fittedImageRect(canvasSize, image.size());
+        if (rect.isEmpty() || !containsPoint(rect, point)) {
+            return false;
+        }
+        m_model.addFlare(preset->id,
+                         QPointF((point.x() - rect.left()) / rect.width(), (point.y() - rect.top()) / rect.height()));
+        return true;
+    }
+
+    if (!imageExtensions().contains(lowerExtension(item.url))) {
+        return false;
+    }
+    if (m_model.image().isNull() || m_model.flares().isEmpty() || AppSettings::skipReplaceConfirm()) {
+        loadDroppedPhoto(item.url);
+        return true;
+    }
+    m_pendingDropURL = item.url;
+    showReplaceConfirm();
+    return true;
+}
+
+void EditorCanvasView::loadDroppedPhoto(const QUrl &url)
+{
+    // Only files on this machine are read; anything else yields no image, like a bad file.
+    const QImage photo = url.isLocalFile() ? ImageReader::readFile(url.toLocalFile()) : QImage();
+    if (!photo.isNull()) {
+        m_model.loadImage(photo);
+    }
+}
+
+void EditorCanvasView::showReplaceConfirm()
+{
+    if (m_replaceAlert) {
+        return;
+    }
+    auto *alert =
+        new QMessageBox(QMessageBox::Warning, replaceAlertTitle(), replaceAlertTitle(), QMessageBox::NoButton, this);
+    alert->setInformativeText(replaceAlertMessage());
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    QPushButton *open = alert->addButton(replaceAlertConfirmText(), QMessageBox::AcceptRole);
+    QPushButton *cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    alert->setDefaultButton(open);
+    alert->setEscapeButton(cancel);
+    connect(alert, &QMessageBox::buttonClicked, this, [this, open](QAbstractButton *button) {
+        if (button == open) {
+            openPendingDrop();
+        }
+    });
+    // However the alert closes, no drop waits any more.
+    connect(alert, &QMessageBox::finished, this, [this] { m_pendingDropURL.reset(); });
+    m_replaceAlert = alert;
+    alert->open();
+}
+
+void EditorCanvasView::openPendingDrop()
+{
+    const std::optional<QUrl> url = std::exchange(m_pendingDropURL, std::nullopt);
+    if (url) {
+        loadDroppedPhoto(*url);
+    }
+}
+
+bool EditorCanvasView::acceptsDrag(const QList<CanvasDropItem> &items, QPointF point) const
+{
+    if (items.isEmpty()) {
+        return false;
+    }
+    const CanvasDropItem &item = items.first();
+    if (item.kind == CanvasDropItem::Kind::photo) {
+        return imageExtensions().contains(lowerExtension(item.url));
+    }
+    return FlarePreset::find(item.presetID).has_value() && containsPoint(imageRect(), point);
+}
+
+void EditorCanvasView::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Taken here so that the moves that follow can answer spot by spot.
+    if (CanvasDropItem::fromMimeData(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void EditorCanvasView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (acceptsDrag(CanvasDropItem::fromMimeData(event->mimeData()), event->position())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void EditorCanvasView::dropEvent(QDropEvent *event)
+{
+    if (handleDrop(CanvasDropItem::fromMimeData(event->mimeData()), event->position(), QSizeF(size()))) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+// --- Clicks --------------------------------------------------------------------------------
+
+void EditorCanvasView::mousePressEvent(QMouseEvent *event)
+{
+    // Only what no handle took arrives here: the photo (clears the selection on release) or
+    // the margin (nothing).
+    m_photoPressed = event->button() == Qt::LeftButton && imageRect().contains(event->position());
+    event->accept();
+}
+
+void EditorCanvasView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && std::exchange(m_photoPressed, false) &&
+        imageRect().contains(event->position())) {
+        m_model.setSelectedID(std::nullopt);
+    }
+    event->accept();
+}
+
+// --- Children ------------------------------------------------------------------------------
+
+void EditorCanvasView::syncChildren()
+{
+    const bool hasPhoto = !m_model.image().isNull();
+    m_emptyState->setGeometry(rect());
+    m_emptyState->setVisible(!hasPhoto);
+    m_imageRect = imageRect();
+    syncHandles();
+    syncCrosshair();
+    if (m_crosshair) {
+        m_crosshair->setImageRect(m_imageRect);
+    }
+}
+
+void EditorCanvasView::syncHandles()
+{
+    // No photo, or a canvas too small to show it: no handles.
+    const bool hasPhoto = !m_model.image().isNull() && !m_imageRect.isEmpty();
+    QList<QUuid> order;
+    if (hasPhoto) {
+        for (const FlareInstance &flare : m_model.flares()) {
+            order.append(flare.id);
+        }
+    }
+    // Handles of flares that are gone: hidden now, deleted once their events are done (a
+    // handle may be in the middle of its own delete button's click).
+    for (auto it = m_handles.begin(); it != m_handles.end();) {
+        if (!order.contains(it.key())) {
+            it.value()->hide();
+            it.value()->deleteLater();
+            it = m_handles.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const QUuid &id : order) {
+        FlareHandleView *handle = m_handles.value(id);
+        if (!handle) {
+            handle = new FlareHandleView(m_model, id, m_imageRect, this);
+            m_handles.insert(id, handle);
+        } else {
+            if (handle->imageRect() != m_imageRect) {
+                handle->setImageRect(m_imageRect);
+            } else {
+                handle->refresh();
+            }
+        }
+    }
+    // Later flares lie above earlier ones; the crosshair above all.
+    if (order != m_handleOrder) {
+        m_handleOrder = order;
+        for (const QUuid &id : order) {
+            m_handles.value(id)->raise();
+        }
+        if (m_crosshair) {
+            m_crosshair->raise();
+        }
+    }
+}
+
+void EditorCanvasView::syncCrosshair()
+{
+    const bool wanted = m_model.selectedID().has_value() && !m_model.image().isNull() && !m_imageRect.isEmpty();
+    if (wanted && !m_crosshair) {
+        // A fresh marker, with Alt considered up, each time a selection begins.
+        m_crosshair = new CenterCrosshair(m_model, m_imageRect, this);
+        connect(m_crosshair, &CenterCrosshair::dragFinished, this, &EditorCanvasView::invalidateFrame);
+        m_crosshair->raise();
+        m_crosshair->show();
+    } else if (!wanted && m_crosshair) {
+        CenterCrosshair *crosshair = m_crosshair;
+        m_crosshair = nullptr;
+        crosshair->hide();
+        crosshair->deleteLater();
+    }
+}
+
+void EditorCanvasView::relayout()
+{
+    m_emptyState->setGeometry(rect());
+    m_imageRect = imageRect();
+    syncHandles();
+    syncCrosshair();
+    if (m_crosshair) {
+        m_crosshair->setImageRect(m_imageRect);
+    }
+}
+
+void EditorCanvasView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+    // Drawing every flare again at each step of a window resize would stall it; the last
+    // composite stretched to the new rectangle stands in until the size settles.
+    if (!m_frame.isNull() && isVisible()) {
+        m_resizing = true;
+        m_settleTimer->start();
+        update();
+    } else {
+        invalidateFrame();
+    }
+}
+
+void EditorCanvasView::finishResize()
+{
+    m_settleTimer->stop();
+    if (m_resizing) {
+        m_resizing = false;
+        invalidateFrame();
+    }
+}
+
+// --- Drawing -------------------------------------------------------------------------------
+
+void EditorCanvasView::invalidateFrame()
+{
+    m_frameDirty = true;
+    update();
+}
+
+QRect EditorCanvasView::deviceImageRect(double dpr) const
+{
+    const QRectF rect = imageRect();
+    if (rect.isEmpty()) {
+        return {};
+    }
+    const int left = int(std::lround(rect.left() * dpr));
+    const int top = int(std::lround(rect.top() * dpr));
+    const int right = int(std::lround(rect.right() * dpr));
+    const int bottom = int(std::lround(rect.bottom() * dpr));
+    return {QPoint(left, top), QSize(right - left, bottom - top)};
+}
+
+void EditorCanvasView::composeFrame(double dpr)
+{
+    const QImage image = m_model.image();
+    m_frameRect = deviceImageRect(dpr);
+    m_frameRatio = dpr;
+    m_frameDirty = false;
+    // Moving the optical centre or editing a preset draws every flare again at each step. On
+    // a high-density screen the canvas is then composed at half its device resolution (one
+    // pixel per point) and shown enlarged: while the centre is dragged, and from the second
+    // change of a quick succession of them. The full resolution follows when the drag ends or
+    // the changes stop.
+    const bool redrawsAll =
+        m_model.draftRevision() != m_composedRevision || m_model.opticalCenter() != m_composedCentre;
+    m_composedRevision = m_model.draftRevision();
+    m_composedCentre = m_model.opticalCenter();
+    bool burst = false;
+    if (redrawsAll) {
+        burst = m_sinceRedrawAll.isValid() && m_sinceRedrawAll.elapsed() < kBurstMs;
+        m_sinceRedrawAll.start();
+    }
+    const bool centreMoving = m_crosshair && m_crosshair->isDragging();
+    const bool reduced = dpr >= 2 && (centreMoving || burst);
+    if (reduced) {
+        m_refineTimer->start();
+    }
+    const double renderRatio = reduced ? dpr / 2 : dpr;
+    const QRect deviceRect = renderRatio == dpr ? m_frameRect : deviceImageRect(renderRatio);
+    // Let go of the last frame first, so the compositor draws into it again instead of copying.
+    m_frame = QImage();
+    if (image.isNull() || deviceRect.isEmpty()) {
+        m_compositor.clear();
+        return;
+    }
+
+    // The photo at the canvas's device pixels, made again only for a new preview or size.
+    if (m_scaledPhotoKey != image.cacheKey() || m_scaledPhoto.size() != deviceRect.size()) {
+        m_scaledPhoto = QImage();
+        QImage source = image;
+        if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32_Premultiplied) {
+            source.convertTo(source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        }
+        m_scaledPhoto = source.size() == deviceRect.size()
+                            ? source
+                            : source.scaled(deviceRect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaledPhotoKey = image.cacheKey();
+    }
+
+    FlareStackCompositor::Scene scene;
+    scene.photo = m_scaledPhoto;
+    scene.flares = m_model.flares();
+    scene.containerSize = imageRect().size();
+    scene.devicePixelRatio = renderRatio;
+    const QImage original = m_model.originalImage();
+    scene.referencePixelWidth = original.isNull() ? 0 : original.width();
+    scene.opticalCenter = m_model.opticalCenter();
+    scene.revision = std::uint64_t(m_model.draftRevision());
+    m_frame = m_compositor.compose(scene);
+}
+
+void EditorCanvasView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const double dpr = devicePixelRatioF();
+    const QRect deviceRect = deviceImageRect(dpr);
+    const bool stretch = m_resizing && !m_frameDirty && dpr == m_frameRatio && !m_frame.isNull();
+    if (!stretch && (m_frameDirty || dpr != m_frameRatio || deviceRect != m_frameRect)) {
+        composeFrame(dpr);
+    }
+
+    // The frame in logical coordinates, exactly on device pixels.
+    const QRect frameRect = stretch ? deviceRect : m_frameRect;
+    const QRectF target(QPointF(frameRect.topLeft()) / dpr, QSizeF(frameRect.size()) / dpr);
+    QRegion background = event->region();
+    if (!m_frame.isNull()) {
+        // Only whole points inside the frame are left to it; its edges may fall mid-point.
+        const QPoint inner(int(std::ceil(target.left())), int(std::ceil(target.top())));
+        const QPoint outer(int(std::floor(target.right())), int(std::floor(target.bottom())));
+        background -= QRegion(QRect(inner, QSize(outer.x() - inner.x(), outer.y() - inner.y())));
+    }
+    for (const QRect &r : background) {
+        painter.fillRect(r, Color::appBackground());
+    }
+    if (!m_frame.isNull()) {
+        painter.setClipRegion(event->region());
+        if (m_frame.size() != frameRect.size()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        }
+        painter.drawImage(target, m_frame);
+    }
 }
 
 } // namespace vantrel

@@ -17,7 +17,10 @@
 #include "model/UserPresetStore.h"
 #include "render/PresetThumbnailCache.h"
 #include "workspace/ApplicationTheme.h"
+#include "workspace/CenterCrosshair.h"
 #include "workspace/ContentView.h"
+#include "workspace/EditorCanvasView.h"
+#include "workspace/EmptyStateView.h"
 #include "workspace/MainWindow.h"
 #include "workspace/NewCanvasSheet.h"
 #include "workspace/PresetThumbnail.h"
@@ -28,9 +31,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QHash>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -149,6 +154,19 @@ void placeThreeFlares(Scene &scene)
     model.addFlare(QStringLiteral("infinite1"), QPointF(0.3, 0.3));
     model.addFlare(QStringLiteral("nebula"), QPointF(0.7, 0.4));
     model.addFlare(QStringLiteral("fashionShoot"), QPointF(0.5, 0.6));
+}
+
+// The demo photo with five flares, the third selected: handles and crosshair on screen.
+void placeFiveFlares(Scene &scene)
+{
+    EditorViewModel &model = *scene.model;
+    model.loadImage(scene.demoPhoto());
+    model.addFlare(QStringLiteral("infinite1"), QPointF(0.22, 0.25));
+    model.addFlare(QStringLiteral("nebula"), QPointF(0.75, 0.3));
+    model.addFlare(QStringLiteral("fashionShoot"), QPointF(0.45, 0.55));
+    model.addFlare(QStringLiteral("skyMoon"), QPointF(0.85, 0.8));
+    model.addFlare(QStringLiteral("infinite1"), QPointF(0.15, 0.75));
+    model.setSelectedID(model.flares().at(2).id);
 }
 
 // A user preset, listed after the built-in "Sci-Fi" presets.
@@ -288,6 +306,34 @@ const QList<State> &states()
              QImage pasted(640, 480, QImage::Format_RGB32);
              pasted.fill(Qt::darkGray);
              scene.model->setPendingPastedImage(pasted);
+         }},
+        {"canvas-flares", [](Scene &scene) { placeFiveFlares(scene); }},
+        {"canvas-alt",
+         [](Scene &scene) {
+             placeFiveFlares(scene);
+             scene.settle();
+             QTest::keyPress(scene.window.get(), Qt::Key_Alt, Qt::AltModifier);
+             // The pointer resting on the marker.
+             if (CenterCrosshair *crosshair = scene.content().canvas()->crosshair()) {
+                 const QPointF middle = QRectF(crosshair->rect()).center();
+                 QEnterEvent enter(middle, middle, crosshair->mapToGlobal(middle));
+                 QApplication::sendEvent(crosshair, &enter);
+             }
+         }},
+        {"empty-targeted",
+         [](Scene &scene) {
+             EmptyStateView *empty = scene.content().canvas()->emptyState();
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("photo.jpg")))});
+             QDragEnterEvent enter(empty->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(empty, &enter);
+         }},
+        {"replace-alert",
+         [](Scene &scene) {
+             placeThreeFlares(scene);
+             EditorCanvasView *canvas = scene.content().canvas();
+             const QUrl dropped = QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("dropped.png")));
+             canvas->handleDrop({CanvasDropItem::photo(dropped)}, QPointF(10, 10), QSizeF(canvas->size()));
          }},
     };
     return list;

@@ -1,0 +1,192 @@
+// Speed of the editor canvas through the real widget: from the mouse-move event to the
+// finished paint (QWidget::repaint on the offscreen platform), against the floor F, a screen
+// blend of one full layer over the canvas's device pixels, measured in the same run.
+//
+//   CanvasBench [--scale 2] --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//
+// The device pixel ratio is the platform's, so each ratio is its own run.
+#include "BenchSupport.h"
+
+#include "engine/EditorViewModel.h"
+#include "render/PixelCompositing.h"
+#include "workspace/ApplicationTheme.h"
+#include "workspace/CenterCrosshair.h"
+#include "workspace/EditorCanvasView.h"
+#include "workspace/FlareHandleView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <memory>
+
+using namespace vantrel;
+
+namespace {
+
+const QSize kCanvasSize(1600, 1000);
+
+// The canvas of the issue: a 6000 × 4000 photo, five "infinite1", one "nebula" and one
+// "fashionShoot", the first "infinite1" selected.
+struct Scene {
+    bench::NoDesktop desktop;
+    EditorViewModel model{desktop};
+    std::unique_ptr<EditorCanvasView> canvas;
+
+    Scene()
+    {
+        model.loadImage(bench::photo(6000, 4000));
+        const QPointF places[] = {{0.45, 0.5}, {0.2, 0.3}, {0.7, 0.25}, {0.8, 0.75}, {0.3, 0.8}};
+        for (const QPointF &p : places) {
+            model.addFlare(QStringLiteral("infinite1"), p);
+        }
+        model.addFlare(QStringLiteral("nebula"), QPointF(0.6, 0.4));
+        model.addFlare(QStringLiteral("fashionShoot"), QPointF(0.15, 0.55));
+        model.setSelectedID(model.flares().first().id);
+        canvas = std::make_unique<EditorCanvasView>(model);
+        canvas->resize(kCanvasSize);
+        canvas->show();
+        QCoreApplication::processEvents();
+        canvas->repaint();
+    }
+};
+
+void sendMouse(QWidget *widget, QEvent::Type type, QPointF global, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPointF local = widget->mapFromGlobal(global);
+    QMouseEvent event(type, local, global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      modifiers);
+    QApplication::sendEvent(widget, &event);
+}
+
+// A pointer sweeping back and forth by up to 60 points, a few points per event.
+QPointF sweep(int step)
+{
+    const int phase = step % 40;
+    const double x = 3.0 * (phase < 20 ? phase : 40 - phase);
+    return {x, x / 2};
+}
+
+void floor(benchmark::State &state)
+{
+    const double dpr = qApp->devicePixelRatio();
+    const QSize size(int(kCanvasSize.width() * dpr), int(kCanvasSize.height() * dpr));
+    QImage photo = bench::photo(size.width(), size.height());
+    const QImage layer = bench::photo(size.width(), size.height());
+    for (auto _ : state) {
+        PixelCompositing::screen8(photo, layer);
+        benchmark::DoNotOptimize(photo.constBits());
+    }
+    state.counters["dpr"] = dpr;
+}
+
+void flareDrag(benchmark::State &state)
+{
+    Scene scene;
+    // The flare dragged: 0 the first "infinite1", 6 the "fashionShoot".
+    const FlareInstance dragged = scene.model.flares().at(qsizetype(state.range(0)));
+    scene.model.setSelectedID(dragged.id);
+    scene.canvas->repaint();
+    FlareHandleView *handle = scene.canvas->handle(dragged.id);
+    const QPointF start = scene.canvas->mapToGlobal(handle->center());
+    sendMouse(handle, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    int step = 0;
+    for (auto _ : state) {
+        sendMouse(handle, QEvent::MouseMove, start + sweep(++step), Qt::LeftButton);
+        scene.canvas->repaint();
+    }
+    sendMouse(handle, QEvent::MouseButtonRelease, start + sweep(step), Qt::NoButton);
+    state.counters["dpr"] = scene.canvas->devicePixelRatioF();
+}
+
+void opticalCentreDrag(benchmark::State &state)
+{
+    Scene scene;
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(scene.canvas.get(), &alt);
+    CenterCrosshair *crosshair = scene.canvas->crosshair();
+    const QPointF start = scene.canvas->mapToGlobal(crosshair->markerCenter());
+    sendMouse(crosshair, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::AltModifier);
+    int step = 0;
+    for (auto _ : state) {
+        sendMouse(crosshair, QEvent::MouseMove, start + sweep(++step), Qt::LeftButton, Qt::AltModifier);
+        scene.canvas->repaint();
+    }
+    sendMouse(crosshair, QEvent::MouseButtonRelease, start + sweep(step), Qt::NoButton, Qt::AltModifier);
+    state.counters["dpr"] = scene.canvas->devicePixelRatioF();
+}
+
+// One step of a preset edit in the designer: preset data changed, every flare drawn again.
+void presetEdit(benchmark::State &state)
+{
+    Scene scene;
+    for (auto _ : state) {
+        scene.model.setDraftRevision(scene.model.draftRevision() + 1);
+        scene.canvas->repaint();
+    }
+    state.counters["dpr"] = scene.canvas->devicePixelRatioF();
+}
+
+// One step of a window resize: the canvas a few points larger or smaller, painted.
+void resizeStep(benchmark::State &state)
+{
+    Scene scene;
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF d = sweep(++step);
+        scene.canvas->resize(kCanvasSize - QSize(int(d.x()), int(d.y())));
+        scene.canvas->repaint();
+    }
+    state.counters["dpr"] = scene.canvas->devicePixelRatioF();
+}
+
+// The same step followed by the full composite at the new size, as when the resize settles.
+void resizeSettled(benchmark::State &state)
+{
+    Scene scene;
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF d = sweep(++step);
+        scene.canvas->resize(kCanvasSize - QSize(int(d.x()), int(d.y())));
+        scene.canvas->finishResize();
+        scene.canvas->repaint();
+    }
+    state.counters["dpr"] = scene.canvas->devicePixelRatioF();
+}
+
+BENCHMARK(floor)->Name("Floor/screen8/canvas")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(flareDrag)->Name("Canvas/flareDrag")->Arg(0)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(opticalCentreDrag)->Name("Canvas/opticalCentreDrag")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(presetEdit)->Name("Canvas/presetEdit")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(resizeStep)->Name("Canvas/resizeStep")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(resizeSettled)->Name("Canvas/resizeSettled")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The ratio comes from the platform, so it is chosen before the application exists.
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "--scale") == 0) {
+            qputenv("QT_SCALE_FACTOR", argv[i + 1]);
+            for (int j = i; j + 2 < argc + 1; ++j) {
+                argv[j] = argv[j + 2];
+            }
+            argc -= 2;
+            break;
+        }
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ApplicationTheme::apply(app);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

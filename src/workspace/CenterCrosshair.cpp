@@ -1,0 +1,246 @@
+#include "workspace/CenterCrosshair.h"
+
+#include "engine/EditorViewModel.h"
+#include "workspace/Color.h"
+#include "workspace/SymbolIcon.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int kFrame = CenterCrosshair::kSymbolSize + 2 * CenterCrosshair::kHitMargin;
+
+// Not at least 0 (negative or not a number) becomes 0; then at most 1.
+double clampUnit(double v)
+{
+    if (!(v >= 0)) {
+        v = 0;
+    }
+    return std::min(v, 1.0);
+}
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Alt || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta ||
+           key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
+}
+
+// The symbol as SymbolIcon draws it, kept: the overlays repaint on every step of a drag.
+QPixmap cachedSymbol(const QString &symbol, int size, const QColor &tint, qreal dpr)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(symbol).arg(size).arg(tint.rgba()).arg(dpr);
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        it = cache.insert(key, SymbolIcon::pixmap(symbol, size, tint, dpr));
+    }
+    return *it;
+}
+
+} // namespace
+
+QString CenterCrosshair::helpText()
+{
+    return QStringLiteral("Optical center — hold Alt to drag, Alt-double-click to recenter");
+}
+
+CenterCrosshair::CenterCrosshair(EditorViewModel &model, const QRectF &imageRect, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_imageRect(imageRect)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    // Until Alt is held the marker takes no pointer at all.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setMask(QRegion(QRect(0, 0, kFrame, kFrame), QRegion::Ellipse));
+    setToolTip(helpText());
+    resize(kFrame, kFrame);
+    refresh();
+}
+
+CenterCrosshair::~CenterCrosshair()
+{
+    removeFlagsMonitor();
+}
+
+void CenterCrosshair::setImageRect(const QRectF &imageRect)
+{
+    m_imageRect = imageRect;
+    refresh();
+}
+
+QPointF CenterCrosshair::markerCenter() const
+{
+    const QPointF oc = m_model.opticalCenter();
+    return {m_imageRect.left() + oc.x() * m_imageRect.width(), m_imageRect.top() + oc.y() * m_imageRect.height()};
+}
+
+void CenterCrosshair::refresh()
+{
+    const QPointF c = markerCenter();
+    const QPoint topLeft(int(std::lround(c.x() - kFrame / 2.0)), int(std::lround(c.y() - kFrame / 2.0)));
+    if (topLeft != pos()) {
+        move(topLeft);
+    }
+}
+
+double CenterCrosshair::symbolOpacity() const
+{
+    if (m_dragStart) {
+        return 1.0;
+    }
+    if (!m_optionHeld) {
+        return 0.3;
+    }
+    return m_hovering ? 0.95 : 0.7;
+}
+
+void CenterCrosshair::installFlagsMonitor()
+{
+    if (!m_monitoring && qApp) {
+        qApp->installEventFilter(this);
+        m_monitoring = true;
+    }
+}
+
+void CenterCrosshair::removeFlagsMonitor()
+{
+    if (m_monitoring && qApp) {
+        qApp->removeEventFilter(this);
+    }
+    m_monitoring = false;
+}
+
+void CenterCrosshair::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    installFlagsMonitor();
+}
+
+void CenterCrosshair::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    removeFlagsMonitor();
+}
+
+bool CenterCrosshair::eventFilter(QObject *, QEvent *event)
+{
+    // A press or release of a modifier key is a modifier change; Alt's own key tells its state
+    // directly, since the platform may report the modifiers from before the key.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Alt) {
+            setOptionHeld(event->type() == QEvent::KeyPress);
+        } else if (isModifierKey(key->key())) {
+            setOptionHeld(key->modifiers().testFlag(Qt::AltModifier));
+        }
+    }
+    return false; // the event goes on unchanged
+}
+
+void CenterCrosshair::setOptionHeld(bool held)
+{
+    if (held == m_optionHeld) {
+        return;
+    }
+    m_optionHeld = held;
+    setAttribute(Qt::WA_TransparentForMouseEvents, !held);
+    if (!held) {
+        m_hovering = false;
+    } else {
+        m_hovering = rect().contains(mapFromGlobal(QCursor::pos())) && mask().contains(mapFromGlobal(QCursor::pos()));
+    }
+    update();
+}
+
+void CenterCrosshair::setHovering(bool hovering)
+{
+    if (hovering != m_hovering) {
+        m_hovering = hovering;
+        update();
+    }
+}
+
+void CenterCrosshair::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setOpacity(symbolOpacity());
+    const QPixmap symbol = cachedSymbol(QStringLiteral("scope"), kSymbolSize, Color::accent(), devicePixelRatioF());
+    painter.drawPixmap(QPoint(kHitMargin, kHitMargin), symbol);
+}
+
+void CenterCrosshair::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    if (m_optionHeld) {
+        setHovering(true);
+    }
+}
+
+void CenterCrosshair::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    setHovering(false);
+}
+
+void CenterCrosshair::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    m_pressed = true;
+    m_pressGlobal = event->globalPosition();
+}
+
+void CenterCrosshair::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!m_pressed || m_imageRect.width() <= 0 || m_imageRect.height() <= 0) {
+        return;
+    }
+    const QPointF t = event->globalPosition() - m_pressGlobal;
+    if (!m_dragStart) {
+        if (std::hypot(t.x(), t.y()) < kDragThreshold) {
+            return;
+        }
+        m_dragStart = m_model.opticalCenter();
+        update();
+    }
+    // The optical centre is no part of the undo history.
+    m_model.setOpticalCenter(QPointF(clampUnit(m_dragStart->x() + t.x() / m_imageRect.width()),
+                                     clampUnit(m_dragStart->y() + t.y() / m_imageRect.height())));
+}
+
+void CenterCrosshair::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    m_pressed = false;
+    if (m_dragStart) {
+        m_dragStart.reset();
+        update();
+        emit dragFinished();
+    }
+}
+
+void CenterCrosshair::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton) {
+        m_model.setOpticalCenter(QPointF(0.5, 0.5));
+    }
+}
+
+} // namespace vantrel

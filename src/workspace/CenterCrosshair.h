@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <QWidget>
+
+#include <optional>
+
+namespace vantrel {
+
+class EditorViewModel;
+
+// The marker of the shared optical centre, shown on the canvas while a flare is selected.
+// It reacts to the pointer only while Alt is held: a drag moves the optical centre (kept
+// inside the photo, no undo step) and a double-click puts it back in the middle. While Alt is
+// up it is drawn dim and every click goes through it to whatever lies beneath.
+//
+// Alt is followed through the modifier-key presses and releases the application sees while
+// the marker is on screen. The marker starts with Alt considered up each time it appears, so
+// Alt already held at that moment counts only from its next change.
+class CenterCrosshair : public QWidget {
+    Q_OBJECT
+public:
+    // The marker's symbol and the ring of pointer room around it, in points.
+    static constexpr int kSymbolSize = 24;
+    static constexpr int kHitMargin = 10;
+    static constexpr double kDragThreshold = 1;
+
+    CenterCrosshair(EditorViewModel &model, const QRectF &imageRect, QWidget *parent = nullptr);
+    ~CenterCrosshair() override;
+
+    void setImageRect(const QRectF &imageRect);
+    // Follows the engine's optical centre.
+    void refresh();
+
+    // The marker's centre in canvas coordinates.
+    QPointF markerCenter() const;
+    // The symbol's opacity by the rule: dragging 1.0, Alt up 0.3, hovered 0.95, else 0.7.
+    double symbolOpacity() const;
+    bool optionHeld() const { return m_optionHeld; }
+    // A drag of the optical centre is under way.
+    bool isDragging() const { return m_dragStart.has_value(); }
+
+    static QString helpText();
+
+signals:
+    // A drag of the optical centre ended.
+    void dragFinished();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void installFlagsMonitor();
+    void removeFlagsMonitor();
+    void setOptionHeld(bool held);
+    void setHovering(bool hovering);
+
+    EditorViewModel &m_model;
+    QRectF m_imageRect;
+    std::optional<QPointF> m_dragStart;
+    bool m_hovering = false;
+    bool m_optionHeld = false;
+    bool m_monitoring = false;
+    bool m_pressed = false;
+    QPointF m_pressGlobal;
+};
+
+} // namespace vantrel

@@ -1,0 +1,279 @@
+#include "workspace/FlareHandleView.h"
+
+#include "engine/EditorViewModel.h"
+#include "workspace/Color.h"
+#include "workspace/SymbolIcon.h"
+
+#include <QHash>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+
+// Room around the outline for the delete button, which overhangs the corner by its radius.
+constexpr double kOverhang = FlareHandleView::kDeleteButtonDiameter / 2 + 2;
+constexpr int kDeleteSymbolSize = 11;
+constexpr int kResizeSymbolSize = 11;
+
+QRectF centredSquare(QPointF centre, double side)
+{
+    return QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side);
+}
+
+// The symbol as SymbolIcon draws it, kept: the overlays repaint on every step of a drag.
+QPixmap cachedSymbol(const QString &symbol, int size, const QColor &tint, qreal dpr)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(symbol).arg(size).arg(tint.rgba()).arg(dpr);
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        it = cache.insert(key, SymbolIcon::pixmap(symbol, size, tint, dpr));
+    }
+    return *it;
+}
+
+} // namespace
+
+FlareHandleView::FlareHandleView(EditorViewModel &model, const QUuid &flareID, const QRectF &imageRect, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_flareID(flareID)
+    , m_imageRect(imageRect)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    refresh();
+}
+
+double FlareHandleView::hitDiameter(double imageWidth, double scale)
+{
+    return std::max(imageWidth * scale * 0.5, kMinimumHitDiameter);
+}
+
+void FlareHandleView::setImageRect(const QRectF &imageRect)
+{
+    if (imageRect == m_imageRect) {
+        return;
+    }
+    m_imageRect = imageRect;
+    refresh();
+}
+
+std::optional<FlareInstance> FlareHandleView::flare() const
+{
+    for (const FlareInstance &f : m_model.flares()) {
+        if (f.id == m_flareID) {
+            return f;
+        }
+    }
+    return std::nullopt;
+}
+
+bool FlareHandleView::isSelected() const
+{
+    return m_model.selectedID() == m_flareID;
+}
+
+QPointF FlareHandleView::center() const
+{
+    if (!m_flare) {
+        return {};
+    }
+    return {m_imageRect.left() + m_imageRect.width() * m_flare->position.x(),
+            m_imageRect.top() + m_imageRect.height() * m_flare->position.y()};
+}
+
+QPointF FlareHandleView::deleteButtonCenter() const
+{
+    return center() + QPointF(m_diameter / 2, -m_diameter / 2);
+}
+
+QPointF FlareHandleView::resizeHandleCenter() const
+{
+    return center() + QPointF(m_diameter / 2, m_diameter / 2);
+}
+
+QPointF FlareHandleView::toLocal(QPointF canvasPoint) const
+{
+    return canvasPoint - QPointF(pos());
+}
+
+void FlareHandleView::refresh()
+{
+    m_flare = flare();
+    m_selected = m_flare && isSelected();
+    if (!m_flare) {
+        hide();
+        return;
+    }
+    m_diameter = hitDiameter(m_imageRect.width(), m_flare->scale);
+    const QPointF c = center();
+    const double reach = m_diameter / 2 + kOverhang;
+    const QRect frame = QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
+    if (frame != geometry()) {
+        setGeometry(frame);
+    }
+
+    const QPointF local = toLocal(c);
+    QRegion mask(centredSquare(local, m_diameter).toAlignedRect(), QRegion::Ellipse);
+    if (m_selected) {
+        const QRectF outline = centredSquare(local, m_diameter);
+        mask += QRegion(outline.adjusted(-1.5, -1.5, 1.5, 1.5).toAlignedRect()) -
+                QRegion(outline.adjusted(1.5, 1.5, -1.5, -1.5).toAlignedRect());
+        mask += QRegion(centredSquare(toLocal(deleteButtonCenter()), kDeleteButtonDiameter).toAlignedRect(),
+                        QRegion::Ellipse);
+        mask += QRegion(centredSquare(toLocal(resizeHandleCenter()), kResizeHandleSide).toAlignedRect());
+    }
+    if (mask != m_lastMask) {
+        m_lastMask = mask;
+        setMask(mask);
+    }
+    if (isHidden()) {
+        show();
+    }
+    update();
+}
+
+FlareHandleView::Part FlareHandleView::partAt(QPointF local) const
+{
+    if (!m_flare) {
+        return Part::none;
+    }
+    if (m_selected) {
+        const QPointF d = local - toLocal(deleteButtonCenter());
+        if (std::hypot(d.x(), d.y()) <= kDeleteButtonDiameter / 2) {
+            return Part::deleteButton;
+        }
+        if (centredSquare(toLocal(resizeHandleCenter()), kResizeHandleSide).contains(local)) {
+            return Part::resizeHandle;
+        }
+    }
+    const QPointF d = local - toLocal(center());
+    if (std::hypot(d.x(), d.y()) <= m_diameter / 2) {
+        return Part::disc;
+    }
+    return Part::none;
+}
+
+void FlareHandleView::paintEvent(QPaintEvent *)
+{
+    if (!m_flare || !m_selected) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal dpr = devicePixelRatioF();
+
+    // A one-point line whose edges fall on device pixels, so it stays crisp at any ratio.
+    QRectF outline = centredSquare(toLocal(center()), m_diameter);
+    auto snap = [dpr](double v) { return (std::round(v * dpr - 0.5) + 0.5) / dpr; };
+    outline = QRectF(QPointF(snap(outline.left()), snap(outline.top())),
+                     QPointF(snap(outline.right()), snap(outline.bottom())));
+    painter.setPen(QPen(themeWhite(0.9), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(outline);
+
+    const QRectF button = centredSquare(toLocal(deleteButtonCenter()), kDeleteButtonDiameter);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(button);
+    const QPixmap xmark = cachedSymbol(QStringLiteral("xmark"), kDeleteSymbolSize, Qt::black, dpr);
+    painter.drawPixmap(centredSquare(button.center(), kDeleteSymbolSize).topLeft(), xmark);
+
+    const QRectF handle = centredSquare(toLocal(resizeHandleCenter()), kResizeHandleSide);
+    const QPixmap arrows =
+        cachedSymbol(QStringLiteral("arrow.up.left.and.arrow.down.right"), kResizeSymbolSize, Qt::white, dpr);
+    painter.drawPixmap(centredSquare(handle.center(), kResizeSymbolSize).topLeft(), arrows);
+}
+
+void FlareHandleView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || m_pressed != Part::none) {
+        event->accept();
+        return;
+    }
+    m_pressed = partAt(event->position());
+    m_pressGlobal = event->globalPosition();
+    m_dragStartPosition.reset();
+    m_resizeStartScale.reset();
+    m_binding.reset();
+    event->accept();
+}
+
+void FlareHandleView::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (m_pressed != Part::disc && m_pressed != Part::resizeHandle) {
+        return;
+    }
+    const QPointF t = event->globalPosition() - m_pressGlobal;
+    const double distance = std::hypot(t.x(), t.y());
+    const double width = m_imageRect.width();
+    const double height = m_imageRect.height();
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+
+    if (m_pressed == Part::disc) {
+        if (!m_dragStartPosition) {
+            if (distance < kMoveThreshold || !m_flare) {
+                return;
+            }
+            m_binding = m_model.flareBinding(m_flareID);
+            if (!m_binding) {
+                return;
+            }
+            m_model.pushUndo();
+            m_dragStartPosition = m_flare->position;
+            m_model.setSelectedID(m_flareID);
+        }
+        FlareInstance moved = m_binding->value();
+        moved.position = QPointF(std::clamp(m_dragStartPosition->x() + t.x() / width, kPositionMin, kPositionMax),
+                                 std::clamp(m_dragStartPosition->y() + t.y() / height, kPositionMin, kPositionMax));
+        m_binding->setValue(moved);
+        return;
+    }
+
+    if (!m_resizeStartScale) {
+        if (distance < kResizeThreshold || !m_flare) {
+            return;
+        }
+        m_binding = m_model.flareBinding(m_flareID);
+        if (!m_binding) {
+            return;
+        }
+        m_model.pushUndo();
+        m_resizeStartScale = m_flare->scale;
+    }
+    FlareInstance resized = m_binding->value();
+    resized.scale = std::clamp(*m_resizeStartScale + ((t.x() + t.y()) / 2) / width, kScaleMin, kScaleMax);
+    m_binding->setValue(resized);
+}
+
+void FlareHandleView::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    const Part pressed = std::exchange(m_pressed, Part::none);
+    const bool dragged = m_dragStartPosition.has_value() || m_resizeStartScale.has_value();
+    m_dragStartPosition.reset();
+    m_resizeStartScale.reset();
+    m_binding.reset();
+    if (dragged) {
+        return;
+    }
+    if (pressed == Part::disc) {
+        m_model.setSelectedID(m_flareID);
+    } else if (pressed == Part::deleteButton && partAt(event->position()) == Part::deleteButton) {
+        // The button exists only while this flare is selected, so this deletes this flare.
+        m_model.deleteSelectedFlare();
+    }
+}
+
+} // namespace vantrel

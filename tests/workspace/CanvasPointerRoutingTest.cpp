@@ -1,0 +1,61 @@
+// Drives the canvas through its window, the way the platform delivers the mouse: the window
+// picks the widget under the pointer (masks and pass-through included) and keeps sending to
+// it until the button is released.
+#define QTEST_QPA_MOUSE_HANDLING
+
+#include "CanvasTestSupport.h"
+
+#include "workspace/CenterCrosshair.h"
+
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+TEST_F(CanvasTest, TheWindowRoutesPressesDragsAndClicksToTheRightLayer)
+{
+    // A 1000 × 600 photo at (40, 50); flare A's light at (540, 350), flare B selected.
+    showCanvas(QSize(1080, 700));
+    engine->loadImage(solidPhoto(QSize(1000, 600)));
+    engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
+    engine->addFlare(QStringLiteral("nebula"), QPointF(0.2, 0.2));
+    const QUuid a = engine->flares().at(0).id;
+    const qsizetype depth = engine->undoStack().size();
+
+    QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(540, 350));
+    QTest::mouseMove(canvas.get(), QPoint(560, 350));
+    QTest::mouseMove(canvas.get(), QPoint(600, 380));
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(600, 380));
+    EXPECT_EQ(engine->selectedID(), a);
+    EXPECT_DOUBLE_EQ(engine->flares().at(0).position.x(), 0.56);
+    EXPECT_DOUBLE_EQ(engine->flares().at(0).position.y(), 0.55);
+    EXPECT_EQ(engine->undoStack().size(), depth + 1);
+
+    // Inside A's square but outside its disc: the photo beneath takes the click.
+    QTest::qWait(500); // no double click
+    QTest::mouseClick(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(600 - 60, 380 + 60));
+    EXPECT_FALSE(engine->selectedID().has_value());
+
+    // The crosshair lets a click through to the photo while Alt is up.
+    engine->setOpticalCenter(QPointF(0.1, 0.9));
+    engine->setSelectedID(a);
+    ASSERT_NE(canvas->crosshair(), nullptr);
+    EXPECT_EQ(canvas->crosshair()->markerCenter(), QPointF(140, 590));
+    QTest::qWait(500);
+    QTest::mouseClick(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(140, 590));
+    EXPECT_FALSE(engine->selectedID().has_value());
+    EXPECT_EQ(engine->opticalCenter(), QPointF(0.1, 0.9));
+
+    // With Alt held it takes the drag itself.
+    engine->setSelectedID(a);
+    QTest::keyPress(canvas.get(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::qWait(500);
+    QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::AltModifier, QPoint(140, 590));
+    QTest::mouseMove(canvas.get(), QPoint(300, 590));
+    QTest::mouseMove(canvas.get(), QPoint(440, 590));
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::AltModifier, QPoint(440, 590));
+    QTest::keyRelease(canvas.get(), Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_DOUBLE_EQ(engine->opticalCenter().x(), 0.4);
+    EXPECT_DOUBLE_EQ(engine->opticalCenter().y(), 0.9);
+    EXPECT_EQ(engine->selectedID(), a);
+}
