@@ -3,6 +3,7 @@
 // and read strictly (a wrong type anywhere fails the whole document).
 
 #include "model/FlarePreset.h"
+#include "model/StrictJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -316,6 +317,8 @@ std::optional<QByteArray> FlarePreset::encode() const
 
 std::variant<FlarePreset, PresetDecodeError> FlarePreset::decode(QByteArrayView document)
 {
+    if (!StrictJson::isValid(document))
+        return PresetDecodeError{QStringLiteral("The given data was not valid JSON"), {}};
     QJsonParseError parseError;
     const QJsonDocument json = QJsonDocument::fromJson(document.toByteArray(), &parseError);
     if (parseError.error != QJsonParseError::NoError)

@@ -1,0 +1,30 @@
+#include "workspace/ExportFileDialog.h"
+
+#include <QFileInfo>
+
+namespace vantrel {
+
+ExportFileDialog::ExportFileDialog(QWidget *parent, const QString &suggestedName, ImageFormat format)
+    : QFileDialog(parent, QStringLiteral("Export"))
+    , m_accessory(this)
+{
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+    m_accessory.restoreFormat(format);
+    selectFile(SaveFormatAccessory::swappedExtension(suggestedName, format));
+}
+
+void ExportFileDialog::accept()
+{
+    // The typed name gets the type's extension here, inside the dialog, so that what the
+    // dialog checks for overwriting is the final name.
+    const QString typed = selectedFiles().value(0);
+    if (!typed.isEmpty() && !QFileInfo(typed).isDir()) {
+        const QString settled = SaveFormatAccessory::withExtension(typed, m_accessory.format());
+        if (settled != typed)
+            selectFile(settled);
+    }
+    QFileDialog::accept();
+}
+
+} // namespace vantrel
