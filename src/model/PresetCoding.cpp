@@ -321,9 +321,9 @@ std::variant<FlarePreset, PresetDecodeError> FlarePreset::decode(QByteArrayView 
         return PresetDecodeError{QStringLiteral("The given data was not valid JSON"), {}};
     QJsonParseError parseError;
     const QJsonDocument json = QJsonDocument::fromJson(document.toByteArray(), &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return PresetDecodeError{QStringLiteral("The given data was not valid JSON: %1").arg(parseError.errorString()), {}};
-    if (!json.isObject())
+    // Qt's parser takes only an object or an array at top level; a lone value is valid JSON
+    // but no preset either.
+    if (parseError.error != QJsonParseError::NoError || !json.isObject())
         return PresetDecodeError{QStringLiteral("Expected an object"), {}};
     const QJsonObject o = json.object();
     try {

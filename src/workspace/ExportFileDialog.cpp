@@ -1,6 +1,7 @@
 #include "workspace/ExportFileDialog.h"
 
 #include <QFileInfo>
+#include <QWidget>
 
 namespace vantrel {
 
@@ -21,8 +22,12 @@ void ExportFileDialog::accept()
     const QString typed = selectedFiles().value(0);
     if (!typed.isEmpty() && !QFileInfo(typed).isDir()) {
         const QString settled = SaveFormatAccessory::withExtension(typed, m_accessory.format());
-        if (settled != typed)
+        if (settled != typed) {
+            // The dialog leaves the name field as it is while the field has the focus.
+            if (QWidget *focused = focusWidget())
+                focused->clearFocus();
             selectFile(settled);
+        }
     }
     QFileDialog::accept();
 }

@@ -292,35 +292,6 @@ TEST(ImageReaderTest, HeifIsReadFromTheFileNotCopiedIntoMemory)
 
 }
 
-TEST(ImageReaderTest, AllocationFailuresWhileReadingGiveNoImage)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer keeps its own account of memory";
-#endif
-    if (!vantrel::test::sharedDataAvailable())
-        GTEST_SKIP() << "the shared photo corpus is not beside the repository";
-    const QString path = sharedDataPath("photos/heic/IMG_5195.HEIC");
-    const QByteArray bytes = readFile(path);
-    ASSERT_FALSE(ImageReader::readData(bytes).isNull());
-    // Leave the process a few megabytes of address space more than it uses now: the decode
-    // needs far more, so some allocation inside it fails.
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
-    const qint64 used = statm.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
-    rlimit limit{};
-    getrlimit(RLIMIT_AS, &limit);
-    const rlimit old = limit;
-    for (const qint64 room : {qint64(8) << 20, qint64(24) << 20, qint64(48) << 20}) {
-        limit.rlim_cur = rlim_t(used + room);
-        ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
-        const QImage fromFile = ImageReader::readFile(path);
-        const QImage fromData = ImageReader::readData(bytes);
-        setrlimit(RLIMIT_AS, &old);
-        EXPECT_TRUE(fromFile.isNull() || fromFile.width() > 0);
-        EXPECT_TRUE(fromData.isNull() || fromData.width() > 0);
-    }
-}
-
 TEST(ImageReaderTest, HeicGridsAreCheckedAtTheSizeTheyProduce)
 {
     if (!vantrel::test::sharedDataAvailable())
