@@ -21,7 +21,11 @@ namespace {
 // of a write cannot hide it.
 class CheckedFileDevice : public QIODevice {
 public:
-    explicit CheckedFileDevice(int fd) : m_fd(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    explicit CheckedFileDevice(int fd)
+        : m_fd(fd)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
 
     bool failed() const { return m_failed; }
 

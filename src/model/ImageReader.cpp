@@ -59,7 +59,10 @@ QImage shrinkToFit(const QImage &image, int maxPixelSize)
 // Reads a device from its current position in chunks, for scans that look at every byte.
 class ChunkedInput {
 public:
-    explicit ChunkedInput(QIODevice *device) : m_device(device) {}
+    explicit ChunkedInput(QIODevice *device)
+        : m_device(device)
+    {
+    }
 
     // The next byte, or -1 at the end of the data or on a read error.
     int next()
@@ -247,7 +250,10 @@ struct HeifDeviceReader {
         auto *d = static_cast<QIODevice *>(device);
         return d->read(static_cast<char *>(data), qint64(size)) == qint64(size) ? 0 : -1;
     }
-    static int seek(int64_t position, void *device) { return static_cast<QIODevice *>(device)->seek(position) ? 0 : -1; }
+    static int seek(int64_t position, void *device)
+    {
+        return static_cast<QIODevice *>(device)->seek(position) ? 0 : -1;
+    }
     static heif_reader_grow_status waitForSize(int64_t size, void *device)
     {
         return size <= static_cast<QIODevice *>(device)->size() ? heif_reader_grow_status_size_reached
@@ -263,7 +269,10 @@ struct HeifDeviceReader {
 // Big-endian fields of an ISO base media box, read without running past its end.
 class BoxCursor {
 public:
-    explicit BoxCursor(QByteArrayView bytes) : m_bytes(bytes) {}
+    explicit BoxCursor(QByteArrayView bytes)
+        : m_bytes(bytes)
+    {
+    }
 
     bool atEnd() const { return m_at >= m_bytes.size(); }
     qsizetype position() const { return m_at; }
@@ -459,7 +468,9 @@ std::optional<QSize> heifGridSize(QIODevice *device)
         if ((*method & 15) == 1) {
             if (position >= quint64(idat.size()))
                 return std::nullopt;
-            description = idat.sliced(qsizetype(position)).first(std::min<qsizetype>(12, idat.size() - qsizetype(position))).toByteArray();
+            description = idat.sliced(qsizetype(position))
+                              .first(std::min<qsizetype>(12, idat.size() - qsizetype(position)))
+                              .toByteArray();
         } else if ((*method & 15) == 0) {
             if (position > quint64(device->size()) || !device->seek(qint64(position)))
                 return std::nullopt;
@@ -495,7 +506,8 @@ std::optional<HeifPrimary> openHeif(QIODevice *device)
     if (!device->seek(0))
         return std::nullopt;
     // A grid's declared size may say little about the picture it makes.
-    if (const std::optional<QSize> produced = heifGridSize(device); produced && !ImageReader::isAcceptableSize(*produced))
+    if (const std::optional<QSize> produced = heifGridSize(device);
+        produced && !ImageReader::isAcceptableSize(*produced))
         return std::nullopt;
     HeifPrimary primary;
     primary.context.reset(heif_context_alloc());
@@ -605,8 +617,7 @@ QByteArray fileHead(QIODevice &device)
 
 // Runs a read, turning an allocation failure (or any other exception from a decoder) into
 // the empty result every other failure gives.
-template <typename Read>
-auto guarded(Read read) -> decltype(read())
+template <typename Read> auto guarded(Read read) -> decltype(read())
 {
     try {
         return read();

@@ -289,7 +289,6 @@ TEST(ImageReaderTest, HeifIsReadFromTheFileNotCopiedIntoMemory)
     EXPECT_TRUE(ImageReader::readThumbnail(path, 100).isNull());
     EXPECT_FALSE(ImageReader::storedSize(path));
     EXPECT_LT(peakMemory() - memoryBefore, 200 * 1024 * 1024);
-
 }
 
 TEST(ImageReaderTest, HeicGridsAreCheckedAtTheSizeTheyProduce)

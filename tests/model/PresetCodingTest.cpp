@@ -301,7 +301,7 @@ TEST(PresetCodingTest, ReadsNamesAsWrittenOrNotAtAll)
 {
     // What JSON allows reads exactly; what it does not is refused rather than rewritten.
     const struct {
-        const char *name; // the JSON text of the preset's name
+        const char *name;     // the JSON text of the preset's name
         const char16_t *read; // nullptr: the document is refused
     } cases[] = {
         {R"("A\u0041B")", u"AAB"},
@@ -334,8 +334,8 @@ TEST(PresetCodingTest, ReadsNamesAsWrittenOrNotAtAll)
         const char *text;
         bool valid;
     } numbers[] = {
-        {"2", true}, {"-0", true}, {"0.5", true}, {"2e3", true}, {"2E-3", true}, {"-1.5e+2", true},
-        {"2.", false}, {".5", false}, {"-.5", false}, {"2.e3", false}, {"01", false}, {"+1", false},
+        {"2", true},   {"-0", true},    {"0.5", true},  {"2e3", true},       {"2E-3", true}, {"-1.5e+2", true},
+        {"2.", false}, {".5", false},   {"-.5", false}, {"2.e3", false},     {"01", false},  {"+1", false},
         {"1e", false}, {"0x10", false}, {"NaN", false}, {"Infinity", false},
     };
     for (const auto &n : numbers) {

@@ -176,7 +176,8 @@ TEST_F(UserPresetStoreTest, PresetsWithLongNamesCanBeSavedAgainAndAgain)
     // name may hold 255 bytes.
     const QString cjk81 = QString(81, QChar(0x5149)) + QStringLiteral("A1B2");
     const QString cjk200 = QString(200, QChar(0x5149)) + QStringLiteral("C3D4");
-    const QString accented = QStringLiteral("x") + QString(150, QChar(u'e')).replace(QStringLiteral("e"), QStringLiteral("e\u0301"));
+    const QString accented =
+        QStringLiteral("x") + QString(150, QChar(u'e')).replace(QStringLiteral("e"), QStringLiteral("e\u0301"));
     for (const QString &id : {cjk81, cjk200, cjk200 + QStringLiteral("x"), accented, QString(300, QChar(u'a'))}) {
         const QString stem = UserPresetStore::fileStem(id);
         EXPECT_LE(stem.toUtf8().size() + 6, 255) << "the file name fits: " << qPrintable(id);

@@ -7,11 +7,11 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QMimeData>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -149,7 +149,7 @@ TEST_F(QtDesktopServicesTest, ExportDialogAsksAboutTheFileThatWillBeWritten)
         const char *typed;
         ImageFormat format;
         bool replace;
-        const char *written; // nullptr: cancelled
+        const char *written;  // nullptr: cancelled
         const char *question; // the file asked about, or nullptr for no question
     } cases[] = {
         {"shot.tiff", ImageFormat::png, false, nullptr, "shot.tiff.png"},
@@ -163,8 +163,8 @@ TEST_F(QtDesktopServicesTest, ExportDialogAsksAboutTheFileThatWillBeWritten)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         QStringList questions;
-        const auto target = runExportDialog(services, folder.filePath(QString::fromLatin1(c.typed)), c.format,
-                                            c.replace, questions);
+        const auto target =
+            runExportDialog(services, folder.filePath(QString::fromLatin1(c.typed)), c.format, c.replace, questions);
         if (c.question) {
             ASSERT_EQ(questions.size(), 1);
             EXPECT_TRUE(questions.constFirst().startsWith(QString::fromLatin1(c.question) + QLatin1Char(' ')))
