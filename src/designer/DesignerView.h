@@ -1,20 +1,130 @@
 #pragma once
 
+#include "designer/TextEntryAlert.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
 #include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
 
 namespace vantrel {
 
+class DesignerSlider;
 class EditorViewModel;
+class ElementEditor;
+class ElementRow;
 
-// The preset designer panel.
-// Placeholder: holds the place in the layout until the real view lands.
+// The preset designer the inspector shows while the engine is designing: the draft's name,
+// category and jitter seed, its element list (select, solo, mute, add, duplicate, delete,
+// reorder), the selected element's editor, and Save, "Save As…" and "Import…"; "Revert" and
+// "Done" at the top. Without a draft it shows nothing at all.
+//
+// Owns no preset data: everything is read from the engine and changed through its draft and
+// element bindings and designer operations, each of which publishes the draft so the placed
+// flares redraw while the user edits. The only state of its own is the two text alerts,
+// "Save Preset As" and "New Category", and what is typed in them.
 class DesignerView : public QWidget {
     Q_OBJECT
 public:
     explicit DesignerView(EditorViewModel &model, QWidget *parent = nullptr);
+    ~DesignerView() override;
+
+    // The "Save" button's tooltip for a user preset draft and for a built-in one.
+    static QString saveToolTip(bool draftIsUserPreset);
+    // A category name as "Create" takes it: spaces and tabs trimmed from both ends, line
+    // breaks kept.
+    static QString trimmedCategoryName(const QString &name);
+
+    // Whether anything is shown (false without a draft).
+    bool showsPanel() const;
+
+    // The actions, as the panel's controls run them.
+    void selectElement(const QUuid &id);
+    void toggleMute(const QUuid &id);
+    void toggleSolo(const QUuid &id);
+    void chooseCategory(const QString &category);
+    void save();
+    void beginSaveAs();
+    void confirmSaveAs();
+    void beginNewCategory();
+    void createCategory();
+
+    bool showingSaveAs() const { return m_saveAs != nullptr; }
+    bool showingNewCategory() const { return m_newCategory != nullptr; }
+    QString saveAsName() const { return m_saveAsName; }
+    QString newCategoryName() const { return m_newCategoryName; }
+    TextEntryAlert *saveAsAlert() const { return m_saveAs; }
+    TextEntryAlert *newCategoryAlert() const { return m_newCategory; }
+
+    // The controls, for the tests and the screen probe.
+    QPushButton *revertButton() const { return m_revert; }
+    QPushButton *doneButton() const { return m_done; }
+    QLineEdit *nameField() const { return m_name; }
+    QToolButton *categoryButton() const { return m_category; }
+    // The category menu as it opens now: the registry's sections, then "New Category…".
+    QMenu *categoryMenu();
+    QLabel *idLabel() const { return m_id; }
+    DesignerSlider *jitterSlider() const { return m_jitter; }
+    const QList<ElementRow *> &rows() const { return m_rows; }
+    QToolButton *addButton() const { return m_add; }
+    QMenu *addMenu() const { return m_addMenu; }
+    QToolButton *duplicateButton() const { return m_duplicate; }
+    QToolButton *deleteButton() const { return m_delete; }
+    QToolButton *moveUpButton() const { return m_moveUp; }
+    QToolButton *moveDownButton() const { return m_moveDown; }
+    ElementEditor *elementEditor() const { return m_editor; }
+    QPushButton *saveButton() const { return m_save; }
+    QPushButton *saveAsButton() const { return m_saveAsButton; }
+    QPushButton *importButton() const { return m_import; }
 
 private:
+    void refresh();
+    void refreshRows();
+    void refreshEditor();
+    void refreshSaveButton();
+    void rebuildCategoryMenu();
+    QWidget *makeHeader(QWidget *parent);
+    QWidget *makeListButtons(QWidget *parent);
+    QWidget *makeBottomRow(QWidget *parent);
+
     EditorViewModel &m_model;
+    QPointer<TextEntryAlert> m_saveAs;
+    QString m_saveAsName;
+    QPointer<TextEntryAlert> m_newCategory;
+    QString m_newCategoryName;
+
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_content = nullptr;
+    QPushButton *m_revert = nullptr;
+    QPushButton *m_done = nullptr;
+    QLineEdit *m_name = nullptr;
+    QToolButton *m_category = nullptr;
+    QMenu *m_categoryMenu = nullptr;
+    QLabel *m_id = nullptr;
+    DesignerSlider *m_jitter = nullptr;
+    QWidget *m_list = nullptr;
+    QVBoxLayout *m_listLayout = nullptr;
+    QList<ElementRow *> m_rows;
+    QToolButton *m_add = nullptr;
+    QMenu *m_addMenu = nullptr;
+    QToolButton *m_duplicate = nullptr;
+    QToolButton *m_delete = nullptr;
+    QToolButton *m_moveUp = nullptr;
+    QToolButton *m_moveDown = nullptr;
+    QVBoxLayout *m_editorSlot = nullptr;
+    ElementEditor *m_editor = nullptr;
+    QPushButton *m_save = nullptr;
+    QPushButton *m_saveAsButton = nullptr;
+    QPushButton *m_import = nullptr;
 };
 
 } // namespace vantrel

@@ -2,6 +2,7 @@
 #include "model/FlarePreset.h"
 #include "model/ImageReader.h"
 #include "model/ResourcePaths.h"
+#include "render/FlarePresetPreview.h"
 
 #include "TestSupport.h"
 
@@ -13,6 +14,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
 
 using namespace vantrel;
 
@@ -28,24 +33,61 @@ QStringList builtInSpriteNames()
     return names;
 }
 
-// The brightest channel (premultiplied) on the image's outermost rows and columns.
-int brightestBorder(const QImage &image)
+enum class Side { left, right, top, bottom };
+constexpr Side kSides[] = {Side::left, Side::right, Side::top, Side::bottom};
+
+const char *sideName(Side side)
+{
+    switch (side) {
+    case Side::left:
+        return "left";
+    case Side::right:
+        return "right";
+    case Side::top:
+        return "top";
+    case Side::bottom:
+        return "bottom";
+    }
+    return "";
+}
+
+// The brightest light (colour x alpha, any channel) in the margin along one side: the outer 3%
+// of the image's width (left, right) or height (top, bottom), at least one pixel.
+int brightestInMargin(const QImage &image, Side side)
 {
     const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const bool vertical = side == Side::left || side == Side::right;
+    const int extent = vertical ? image.width() : image.height();
+    const int depth = std::max(1, int(std::ceil(extent * 0.03)));
+    QRect band;
+    switch (side) {
+    case Side::left:
+        band = QRect(0, 0, depth, image.height());
+        break;
+    case Side::right:
+        band = QRect(image.width() - depth, 0, depth, image.height());
+        break;
+    case Side::top:
+        band = QRect(0, 0, image.width(), depth);
+        break;
+    case Side::bottom:
+        band = QRect(0, image.height() - depth, image.width(), depth);
+        break;
+    }
     int brightest = 0;
-    const auto look = [&](int x, int y) {
-        const QRgb p = premultiplied.pixel(x, y);
-        brightest = std::max({brightest, qRed(p), qGreen(p), qBlue(p)});
-    };
-    for (int x = 0; x < image.width(); ++x) {
-        look(x, 0);
-        look(x, image.height() - 1);
-    }
-    for (int y = 0; y < image.height(); ++y) {
-        look(0, y);
-        look(image.width() - 1, y);
-    }
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x) {
+            const QRgb p = premultiplied.pixel(x, y);
+            brightest = std::max({brightest, qRed(p), qGreen(p), qBlue(p)});
+        }
     return brightest;
+}
+
+// Light fades out before the border on every side, so the sprite is never cut by its frame.
+void expectDarkMargins(const QImage &image)
+{
+    for (const Side side : kSides)
+        EXPECT_LE(brightestInMargin(image, side), 2) << sideName(side);
 }
 
 QByteArray runGenerator(const QString &folder, const QStringList &names)
@@ -80,7 +122,7 @@ TEST(SpriteFilesTest, EveryBuiltInSpriteExistsDecodesAndFadesToBlack)
         ASSERT_TRUE(sprite);
         EXPECT_GE(std::min(sprite->width(), sprite->height()), 32);
         // Drawn by adding light: black or transparent at the border, never a clipped rectangle.
-        EXPECT_LE(brightestBorder(*sprite), 2);
+        expectDarkMargins(*sprite);
 
         const QString path = QDir(ResourcePaths::spriteFolder()).filePath(name);
         QImageReader reader(path);
@@ -120,9 +162,88 @@ TEST(SpriteFilesTest, GeneratorIsDeterministicAndCoversUnknownNames)
         // An unknown name still gets a sensible sprite.
         const QImage image = ImageReader::readFile(first.filePath(name));
         ASSERT_FALSE(image.isNull());
-        EXPECT_LE(brightestBorder(image), 2);
+        expectDarkMargins(image);
     }
     // The build's own files came from the same generator.
     EXPECT_EQ(digest(first.filePath("glowPurple.png")),
               digest(QDir(ResourcePaths::spriteFolder()).filePath("glowPurple.png")));
+}
+
+TEST(SpriteFilesTest, MarginRuleCatchesLightAtAnySide)
+{
+    // A dark sprite with one bright pixel just inside the margin of each side in turn.
+    for (const Side side : kSides) {
+        SCOPED_TRACE(sideName(side));
+        QImage image(200, 100, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        const QPoint inMargin = side == Side::left    ? QPoint(5, 50)
+                                : side == Side::right ? QPoint(194, 50)
+                                : side == Side::top   ? QPoint(100, 2)
+                                                      : QPoint(100, 97);
+        image.setPixel(inMargin, qRgba(40, 40, 40, 40));
+        EXPECT_GT(brightestInMargin(image, side), 2);
+        for (const Side other : kSides) {
+            if (other != side) {
+                EXPECT_LE(brightestInMargin(image, other), 2) << sideName(other);
+            }
+        }
+    }
+}
+
+// The sidebar shows only the middle of a large sky sprite: each rainbow's thumbnail must still
+// hold its bow, a bright, saturated band that spans the picture and arches (its crown higher than
+// its ends), with both warm and cool colours in it.
+TEST(SpriteFilesTest, RainbowThumbnailsShowABrightBow)
+{
+    for (const char *id : {"skyRainbowBig", "skyRainbow3"}) {
+        SCOPED_TRACE(id);
+        const std::optional<FlarePreset> preset = FlarePreset::find(QString::fromLatin1(id));
+        ASSERT_TRUE(preset);
+        const QImage thumbnail = FlarePresetPreview::render(*preset, QSize(222, 130));
+        ASSERT_FALSE(thumbnail.isNull());
+
+        const int w = thumbnail.width();
+        std::vector<double> rowOfColumn(std::size_t(w), -1);
+        int warm = 0, cool = 0, columns = 0;
+        for (int x = 0; x < w; ++x) {
+            double rows = 0;
+            int count = 0;
+            for (int y = 0; y < thumbnail.height(); ++y) {
+                const QColor c = thumbnail.pixelColor(x, y);
+                const int high = std::max({c.red(), c.green(), c.blue()});
+                const int low = std::min({c.red(), c.green(), c.blue()});
+                if (high < 110 || high - low < high / 2)
+                    continue; // neither bright nor saturated
+                rows += y;
+                ++count;
+                (c.red() == high ? warm : cool) += 1;
+            }
+            if (count > 0) {
+                rowOfColumn[std::size_t(x)] = rows / count;
+                ++columns;
+            }
+        }
+        EXPECT_GE(columns, w / 2) << "the bow spans at most " << columns << " columns";
+        EXPECT_GT(warm, 20);
+        EXPECT_GT(cool, 20);
+
+        // The crown (middle fifth) lies above the ends (outermost fifths that hold the bow).
+        const auto meanRow = [&](int from, int to) {
+            double sum = 0;
+            int n = 0;
+            for (int x = from; x < to; ++x)
+                if (rowOfColumn[std::size_t(x)] >= 0) {
+                    sum += rowOfColumn[std::size_t(x)];
+                    ++n;
+                }
+            return n > 0 ? sum / n : -1.0;
+        };
+        const double crown = meanRow(2 * w / 5, 3 * w / 5);
+        const double leftEnd = meanRow(0, w / 5), rightEnd = meanRow(4 * w / 5, w);
+        ASSERT_GE(crown, 0);
+        ASSERT_GE(leftEnd, 0);
+        ASSERT_GE(rightEnd, 0);
+        EXPECT_LT(crown + 4, leftEnd);
+        EXPECT_LT(crown + 4, rightEnd);
+    }
 }

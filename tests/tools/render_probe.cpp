@@ -1,4 +1,4 @@
-// Test probe: renders flares to a PNG file.
+// Test probe: renders flares to a PNG file (a JPEG when its name ends in ".jpg").
 //
 //   render_probe --out FILE.png --size WxH [--photo IMAGE] [--center X,Y] [--flares-only]
 //                [--thumbnail] --flare SPEC [--flare SPEC ...]
@@ -180,7 +180,8 @@ int main(int argc, char **argv)
         }
         image = ExportRenderView::render(photo, size, flares, center, flaresOnly);
     }
-    if (image.isNull() || !image.save(out, "PNG"))
+    const bool jpeg = out.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive);
+    if (image.isNull() || !image.save(out, jpeg ? "JPEG" : "PNG", jpeg ? 90 : -1))
         fail(QStringLiteral("cannot write %1").arg(out));
     return 0;
 }

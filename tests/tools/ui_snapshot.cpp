@@ -6,11 +6,15 @@
 // Settings and user presets go to a temporary folder, never the user's own. Exit status 1 when
 // a state could not be drawn or Qt printed a warning while drawing it.
 
+#include "designer/DesignerView.h"
+#include "designer/ElementEditor.h"
+#include "designer/ImagePickerSheet.h"
 #include "engine/AppSettings.h"
 #include "engine/DesktopServices.h"
 #include "engine/EditorViewModel.h"
 #include "model/ImageReader.h"
 #include "model/ResourcePaths.h"
+#include "model/UserPresetStore.h"
 #include "workspace/ApplicationTheme.h"
 #include "workspace/ContentView.h"
 #include "workspace/MainWindow.h"
@@ -18,8 +22,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QHash>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,7 +57,8 @@ int g_warnings = 0;
 void countWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     // The offscreen platform says it ignores size hints of dialogs: nothing of ours.
-    if (message.contains(QLatin1String("propagateSizeHints"))) {
+    // Nor can it raise a window (the image preview is raised as it opens).
+    if (message.contains(QLatin1String("propagateSizeHints")) || message.contains(QLatin1String("support raise()"))) {
         return;
     }
     if (type != QtDebugMsg && type != QtInfoMsg) {
@@ -83,16 +90,34 @@ QImage capture(Scene &scene)
 {
     scene.settle();
     QPixmap shot = scene.window->grab();
+    QList<QDialog *> popups;
+    QHash<QDialog *, QPoint> drawnAt;
     for (QWidget *top : QApplication::topLevelWidgets()) {
         auto *dialog = qobject_cast<QDialog *>(top);
         if (!dialog || !dialog->isVisible()) {
+            continue;
+        }
+        if (dialog->windowType() == Qt::Popup || dialog->windowType() == Qt::Tool) {
+            popups.append(dialog);
             continue;
         }
         const QPixmap sheet = dialog->grab();
         QPainter painter(&shot);
         const QSize logical = dialog->size();
         painter.fillRect(QRect(QPoint(0, 0), scene.window->size()), QColor(0, 0, 0, 90));
-        painter.drawPixmap(QPoint((scene.window->width() - logical.width()) / 2, 60), sheet);
+        const QPoint at((scene.window->width() - logical.width()) / 2, 60);
+        painter.drawPixmap(at, sheet);
+        drawnAt.insert(dialog, at);
+    }
+    // A popup opened from a sheet sits where it lies relative to that sheet.
+    for (QDialog *popup : popups) {
+        auto *owner = qobject_cast<QDialog *>(popup->parentWidget() ? popup->parentWidget()->window() : nullptr);
+        QPoint at = popup->pos() - scene.window->pos();
+        if (owner && drawnAt.contains(owner)) {
+            at = popup->pos() - owner->pos() + drawnAt.value(owner);
+        }
+        QPainter painter(&shot);
+        painter.drawPixmap(at, popup->grab());
     }
     return shot.toImage();
 }
@@ -111,6 +136,50 @@ void placeThreeFlares(Scene &scene)
     model.addFlare(QStringLiteral("fashionShoot"), QPointF(0.5, 0.6));
 }
 
+// A user preset under design: one element muted, one solo, the hexGhosts element selected.
+DesignerView *designUserPreset(Scene &scene)
+{
+    FlarePreset preset = FlarePreset::find(QStringLiteral("nebula")).value_or(FlarePreset::infinite1());
+    preset.id = QStringLiteral("myNebula");
+    preset.name = QStringLiteral("My Nebula");
+    preset.category = QStringLiteral("Mine");
+    FlareElement chain = EditorViewModel::newElement(FlareElement::Kind::hexGhosts);
+    chain.chainCount = 6;
+    chain.chainOffset = 0.3;
+    chain.size = 0.12;
+    // A short list, so the selected element's editor is in view below it.
+    preset.elements = preset.elements.mid(0, 5);
+    preset.elements.insert(qMin<qsizetype>(2, preset.elements.size()), chain);
+    UserPresetStore::save(preset);
+    EditorViewModel &model = *scene.model;
+    placeThreeFlares(scene);
+    model.addFlare(preset.id, QPointF(0.62, 0.32));
+    model.beginDesigning();
+    const QList<FlareElement> elements = model.draft()->elements;
+    model.setMutedElementIDs(QSet<QUuid>{elements.at(1).id});
+    model.setSoloElementID(elements.at(3).id);
+    model.setSelectedElementID(chain.id);
+    return scene.window->findChild<DesignerView *>();
+}
+
+// The image picker of the selected element, searched for "glow", with the element's image one
+// of the shown tiles.
+ImagePickerSheet *openImagePicker(Scene &scene)
+{
+    DesignerView *view = designUserPreset(scene);
+    const QList<FlareImageLibrary::ImageInfo> glows = ImagePickerSheet::filteredImages(QStringLiteral("glow"));
+    if (auto binding = scene.model->elementBinding(*scene.model->selectedElementID()); binding && glows.size() > 2) {
+        FlareElement element = binding->value();
+        element.imageName = glows.at(2).fileName;
+        binding->setValue(element);
+    }
+    view->elementEditor()->openImagePicker();
+    ImagePickerSheet *picker = view->elementEditor()->imagePicker();
+    picker->setSearch(QStringLiteral("glow"));
+    scene.settle();
+    return picker;
+}
+
 const QList<State> &states()
 {
     static const QList<State> list{
@@ -123,9 +192,23 @@ const QList<State> &states()
          }},
         {"designing",
          [](Scene &scene) {
-             placeThreeFlares(scene);
-             scene.model->beginDesigning();
+             // Scrolled just far enough for the chain section to be in view.
+             DesignerView *view = designUserPreset(scene);
+             scene.settle();
+             if (auto *scroll = view->findChild<QScrollArea *>(); scroll && view->elementEditor()) {
+                 scroll->ensureWidgetVisible(view->elementEditor()->chainSection(), 0, 16);
+             }
          }},
+        {"image-picker", [](Scene &scene) { openImagePicker(scene); }},
+        {"image-preview",
+         [](Scene &scene) {
+             ImagePickerSheet *picker = openImagePicker(scene);
+             const QList<FlareImageLibrary::ImageInfo> shown = picker->filteredImages();
+             if (shown.size() > 4) {
+                 picker->openPreview(shown.at(4).fileName);
+             }
+         }},
+        {"save-as", [](Scene &scene) { designUserPreset(scene)->beginSaveAs(); }},
         {"welcome", [](Scene &scene) { scene.model->setShowingWelcome(true); }},
         {"new-canvas", [](Scene &scene) { scene.model->setShowingNewCanvas(true); }},
         {"settings", [](Scene &scene) { scene.model->setShowingSettings(true); }},

@@ -45,6 +45,7 @@ struct Entry {
     int count = 0;
     double softness = 0;
     double phase = 0;
+    double gain = 1; // overall level: faint ghosts that presets chain, bright suns
 };
 
 using enum Look;
@@ -59,7 +60,9 @@ const Entry kEntries[] = {
     {"glowBlueBig.png", glow, 256, 256, blue, white, 0, 0.4, 0.8},
     {"big_red.png", glow, 256, 256, red, Rgb{1, 0.7, 0.5}, 0, 0.3, 0.8},
     {"warmWideGlow.png", glow, 384, 256, warm, white, 0, 0.4, 0.6},
-    {"warmWideGlow2.png", glow, 384, 256, Rgb{1.0, 0.5, 0.22}, white, 0, 0.2, 0.9},
+    // A hot, golden-white heart in a deep red halo: reads crimson on its own, a sunset in the warm
+    // presets that use it.
+    {"warmWideGlow2.png", glow, 384, 256, Rgb{1.0, 0.1, 0.2}, Rgb{1.0, 0.75, 0.6}, 0, 0.2, 1.1, 1.2},
     {"ionGlow_gold.png", glow, 256, 256, gold, white, 1, 0.1, 1.2},
     {"pinkFlareGlow.png", glow, 384, 384, pink, white, 0, 0.0, 1.4},
     {"alienGlow.png", glow, 512, 512, Rgb{0.3, 1.0, 0.8}, white, 0, 0.0, 1.5},
@@ -74,7 +77,7 @@ const Entry kEntries[] = {
     {"s1Center.png", glow, 512, 512, Rgb{0.85, 0.9, 1.0}, white, 0, -0.3, 2.5},
     {"fringeGlowBlue.png", fringeGlow, 256, 256, Rgb{0.45, 0.65, 1.0}, Rgb{0.4, 0.6, 1.0}, 0, 0.0, 1.2},
     {"fringeGlowBlue2.png", fringeGlow, 256, 256, Rgb{0.35, 0.55, 1.0}, Rgb{0.3, 0.8, 1.0}, 0, 0.3, 1.0},
-    {"fringeGlowSoft.png", fringeGlow, 256, 256, Rgb{0.7, 0.55, 1.0}, Rgb{0.8, 0.7, 1.0}, 0, 0.8, 0.5},
+    {"fringeGlowSoft.png", fringeGlow, 256, 256, Rgb{0.2, 0.85, 0.8}, Rgb{0.35, 0.9, 1.0}, 0, 0.8, 0.5},
     // Edge glares: 512 px, so a size-0.7 glare at the light reaches about 700 px.
     {"softBlueGhostGlare.png", edgeGlare, 512, 512, Rgb{0.35, 0.55, 1.0}, white, 0, 0.8, 1},
     {"blueGhostGlare.png", edgeGlare, 512, 512, blue, white, 0, 0.4, 1},
@@ -84,8 +87,10 @@ const Entry kEntries[] = {
     {"edgeBlue.png", edgeGlare, 512, 512, blue, white, 0, 0.0, 0},
     {"edgeMagenta.png", edgeGlare, 512, 512, magenta, white, 0, 0.0, 0},
     // Aperture ghosts: 256 px; a ghost of size 0.2 to 0.45 spans 100 to 230 px.
-    {"Iris9blur_orange.png", aperture, 256, 256, Rgb{1.0, 0.5, 0.15}, white, 9, 0.7, 0.1},
-    {"Iris9Small.png", aperture, 256, 256, Rgb{1.0, 0.8, 0.55}, white, 9, 0.15, 0.3},
+    // Chained ten and twelve deep (Sol Invictus): faint enough that where the chain crowds
+    // together at the optical centre it does not clip.
+    {"Iris9blur_orange.png", aperture, 256, 256, Rgb{1.0, 0.5, 0.15}, white, 9, 0.7, 0.1, 0.17},
+    {"Iris9Small.png", aperture, 256, 256, Rgb{1.0, 0.8, 0.55}, white, 9, 0.15, 0.3, 0.5},
     {"Iris10blur.png", aperture, 256, 256, Rgb{0.6, 0.75, 1.0}, white, 10, 0.6, 0.0},
     {"blur_nonagon.png", aperture, 256, 256, Rgb{0.65, 0.35, 1.0}, white, 9, 0.8, 0.2},
     {"blur_nonagon2.png", aperture, 256, 256, Rgb{0.3, 0.9, 0.7}, white, 9, 0.8, 0.5},
@@ -96,9 +101,10 @@ const Entry kEntries[] = {
     {"pentagonBlue.png", aperture, 256, 256, blue, white, 5, 0.2, 0.0},
     {"pentagonOrange.png", aperture, 256, 256, orange, white, 5, 0.2, 0.3},
     {"bigPentagonBlue.png", aperture, 256, 256, Rgb{0.25, 0.5, 1.0}, white, 5, 0.45, 0.6},
-    {"Polygon6_blue.png", aperture, 256, 256, blue, white, 6, 0.3, 0.0},
-    {"Polygon6_magenta.png", aperture, 256, 256, magenta, white, 6, 0.3, 0.2},
-    {"Polygon6_teal.png", aperture, 256, 256, teal, white, 6, 0.3, 0.4},
+    // Presets chain these at twice the photo's width: a ghost that large is faint.
+    {"Polygon6_blue.png", aperture, 256, 256, blue, white, 6, 0.3, 0.0, 0.3},
+    {"Polygon6_magenta.png", aperture, 256, 256, magenta, white, 6, 0.3, 0.2, 0.3},
+    {"Polygon6_teal.png", aperture, 256, 256, teal, white, 6, 0.3, 0.4, 0.3},
     {"blueHexIris.png", aperture, 256, 256, Rgb{0.25, 0.55, 1.0}, white, 6, 0.15, 0.25},
     {"greenSplitHexIris.png", splitAperture, 256, 256, green, Rgb{0.7, 1.0, 0.3}, 6, 0.15, 0.0},
     {"irisMagenta.png", aperture, 256, 256, magenta, white, 7, 0.35, 0.3},
@@ -124,7 +130,7 @@ const Entry kEntries[] = {
     {"metalFlareBlob.png", metalSpot, 256, 256, Rgb{0.75, 0.8, 0.9}, white, 0, 0.3, 0},
     {"metalFlareBlueSpot.png", metalSpot, 256, 256, Rgb{0.3, 0.55, 1.0}, white, 0, 0.1, 0},
     {"metalFlareMagentaSpot.png", metalSpot, 256, 256, magenta, white, 0, 0.1, 0},
-    {"blueSquare.png", aperture, 256, 256, Rgb{0.25, 0.45, 1.0}, white, 4, 0.35, 0.7854},
+    {"blueSquare.png", aperture, 256, 256, Rgb{0.15, 0.4, 1.0}, white, 4, 0.35, 0.7854},
     // Rings.
     {"blueHoopBig.png", ring, 512, 512, Rgb{0.3, 0.55, 1.0}, white, 0, 0.5, 0},
     {"realLightShared.png", ring, 512, 512, Rgb{0.6, 0.85, 1.0}, white, 0, 0.15, 0.55},
@@ -345,19 +351,25 @@ template <class F> Rgb dispersed(double amount, F &&f)
     return {f(1 + amount, 0), f(1.0, 1), f(1 - amount, 2)};
 }
 
+// A glow is scattered light: a hot centre, a soft shoulder (a sum of Gaussians) and a long halo
+// whose envelope takes it to nothing with zero slope well inside the image, so it never ends at a
+// radius. Softness widens all three; negative softness makes a tighter glow.
 Field glowField(const SpriteSpec &s)
 {
     const double spread = 1 + s.softness;
+    const double shoulder = std::min(0.2 + 0.07 * s.softness, 0.27);
+    const double reach = 0.34 + 0.06 * std::max(0.0, s.softness);
     return [=](const Frame &f) {
         const double r = f.r;
         double shape = r;
         if (s.count >= 3) // a faintly polygonal glow (sensor glow)
             shape = polygonMetric(f.x, f.y, s.count, 0.3, 0.4);
-        Rgb v = s.color * (0.55 * halo(shape, 0.05 * spread, 2.0) + 0.5 * gauss(shape, 0.3 * spread));
+        Rgb v = s.color * (0.55 * glare(shape, 0.05 * spread, 2.0, reach) + 0.35 * gauss(shape, shoulder) +
+                           0.15 * gauss(shape, shoulder * 0.45));
         if (s.phase > 0)
             v += s.color2 * (s.phase * gauss(r, 0.035 * std::max(spread, 0.3)));
         if (s.count == 1) // an ion trail through the glow
-            v += s.color * (0.5 * gauss(f.y, 0.015) * gauss(f.x, 0.5));
+            v += s.color * (0.5 * gauss(f.y, 0.015) * gauss(f.x, 0.3));
         return v;
     };
 }
@@ -367,7 +379,7 @@ Field fringeGlowField(const SpriteSpec &s)
     const Field base = glowField(s);
     const double width = 0.05 * (1 + s.softness);
     return [=](const Frame &f) {
-        const Rgb fringe = dispersed(0.08, [&](double scale, int) { return gauss(f.r - 0.42 * scale, width); });
+        const Rgb fringe = dispersed(0.08, [&](double scale, int) { return gauss(f.r - 0.4 * scale, width); });
         return base(f) + fringe * s.color2 * 0.3;
     };
 }
@@ -376,8 +388,9 @@ Field hazeField(const SpriteSpec &s)
 {
     return [=](const Frame &f) {
         const double n = fbm(f.X * 2.5 + 11, f.Y * 2.5, s.seed, 4);
-        const double veil = gauss(f.r, 0.5) * std::max(0.0, 0.35 + 1.3 * (n - 0.5));
-        return s.color * (0.8 * veil + 0.35 * gauss(f.r, 0.2)) + s.color2 * (s.phase * 0.6 * gauss(f.r, 0.05));
+        // Uneven, but as faint as a veil should be: presets lay it over the whole light.
+        const double veil = gauss(f.r, 0.24) * std::max(0.0, 0.35 + 1.3 * (n - 0.5));
+        return s.color * (0.45 * veil + 0.25 * gauss(f.r, 0.14)) + s.color2 * (s.phase * 0.6 * gauss(f.r, 0.05));
     };
 }
 
@@ -385,11 +398,14 @@ Field edgeGlareField(const SpriteSpec &s)
 {
     const double soft = s.softness;
     return [=](const Frame &f) {
-        const double sliver = gauss(f.X, 0.05 + 0.08 * soft) * gauss(f.Y, 0.7);
-        const double fan = halo(std::hypot(f.X * 0.8, f.Y * 1.1), 0.12, 2.2) * smoothstep(-0.35, 0.45, f.X);
+        // The sliver is tallest at the frame edge and tapers to nothing above and below it.
+        const double sliver = gauss(f.X, 0.04 + 0.06 * soft) * fadeOut(f.Y, 0.42) * (0.35 + 0.65 * gauss(f.Y, 0.2));
+        const double spreadOut = std::hypot(f.X * 0.8, f.Y * 1.1);
+        const double fan = glare(spreadOut, 0.12, 2.2, 0.3) * smoothstep(-0.35, 0.45, f.X);
         Rgb v = s.color * (0.9 * sliver + 0.5 * fan) + s.color2 * (0.6 * gauss(f.R, 0.05));
         if (s.phase > 0) { // a ghostly veil: the arc of a large reflection on the outer side
-            const double arcLine = gauss(f.R - 0.55, 0.05 + 0.1 * soft) * smoothstep(0.0, 0.6, f.X) * gauss(f.Y, 0.35);
+            const double arcLine =
+                gauss(f.R - 0.4, 0.04 + 0.05 * soft) * smoothstep(0.0, 0.3, f.X) * fadeOut(f.Y, 0.3);
             v += s.color * (0.25 * arcLine);
         }
         return v;
@@ -400,20 +416,22 @@ Field edgeGlareField(const SpriteSpec &s)
 // gradient and dust, each colour channel a little larger or smaller than the next.
 Field apertureField(const SpriteSpec &s, bool split)
 {
-    const double radius = 0.74;
     const double soft = 0.012 + 0.13 * s.softness;
+    const double radius = std::min(0.68, 0.72 - 0.6 * soft); // blur and all inside the sprite
     const double rimWidth = 0.02 + 0.07 * s.softness;
     const double rimLevel = 0.55 * (1 - 0.8 * s.softness);
     const double dispersion = 0.012 + 0.02 * s.softness;
+    // A four-sided ghost (a square stop) reads as an empty box unless it is filled with light.
+    const double fill = s.count == 4 ? 0.4 : 0.025;
     return [=](const Frame &f) {
         const double dust = 0.9 + 0.25 * (fbm(f.X * 7, f.Y * 7, s.seed, 3) - 0.5);
         const Rgb shape = dispersed(dispersion, [&](double scale, int) {
             const double d = polygonMetric(f.X / scale, f.Y / scale, s.count, s.phase, 0.06);
             const double inside = softInside(d, radius, soft);
             // Faint inside, as ghosts are: presets chain many of them and add them up.
-            const double body = inside * (0.05 + 0.08 * std::pow(std::min(d / radius, 1.0), 3));
-            const double rim = gauss(d - radius + soft * 0.6, rimWidth) * rimLevel;
-            return body * dust + rim + 0.06 * gauss(d - radius, 0.12);
+            const double body = inside * (fill + 0.06 * std::pow(std::min(d / radius, 1.0), 3));
+            const double rim = gauss(d - radius + soft * 0.6, rimWidth) * rimLevel * (1 - fill);
+            return body * dust + rim + 0.05 * gauss(d - radius, 0.07);
         });
         Rgb tint = s.color;
         if (split)
@@ -427,8 +445,8 @@ Field apertureField(const SpriteSpec &s, bool split)
 
 Field discField(const SpriteSpec &s)
 {
-    const double radius = 0.72;
     const double soft = 0.02 + 0.12 * s.softness;
+    const double radius = 0.72 - 1.5 * soft; // rim and blur end inside the sprite
     return [=](const Frame &f) {
         const double dust = 0.92 + 0.16 * (fbm(f.X * 6, f.Y * 6, s.seed, 3) - 0.5);
         const Rgb shape = dispersed(0.015, [&](double scale, int) {
@@ -448,7 +466,8 @@ Field blobField(const SpriteSpec &s)
         // phase 2: stretched to the sprite's own (wide) shape; else round.
         const double r = s.phase >= 2 ? f.r * 1.15 : f.R;
         const double rim = gauss(r - 0.42, 0.06) * (1 - s.softness) * 0.25;
-        Rgb v = s.color * (0.5 * gauss(r, 0.26 * spread) + 0.35 * halo(r, 0.12 * spread, 3.0) + rim);
+        Rgb v = s.color * (0.5 * gauss(r, std::min(0.24 * spread, 0.22)) + 0.35 * glare(r, 0.12 * spread, 3.0, 0.3) +
+                           rim);
         if (s.phase == 1) // a specular point inside
             v += s.color2 * (0.6 * gauss(std::hypot(f.X + 0.08, f.Y + 0.08), 0.07));
         return v;
@@ -457,19 +476,19 @@ Field blobField(const SpriteSpec &s)
 
 Field metalSpotField(const SpriteSpec &s)
 {
-    const double radius = 0.66;
+    const double radius = 0.6;
     return [=](const Frame &f) {
         const double mottle = 0.3 + 0.35 * fbm(f.X * 4 + 3, f.Y * 4, s.seed, 4);
         const double inside = softInside(f.R, radius, 0.03 + 0.1 * s.softness);
         const Rgb rim = dispersed(0.06, [&](double scale, int) { return gauss(f.R - radius * scale, 0.035); });
         return s.color * (inside * mottle) + rim * (lerp(s.color, colour::white, 0.5) * 0.7) +
-               s.color * (0.15 * gauss(f.R, 0.9 * radius));
+               s.color * (0.15 * gauss(f.R, 0.45 * radius));
     };
 }
 
 Field ringField(const SpriteSpec &s)
 {
-    const double radius = s.phase > 0 ? s.phase : 0.7;
+    const double radius = s.phase > 0 ? s.phase : 0.64;
     const double width = 0.015 + 0.05 * s.softness;
     return [=](const Frame &f) {
         const Rgb band = dispersed(0.02, [&](double scale, int) { return gauss(f.R - radius * scale, width); });
@@ -490,40 +509,47 @@ Field chromaRingField(const SpriteSpec &)
     return [](const Frame &f) {
         // Strongest on its lower side (+y): the drawer turns that side away from the light.
         const double facing = 0.25 + 0.75 * smoothstep(-0.7, 0.9, f.R > 0 ? f.Y / f.R : 0);
-        return spectralBand(f.R, 0.72, 0.06) * (1.3 * facing) +
-               colour::white * (0.12 * gauss(f.R - 0.72, 0.02) * facing);
+        return spectralBand(f.R, 0.64, 0.05) * (1.3 * facing) +
+               colour::white * (0.12 * gauss(f.R - 0.64, 0.02) * facing);
     };
 }
 
 Field chromaCenterField(const SpriteSpec &)
 {
     return [](const Frame &f) {
-        return colour::white * (2.0 * gauss(f.R, 0.04) + 0.6 * halo(f.R, 0.06, 2.2)) +
+        return colour::white * (2.0 * gauss(f.R, 0.04) + 0.6 * glare(f.R, 0.06, 2.2, 0.32)) +
                spectralBand(f.R, 0.55, 0.06) * 1.1;
     };
 }
 
-// Intensity along a streak: a sharp peak at the centre and a long, slow tail.
+// Intensity along a streak: a sharp peak at the centre and a long, slow tail that has tapered
+// to nothing, with zero slope, by |x| = 0.72 (the rest of the sprite stays dark).
 double along(double x, double slowness)
 {
-    const double t = std::max(0.0, 1 - std::abs(x));
-    // A tail of about (1 - |x|)^2.3, or ^1.6 for a slow (laser) streak; polynomials keep it cheap.
-    const double tail = slowness >= 1 ? t * (0.4 + 0.6 * t) : t * t * (0.7 + 0.3 * t);
-    return 0.55 * std::exp(-(1 - t) * 7) + 0.45 * tail;
+    const double u = std::abs(x) / 0.72;
+    const double t = std::max(0.0, 1 - u);
+    // A tail of about (1 - u)^2.3, or ^1.6 for a slow (laser) streak; polynomials keep it cheap.
+    const double tail = slowness >= 1 ? t * t * (0.6 + 0.4 * t) : t * t * (0.7 + 0.3 * t);
+    return (0.55 * std::exp(-u * 6) + 0.45) * tail;
 }
 
 Field streakField(const SpriteSpec &s)
 {
-    const double thin = 0.0035 + 0.02 * s.softness;
+    // Widths across the streak, in units of the sprite's half height: the glow around the line
+    // must have faded well before the top and bottom rows, or the streak becomes a slab.
+    const double halfHeight = double(s.height) / s.width;
+    const double thin = std::min((0.0035 + 0.02 * s.softness) / halfHeight, 0.1);
+    const double around = std::min(thin * 5 + 0.012 / halfHeight, 0.2);
+    const double centreWidth = std::min(0.05, halfHeight * 0.2);
     return [=](const Frame &f) {
         double length = along(f.x, s.phase == 3 ? 1.0 : 0.5);
         if (s.phase == 1) // fades out towards one end
             length *= 0.35 + 0.65 * smoothstep(0.9, -0.9, f.x);
         if (s.phase == 2) // pulsing knots along the streak
             length *= 0.35 + 0.65 * std::pow(0.5 + 0.5 * std::cos(f.x * kPi * 7), 2);
-        const double core = gauss(f.Y, thin) * length;
-        const double glowAround = gauss(f.Y, thin * 5 + 0.012) * length * 0.35;
-        const double centre = gauss(f.R, 0.05);
+        const double core = gauss(f.y, thin) * length;
+        const double glowAround = gauss(f.y, around) * length * 0.35;
+        const double centre = gauss(f.R, centreWidth);
         const double intensity = s.phase == 3 ? 2.2 : 1.5;
         return s.color * (core * intensity + glowAround) +
                s.color2 * (core * 0.5 * std::exp(-std::abs(f.x) * 6) + centre * 0.35);
@@ -548,10 +574,11 @@ Field streakBundleField(const SpriteSpec &s)
         } else {
             line.angle = (a * 2 - 1) * 0.01;
             line.offset =
-                (s.count == 1 ? 0 : (double(i) / (s.count - 1) * 2 - 1)) * halfHeight * 0.45 + (b - 0.5) * 0.02;
+                (s.count == 1 ? 0 : (double(i) / (s.count - 1) * 2 - 1)) * halfHeight * 0.3 + (b - 0.5) * 0.02;
         }
-        line.length = 0.55 + 0.45 * c;
-        line.width = (0.004 + 0.02 * s.softness) * (0.7 + 0.6 * b);
+        // Fanned lines stay inside the frame at their steepest angle.
+        line.length = (s.phase > 0 ? 0.5 : 0.7) + 0.3 * c;
+        line.width = std::min((0.004 + 0.02 * s.softness) * (0.7 + 0.6 * b), halfHeight * 0.05);
         line.level = 0.6 + 0.6 * a;
         line.cosine = std::cos(line.angle);
         line.sine = std::sin(line.angle);
@@ -566,7 +593,7 @@ Field streakBundleField(const SpriteSpec &s)
             const double v = -f.X * line.sine + f.Y * line.cosine - line.offset;
             if (std::abs(v) > line.width * 15)
                 continue;
-            sum += line.level * (gauss(v, line.width) + 0.25 * gauss(v, line.width * 5)) * along(u / line.length, 0.5);
+            sum += line.level * (gauss(v, line.width) + 0.25 * gauss(v, line.width * 3)) * along(u / line.length, 0.5);
         }
         return s.color * sum + s.color2 * (0.5 * gauss(f.R, 0.04));
     };
@@ -578,7 +605,7 @@ Field dashField(const SpriteSpec &s)
     const int bars = std::max(1, s.count);
     const double spacing = halfHeight * 1.2 / bars;
     const double radius = std::min(spacing * 0.28, halfHeight * 0.22);
-    const double halfLength = s.phase == 2 ? 0.3 : 0.62; // a tick is short
+    const double halfLength = s.phase == 2 ? 0.3 : 0.55; // a tick is short
     const double soft = radius * (0.15 + 0.8 * s.softness);
     return [=](const Frame &f) {
         double body = 0, core = 0, glowSum = 0;
@@ -586,12 +613,13 @@ Field dashField(const SpriteSpec &s)
             const double y0 = (bars == 1 ? 0 : (double(i) / (bars - 1) * 2 - 1)) * spacing * (bars - 1) * 0.5;
             const double length = halfLength * (bars == 3 && i != 1 ? 0.7 : 1.0);
             // A spindle: thickest in the middle, tapering to rounded ends.
-            const double taper = std::sqrt(std::max(0.0, 1 - std::pow(f.X / (length + radius), 2)));
+            const double lengthwise = 1 - std::pow(f.X / (length + radius), 2);
+            const double taper = lengthwise > 0 ? lengthwise * std::sqrt(lengthwise) : 0.0;
             const double thickness = radius * (0.35 + 0.65 * taper);
             const double dy = std::abs(f.Y - y0);
             body += softInside(dy, thickness, soft) * taper;
             core += gauss(dy, thickness * 0.3) * taper * taper;
-            glowSum += gauss(dy, thickness * 1.8) * taper * taper;
+            glowSum += gauss(dy, thickness * 1.2) * taper * taper;
         }
         const Rgb coreColour = s.phase == 1 ? s.color2 : lerp(s.color, colour::white, 0.6);
         return s.color * (0.7 * body + 0.3 * glowSum) + coreColour * (0.7 * core);
@@ -603,14 +631,14 @@ Field linesField(const SpriteSpec &s)
     std::vector<Line> all;
     const double halfHeight = double(s.height) / s.width;
     for (int i = 0; i < s.count; ++i)
-        all.push_back(Line{lattice(i, 4, s.seed) * 0.4 - 0.2, (lattice(i, 5, s.seed) * 2 - 1) * halfHeight * 0.6,
-                           0.35 + 0.55 * lattice(i, 6, s.seed), 0.004 + 0.004 * lattice(i, 7, s.seed),
+        all.push_back(Line{lattice(i, 4, s.seed) * 0.2 - 0.1, (lattice(i, 5, s.seed) * 2 - 1) * halfHeight * 0.5,
+                           0.25 + 0.3 * lattice(i, 6, s.seed), 0.004 + 0.004 * lattice(i, 7, s.seed),
                            0.5 + 0.6 * lattice(i, 8, s.seed)});
     return [=](const Frame &f) {
         double sum = 0;
         for (const Line &line : all) {
             const double u = (f.X - line.angle) / line.length;
-            sum += line.level * gauss(f.Y - line.offset, line.width) * (1 - smoothstep(0.4, 1.0, std::abs(u)));
+            sum += line.level * gauss(f.Y - line.offset, line.width) * fadeOut(u, 0.65);
         }
         return s.color * (sum * 1.3);
     };
@@ -627,7 +655,9 @@ double spikes(const Frame &f, int count, double rotation, double length, double 
     const double delta = a - k * segment;
     const double perp = f.R * std::abs(std::sin(delta));
     const double spikeLength = length * (0.55 + 0.45 * lattice(int(k) + 64, 9, seed));
-    return gauss(perp, width * (0.5 + 3 * f.R)) * std::exp(-f.R / spikeLength);
+    // Each spike dies away at its own distance, all of them well inside the image.
+    const double reach = 0.34 + 0.16 * lattice(int(k) + 64, 10, seed);
+    return gauss(perp, width * (0.5 + 3 * f.R)) * std::exp(-f.R / spikeLength) * fadeOut(f.R, reach);
 }
 
 Field starField(const SpriteSpec &s)
@@ -636,8 +666,8 @@ Field starField(const SpriteSpec &s)
     return [=](const Frame &f) {
         const double spike = spikes(f, s.count, s.phase, length, 0.004, s.seed);
         const double n = angularNoise(f.theta, 72, s.seed), n2 = n * n, n4 = n2 * n2;
-        const double sparkle = 0.3 * n4 * n4 * std::exp(-f.R / 0.18);
-        return s.color * (1.3 * spike + sparkle + 0.7 * halo(f.R, 0.03, 2.2) + 0.2 * gauss(f.R, 0.25)) +
+        const double sparkle = 0.3 * n4 * n4 * std::exp(-f.R / 0.18) * fadeOut(f.R, 0.4);
+        return s.color * (1.3 * spike + sparkle + 0.7 * glare(f.R, 0.03, 2.2, 0.3) + 0.2 * gauss(f.R, 0.2)) +
                s.color2 * (2.0 * gauss(f.R, 0.02) + 0.6 * spike * std::exp(-f.R / 0.06));
     };
 }
@@ -650,7 +680,8 @@ Field glintField(const SpriteSpec &s)
         const double diagonal = spikes(f, s.count, s.phase + kPi / s.count, 0.1, 0.003, s.seed + 5) * 0.45;
         const Rgb tint =
             spectral ? spectrum(clamp01(f.R * 1.6)) * 1.4 + colour::white * std::exp(-f.R / 0.05) : s.color;
-        return tint * (1.4 * (main + diagonal)) + s.color2 * (1.8 * gauss(f.R, 0.018) + 0.5 * halo(f.R, 0.025, 2.4));
+        return tint * (1.4 * (main + diagonal)) +
+               s.color2 * (1.8 * gauss(f.R, 0.018) + 0.5 * glare(f.R, 0.025, 2.4, 0.3));
     };
 }
 
@@ -659,11 +690,14 @@ Field raysField(const SpriteSpec &s)
     return [=](const Frame &f) {
         const double n = angularNoise(f.theta, s.count, s.seed), n2 = n * n, n4 = n2 * n2;
         const double ray = n4 * n4 * n;
-        const double reach = 0.15 + 0.35 * angularNoise(f.theta, std::max(3, s.count / 4), s.seed + 1);
-        Rgb v = s.color * (1.6 * ray * std::exp(-f.R / reach) + 0.6 * halo(f.R, 0.04, 2.0)) +
+        // Rays of many lengths: each fades with its own falloff and all under one soft envelope,
+        // so no two end at the same radius and none reaches the border.
+        const double reach = 0.1 + 0.2 * angularNoise(f.theta, std::max(3, s.count / 3), s.seed + 1);
+        Rgb v = s.color * (1.6 * ray * std::exp(-f.R / reach) * fadeOut(f.R, 0.3 + 2 * reach * reach) +
+                           0.6 * glare(f.R, 0.04, 2.0, 0.36)) +
                 s.color2 * (1.5 * gauss(f.R, 0.03));
         if (s.phase > 0) // a sun: a broad warm glow behind the rays
-            v += s.color * (0.8 * gauss(f.R, 0.22));
+            v += s.color * (0.6 * gauss(f.R, 0.16) + 0.2 * gauss(f.R, 0.06));
         return v;
     };
 }
@@ -678,7 +712,7 @@ Field causticField(const SpriteSpec &s)
         const double dx = f.X, dy = f.Y - centreY;
         const double d = std::hypot(dx, dy);
         const double angle = std::atan2(dx, -dy);
-        const double extent = gauss(angle, 0.42);
+        const double extent = gauss(angle, 0.27);
         if (s.count == 2)
             return spectralBand(d, radius, width * 1.5) * (1.4 * extent) +
                    colour::white * (0.1 * gauss(d - radius, width * 3) * extent);
@@ -699,7 +733,9 @@ Field cuspField(const SpriteSpec &s)
             const double dx = (f.X - cx) * side, dy = f.Y - cy;
             const double d = std::hypot(dx, dy);
             const double angle = std::atan2(dx, -dy); // 0 at the top, growing towards the cusp
-            const double extent = smoothstep(-0.6, -0.1, angle) * (1 - smoothstep(0.6, 0.85, angle));
+            // From the cusp at the centre up over the top of each circle, fading out before the
+            // arc turns down towards the sprite's sides.
+            const double extent = smoothstep(-0.85, -0.6, angle) * fadeOut(std::max(0.0, angle + 0.3), 0.34);
             sum += dispersed(0.015, [&](double scale, int) { return gauss(d - 0.78 * scale, width); }) * extent;
         }
         return sum * s.color * 1.2 + s.color2 * (1.2 * gauss(std::hypot(f.X, f.Y + 0.01), 0.03));
@@ -716,7 +752,7 @@ Field arcField(const SpriteSpec &s)
             const double radius = 0.95 + 0.12 * i;
             const double dx = f.X, dy = f.Y - 0.75;
             const double d = std::hypot(dx, dy);
-            const double extent = gauss(std::atan2(dx, -dy), s.phase * (1 - 0.12 * i));
+            const double extent = gauss(std::atan2(dx, -dy), 0.55 * s.phase * (1 - 0.12 * i));
             const double line = gauss(d - radius, width) * extent;
             const double around = gauss(d - radius, width * 6) * extent * 0.3;
             sum += lerp(s.color2, colour::white, 0.5) * (line * 0.8) + s.color * (line + around) * (1 - 0.2 * i);
@@ -740,25 +776,25 @@ Field ghostGroupField(const SpriteSpec &s, bool fan)
         const double a = lattice(i, 11, s.seed), b = lattice(i, 12, s.seed), c = lattice(i, 13, s.seed);
         Ghost g{};
         if (fan) {
-            if (s.phase > 0) { // a fan: an arc of ghosts opening away from the centre
-                const double angle = -kPi / 2 + (double(i) / std::max(1, s.count - 1) - 0.5) * 1.9;
-                g.x = std::cos(angle) * 0.55;
-                g.y = std::sin(angle) * 0.55 + 0.25;
+            if (s.phase > 0) { // a line of round ghosts through the centre, growing away from it
+                const double t = double(i) / std::max(1, s.count - 1) * 2 - 1;
+                g.x = t * 0.5 + (b - 0.5) * 0.05;
+                g.y = t * 0.22 + (c - 0.5) * 0.05;
             } else { // a loose cluster along a diagonal
                 const double t = a * 1.3 - 0.65;
                 g.x = t * 0.8 + (b - 0.5) * 0.2;
                 g.y = t * 0.45 + (c - 0.5) * 0.25;
             }
-            g.radius = 0.05 + 0.09 * b;
-            g.x *= 1.15;
-            g.y *= 1.15;
+            g.radius = s.phase > 0 ? 0.035 + 0.05 * std::abs(g.x) + 0.02 * b : 0.05 + 0.07 * b;
         } else {
-            g.x = (s.count == 1 ? 0 : double(i) / (s.count - 1) * 1.5 - 0.75) + (a - 0.5) * 0.08;
-            g.y = (b - 0.5) * halfHeight * 0.5;
-            g.radius = std::min(halfHeight * 0.6, 0.1 + 0.1 * c);
+            g.radius = std::min(halfHeight * 0.4, 0.08 + 0.07 * c);
+            // The outermost ghosts end, blur and all, well inside the sprite.
+            const double reach = 0.68 - g.radius * (1 + 0.8 * s.softness);
+            g.x = (s.count == 1 ? 0 : (double(i) / (s.count - 1) * 2 - 1) * reach) + (a - 0.5) * 0.04;
+            g.y = (b - 0.5) * halfHeight * 0.3;
         }
         g.level = 0.55 + 0.45 * a;
-        g.sides = s.phase >= 3 ? int(s.phase) : (fan ? 6 : 0);
+        g.sides = s.phase >= 3 ? int(s.phase) : (fan && s.phase <= 0 ? 6 : 0);
         g.rotation = b * kPi;
         g.second = (i % 2) == 1;
         ghosts.push_back(g);
@@ -786,9 +822,9 @@ Field quasarField(const SpriteSpec &s)
         const double ca = std::cos(tilt), sa = std::sin(tilt);
         const double u = f.X * ca + f.Y * sa, v = -f.X * sa + f.Y * ca;
         const double jets = gauss(v, 0.006 + 0.03 * std::abs(u)) * std::exp(-std::abs(u) * 2.4) *
-                            (1 - smoothstep(0.6, 0.95, std::abs(u)));
+                            fadeOut(u, 0.55);
         const double torus = gauss(std::hypot(u * 0.45 / 0.45, v / 0.3) - 0.3, 0.025) * 0.55;
-        return s.color * (1.4 * jets + 0.6 * halo(f.R, 0.05, 2.0) + 0.25 * gauss(f.R, 0.35)) + s.color2 * torus +
+        return s.color * (1.4 * jets + 0.6 * glare(f.R, 0.05, 2.0, 0.32) + 0.25 * gauss(f.R, 0.24)) + s.color2 * torus +
                colour::white * (2.0 * gauss(f.R, 0.025));
     };
 }
@@ -851,9 +887,10 @@ Field moonField(const SpriteSpec &s)
                                   (phase == 0 || phase == 4 ? 1.0 : 0.4 + 0.6 * std::max(0.0, towardsLight));
         // Outside the disc only (the dark limb stays dark), joined to it without a seam.
         const double outside = 1 - softInside(f.R, radius, pixel * 2);
+        // The moonlight in the air fades out within a short way of the limb.
         return surface * inside + s.color * ((glowAmount * halo(f.R, radius * 1.02, 9.0) +
                                               glowAmount * 0.5 * halo(f.R, radius * 1.1, 3.0)) *
-                                             outside);
+                                             outside * gauss(f.R - radius, 0.09));
     };
 }
 
@@ -871,7 +908,10 @@ Field skySunField(const SpriteSpec &s)
         if (variant == 2) // haze near the horizon: faint bands across the disc
             inside *= 0.95 + 0.05 * std::sin(f.Y * 45 + 2 * fbm(f.X * 3, f.Y * 3, s.seed, 2));
         const Rgb disc = lerp(s.color, colour::white, variant == 1 ? 0.5 : 0.15) * (brightness * limb * inside);
-        return disc + s.color * (0.7 * halo(f.R, radius * 1.1, 3.0) * (1 - inside) + 0.25 * gauss(f.R, 0.55));
+        // Glare around the disc: a halo that fades to nothing with zero slope, no rim anywhere.
+        const double beyond = std::max(0.0, f.R - radius);
+        return disc + s.color * (0.7 * halo(f.R, radius * 1.1, 3.0) * gauss(beyond, 0.22) * (1 - inside) +
+                                 0.3 * gauss(f.R, 0.27));
     };
 }
 
@@ -884,7 +924,8 @@ Field eclipseRingField(const SpriteSpec &s)
         const double inMoon = softInside(std::hypot(f.X - 0.006, f.Y + 0.004), moonRadius, pixel);
         const double ring = inSun * (1 - inMoon);
         return lerp(s.color, colour::white, 0.4) * (3.0 * ring) +
-               s.color * (0.8 * gauss(f.R - sun, 0.04) + 0.3 * halo(f.R, sun * 1.2, 3) * (1 - inSun) * 0.8) *
+               s.color * (0.8 * gauss(f.R - sun, 0.04) +
+                          0.24 * halo(f.R, sun * 1.2, 3) * gauss(f.R - sun, 0.13) * (1 - inSun)) *
                    (1 - inMoon);
     };
 }
@@ -896,8 +937,9 @@ Field eclipseCoronaField(const SpriteSpec &s)
     return [=](const Frame &f) {
         const double outside = 1 - softInside(f.R, moonRadius, pixel);
         const double beyond = std::max(0.0, f.R - moonRadius);
-        const double streamers = std::pow(angularNoise(f.theta, 26, s.seed), 2.5) * std::exp(-beyond / 0.2) +
-                                 0.5 * std::pow(angularNoise(f.theta, 9, s.seed + 2), 2) * std::exp(-beyond / 0.35);
+        const double streamers = (std::pow(angularNoise(f.theta, 26, s.seed), 2.5) * std::exp(-beyond / 0.2) +
+                                  0.5 * std::pow(angularNoise(f.theta, 9, s.seed + 2), 2) * std::exp(-beyond / 0.35)) *
+                                 fadeOut(beyond, 0.2 + 0.12 * angularNoise(f.theta, 13, s.seed + 4));
         const double innerRing = gauss(beyond, 0.012) * 1.6 + gauss(beyond, 0.06) * 0.6;
         const double beadAngle = -0.7;
         const double bead =
@@ -923,10 +965,14 @@ Field sunPhotoField(const SpriteSpec &s)
         const double disc = softInside(f.R, 0.03, 0.004);
         const double fine = angularNoise(f.theta, 200, s.seed), fine2 = fine * fine;
         const double coarse = angularNoise(f.theta, 37, s.seed + 3), coarse2 = coarse * coarse;
-        const double rays =
-            fine2 * fine2 * fine2 * fine * std::exp(-f.R / 0.24) + 0.5 * coarse2 * coarse2 * std::exp(-f.R / 0.42);
+        // Rays of many lengths under a soft envelope: the glare thins out, it does not stop.
+        const double reach = 0.28 + 0.27 * angularNoise(f.theta, 53, s.seed + 5);
+        const double rays = (fine2 * fine2 * fine2 * fine * std::exp(-f.R / 0.22) +
+                             0.5 * coarse2 * coarse2 * std::exp(-f.R / 0.35)) *
+                            fadeOut(f.R, reach);
         const double spike = spikes(f, s.count, lattice(1, 35, s.seed) * kPi, 0.4, 0.002, s.seed);
-        const Rgb warmGlow = s.color * (2.4 * halo(f.R, 0.03, 1.9) + 0.35 * gauss(f.R, 0.4) + 0.9 * rays + 1.2 * spike);
+        const Rgb warmGlow = s.color * (2.4 * glare(f.R, 0.03, 1.9, 0.4) + 0.3 * gauss(f.R, 0.26) +
+                                        0.12 * gauss(f.R, 0.08) + 0.9 * rays + 1.2 * spike);
         Rgb v = colour::white * (7.0 * disc) + warmGlow;
         for (const Ghost &g : flares) {
             const double dx = f.X - g.x, dy = f.Y - g.y;
@@ -940,26 +986,36 @@ Field sunPhotoField(const SpriteSpec &s)
         }
         if (std::abs(f.R - 0.2) < 0.06)
             v += spectralBand(f.R, 0.2, 0.012) * 0.12;
+        // The small flares lie along a line reaching towards the border: fade them with it.
+        v = v * fadeOut(f.R, 0.66);
         const double grain = 1 + 0.06 * (valueNoise(f.x * 700, f.y * 700, s.seed + 9) - 0.5);
         return v * grain;
     };
 }
 
+// A rainbow: the whole bow inside the sprite, its crown a third of the way down and its legs
+// fading into the haze above the bottom edge, so it shows whole on a photo and its crown still
+// crosses the middle of a thumbnail, which shows only the centre of a large sprite.
 Field rainbowField(const SpriteSpec &s)
 {
-    const double centreY = 1.05, radius = 1.45;
-    const double width = s.count == 1 ? 0.06 : 0.075;
-    const double level = s.count == 1 ? 0.9 : 1.2;
+    const double halfHeight = double(s.height) / s.width;
+    const double crown = -0.2 * halfHeight;     // top of the bow
+    const double legY = 0.7 * halfHeight, legX = 0.74; // where the legs meet the haze
+    const double centreY = (legX * legX + legY * legY - crown * crown) / (2 * (legY - crown));
+    const double radius = centreY - crown;
+    const double width = s.count == 1 ? 0.024 : 0.028;
+    const double level = s.count == 1 ? 1.6 : 1.8;
     return [=](const Frame &f) {
         const double d = std::hypot(f.X, f.Y - centreY);
         const Rgb primary = spectralBand(d, radius, width);
-        // The secondary bow: fainter, wider, colours reversed.
-        const double t2 = clamp01((d - radius * 1.28) / (2.6 * width * 1.3) + 0.5);
-        const Rgb secondary = spectrum(t2) * gauss(d - radius * 1.28, width * 1.5) * 0.22;
+        // The secondary bow: fainter, wider, colours reversed, outside the first.
+        const double outer = radius + 5.5 * width;
+        const double t2 = clamp01((d - outer) / (2.6 * width * 1.3) + 0.5);
+        const Rgb secondary = spectrum(t2) * gauss(d - outer, width * 1.4) * (0.18 * fadeOut(f.X, 0.62));
         // Inside the bow the sky is a touch brighter than outside it.
-        const double insideGlow =
-            0.008 * smoothstep(radius - 0.5, radius - 0.1, d) * (1 - smoothstep(radius - 0.1, radius, d));
-        const double ground = 1 - smoothstep(0.1, 0.5, f.y); // the ends fade into the haze
+        const double insideGlow = 0.01 * smoothstep(radius - 0.3, radius - 0.05, d) * (1 - smoothstep(radius - 0.05, radius, d));
+        // The legs fade into the haze before the bottom, the far ends before the sides.
+        const double ground = (1 - smoothstep(0.2, 0.75, f.y)) * fadeOut(f.X, 0.72);
         return (primary * level + secondary + Rgb{insideGlow, insideGlow, insideGlow * 1.2}) * ground;
     };
 }
@@ -1033,6 +1089,9 @@ Field fieldFor(const SpriteSpec &s)
     return glowField(s);
 }
 
+// Where the safety window of drawSprite reaches zero, in units of the half size.
+constexpr double kWindowReach = 0.92;
+
 double toSrgb(double linear)
 {
     return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
@@ -1056,12 +1115,13 @@ SpriteSpec specFor(const QString &fileName)
     spec.count = e.count;
     spec.softness = e.softness;
     spec.phase = e.phase;
+    spec.gain = e.gain;
     spec.seed = hashName(fileName.toStdString());
     spec.opaque = fileName.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive);
     return spec;
 }
 
-QImage drawSprite(const SpriteSpec &inputSpec)
+QImage drawSprite(const SpriteSpec &inputSpec, double *cutLevel)
 {
     SpriteSpec spec = inputSpec;
     if (spec.seed == 0)
@@ -1069,11 +1129,15 @@ QImage drawSprite(const SpriteSpec &inputSpec)
     const Field field = fieldFor(spec);
     const int w = spec.width, h = spec.height;
     const double longer = std::max(w, h);
-    const bool square = w == h;
+    // Round looks get a round (or elliptical) window, long ones a window per axis.
+    const bool round = w == h || spec.look == Look::glow || spec.look == Look::fringeGlow ||
+                       spec.look == Look::haze || spec.look == Look::blob;
     // Scales that put the centres of the outermost pixels at exactly 1.
     const double edgeX = 1.0 / (1.0 - 1.0 / w), edgeY = 1.0 / (1.0 - 1.0 / h);
     const bool needsAngle = spec.look == Look::star || spec.look == Look::glint || spec.look == Look::rays ||
                             spec.look == Look::eclipseCorona || spec.look == Look::sunPhoto;
+    if (cutLevel)
+        *cutLevel = 0;
     QImage image(w, h, spec.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
     for (int py = 0; py < h; ++py) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(py));
@@ -1086,15 +1150,21 @@ QImage drawSprite(const SpriteSpec &inputSpec)
             f.r = std::hypot(f.x, f.y);
             f.R = std::hypot(f.X, f.Y);
             f.theta = needsAngle ? std::atan2(f.Y, f.X) : 0.0;
-            // Everything falls to exactly zero at the outermost pixels: no clipping rectangle.
-            const double wx = f.x * edgeX, wy = f.y * edgeY;
-            const double window =
-                square ? radialWindow(std::hypot(wx, wy), 0.72) : axisWindow(wx, 0.7) * axisWindow(wy, 0.55);
+            // A last safety net, not the shape: the looks fade out on their own well inside it.
+            // It is exactly zero over the outer 4% of every side.
+            const double wx = f.x * edgeX / kWindowReach, wy = f.y * edgeY / kWindowReach;
+            const double window = round ? radialWindow(std::hypot(wx, wy), 0.8)
+                                        : axisWindow(wx, 0.8) * axisWindow(wy, 0.7);
+            if (cutLevel && window < 1) {
+                const double u = std::max(0.0, field(f).maxChannel() * spec.gain);
+                const double removed = toSrgb(1 - std::exp(-u)) - toSrgb(1 - std::exp(-u * std::max(0.0, window)));
+                *cutLevel = std::max(*cutLevel, 255 * removed);
+            }
             if (window <= 0) {
                 line[px] = spec.opaque ? qRgb(0, 0, 0) : 0;
                 continue;
             }
-            const Rgb v = field(f) * window;
+            const Rgb v = field(f) * (window * spec.gain);
             // Highlights roll off towards white like film instead of clipping per channel.
             const double dither = (lattice(px, py, spec.seed ^ 0x5bd1e995U) - 0.5) / 255.0;
             const double r = clamp01(toSrgb(1 - std::exp(-std::max(0.0, v.r))) + dither);

@@ -34,7 +34,7 @@ enum class Look {
     cusp,          // two caustic arcs meeting at a bright cusp
     arc,           // arcs of circles (hoops seen edge-on)
     ghostRow,      // a row of small ghosts along the horizontal
-    ghostFan,      // small ghosts scattered in a fan
+    ghostFan,      // small hexagonal ghosts in a loose cluster; phase > 0: a line of round ones
     quasar,        // core with two opposite jets and a tilted halo ring
     moon,          // the moon; `phase` selects full, crescent, sliver, dark, eclipsed
     skySun,        // the sun low in the sky: limb-darkened disc and halo
@@ -55,6 +55,7 @@ struct SpriteSpec {
     int count = 0;       // sides, spikes, bars or ghosts, by look
     double softness = 0; // 0 crisp .. 1 very blurred
     double phase = 0;    // look-specific variant value
+    double gain = 1;     // overall level of the light
     std::uint32_t seed = 0;
     bool opaque = false; // written as a JPEG on black rather than a PNG with alpha
 };
@@ -65,7 +66,10 @@ struct SpriteSpec {
 SpriteSpec specFor(const QString &fileName);
 
 // Draws a spec: ARGB32 with alpha from brightness for PNGs, RGB32 on black for JPEGs.
-// The result falls to exactly zero at its border.
-QImage drawSprite(const SpriteSpec &spec);
+// The result is exactly zero over the outer 4% of each side. With `cutLevel`, also reports the
+// most light (in levels of 255, at any one pixel) that the final safety window took away: the
+// looks are meant to have faded out on their own before it, so anything above a few levels
+// shows as an edge.
+QImage drawSprite(const SpriteSpec &spec, double *cutLevel = nullptr);
 
 } // namespace vantrel::sprites

@@ -59,6 +59,22 @@ inline double halo(double r, double r0, double power)
     return 1.0 / (1.0 + std::pow(r / r0, power));
 }
 
+// Scattered light as it spreads in a real lens: the power-law halo above under a Gaussian
+// envelope of width `reach`, so the tail stays long and soft yet reaches nothing with zero
+// slope, never stopping at a radius.
+inline double glare(double r, double r0, double power, double reach)
+{
+    return halo(r, r0, power) * gauss(r, reach);
+}
+
+// A flat-topped envelope: about 1 well inside `reach`, then gone within a short distance beyond
+// it, with zero slope everywhere. Ends rays and streaks of different lengths without a rim.
+inline double fadeOut(double r, double reach)
+{
+    const double t = r / reach, t2 = t * t;
+    return std::exp(-t2 * t2);
+}
+
 // 1 inside radius `inner`, falling smoothly to exactly 0 at radius 1.
 inline double radialWindow(double r, double inner = 0.7)
 {

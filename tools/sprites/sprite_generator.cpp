@@ -2,10 +2,12 @@
 // photo, into the program's data folder. Run by the build; deterministic, so the same sources
 // always give the same files.
 //
-//   vantrel_sprite_generator <sprite folder> [--demo <photo path>] [--names name...]
+//   vantrel_sprite_generator <sprite folder> [--demo <photo path>] [--report] [--names name...]
 //
 // The names come from the built-in tables themselves, so the files and the tables cannot drift
-// apart; --names draws just the given names (for trying out a look).
+// apart; --names draws just the given names (for trying out a look). --report lists, brightest
+// first, how much light each sprite still had where the final safety window cuts it off (see
+// drawSprite): a look that has not faded out by then shows an edge.
 
 #include "DemoPhoto.h"
 #include "SpriteLooks.h"
@@ -67,9 +69,12 @@ int main(int argc, char **argv)
     QString demoPath;
     QStringList names;
     bool explicitNames = false;
+    bool report = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--demo") && i + 1 < args.size()) {
             demoPath = args[++i];
+        } else if (args[i] == QLatin1String("--report")) {
+            report = true;
         } else if (args[i] == QLatin1String("--names")) {
             explicitNames = true;
             names = args.mid(i + 1);
@@ -100,6 +105,7 @@ int main(int argc, char **argv)
         return qint64(a.width) * a.height > qint64(b.width) * b.height;
     });
 
+    std::vector<double> cutLevels(specs.size(), 0.0);
     std::atomic<size_t> next = 0;
     std::atomic<bool> failed = false;
     std::atomic<bool> demoTaken = demoPath.isEmpty();
@@ -111,7 +117,8 @@ int main(int argc, char **argv)
         }
         for (size_t i = next++; i < specs.size(); i = next++) {
             const sprites::SpriteSpec &spec = specs[i];
-            if (!writeImage(sprites::drawSprite(spec), QDir(folder).filePath(spec.fileName), spec.opaque))
+            const QImage image = sprites::drawSprite(spec, report ? &cutLevels[i] : nullptr);
+            if (!writeImage(image, QDir(folder).filePath(spec.fileName), spec.opaque))
                 failed = true;
         }
     };
@@ -123,5 +130,13 @@ int main(int argc, char **argv)
     work();
     for (std::thread &thread : pool)
         thread.join();
+    if (report) {
+        std::vector<size_t> order(specs.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cutLevels[a] > cutLevels[b]; });
+        for (const size_t i : order)
+            std::printf("%7.1f  %s\n", cutLevels[i], qPrintable(specs[i].fileName));
+    }
     return failed ? 1 : 0;
 }

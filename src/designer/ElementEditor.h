@@ -1,0 +1,94 @@
+#pragma once
+
+#include "designer/ImagePickerSheet.h"
+#include "engine/Binding.h"
+#include "model/FlareElement.h"
+
+#include <QColorDialog>
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+class QCheckBox;
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace vantrel {
+
+class DesignerSlider;
+
+// Edits every parameter of one draft element through the engine's element binding: kind and
+// colour, sprite image (through the image picker), the seven placement and shape sliders,
+// "Brightness-driven", and for the chain kinds the chain section. Each change writes the whole
+// element back, and the engine publishes the draft, so the placed flares redraw at once.
+//
+// The only state of its own is whether the image picker (and the colour dialog) is open. The
+// owner calls refresh() after the element may have changed elsewhere.
+class ElementEditor : public QWidget {
+    Q_OBJECT
+public:
+    // The kinds that lay out a chain and show the chain section.
+    static bool isChainKind(FlareElement::Kind kind);
+
+    ElementEditor(const QUuid &elementID, Binding<FlareElement> element, QWidget *parent = nullptr);
+    // Closes the image picker and the colour dialog it opened.
+    ~ElementEditor() override;
+
+    QUuid elementID() const { return m_elementID; }
+    // Rereads the element into every control, showing or hiding the chain rows for its kind.
+    void refresh();
+
+    bool showingImagePicker() const { return m_picker != nullptr; }
+    ImagePickerSheet *imagePicker() const { return m_picker; }
+    // Opens the image picker as a sheet on the window, as a click on the image row does.
+    void openImagePicker();
+    // Opens the colour dialog; choosing a colour writes it at once, Cancel puts the old one back.
+    void openColorDialog();
+    QColorDialog *colorDialog() const { return m_colorDialog; }
+
+    // The controls, for the panel's tests.
+    QComboBox *kindPicker() const { return m_kind; }
+    QToolButton *colorWell() const { return m_colorWell; }
+    QPushButton *imageButton() const { return m_imageButton; }
+    // The image row's text: the sprite's name or "No image (procedural)".
+    QString imageText() const;
+    // Whether the image row shows a thumbnail (else the "photo" symbol).
+    bool showsThumbnail() const;
+    QCheckBox *brightnessDrivenBox() const { return m_brightnessDriven; }
+    QCheckBox *formulaPlacementBox() const { return m_formulaPlacement; }
+    QWidget *chainSection() const { return m_chainSection; }
+    // The slider titled `title` ("SIZE", "COUNT"…), or null.
+    DesignerSlider *slider(const QString &title) const;
+
+    // What the COUNT slider stores for a slider value: rounded half away from zero, at least 1.
+    static std::int64_t chainCountFor(double value);
+
+private:
+    void write(const FlareElement &element);
+    void setColor(const QColor &color);
+    DesignerSlider *addSlider(const QString &title, double FlareElement::*field, double lower, double upper,
+                              double defaultValue, QWidget *parent);
+
+    QUuid m_elementID;
+    Binding<FlareElement> m_element;
+    QComboBox *m_kind = nullptr;
+    QToolButton *m_colorWell = nullptr;
+    QPushButton *m_imageButton = nullptr;
+    QCheckBox *m_brightnessDriven = nullptr;
+    QWidget *m_chainSection = nullptr;
+    QCheckBox *m_formulaPlacement = nullptr;
+    QWidget *m_countRows = nullptr;
+    QList<std::pair<QString, DesignerSlider *>> m_sliders;
+    QPointer<ImagePickerSheet> m_picker;
+    QPointer<QColorDialog> m_colorDialog;
+    std::optional<QColor> m_shownColor;
+};
+
+} // namespace vantrel

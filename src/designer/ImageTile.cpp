@@ -1,0 +1,201 @@
+#include "designer/ImageTile.h"
+
+#include "model/FlareImageLibrary.h"
+#include "workspace/Color.h"
+#include "workspace/SymbolIcon.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QSet>
+#include <QThreadPool>
+
+namespace vantrel {
+
+namespace {
+constexpr int kSpacing = 6;
+constexpr int kCaptionHeight = 12;
+
+QFont captionFont(const QFont &base)
+{
+    QFont font = base;
+    font.setPixelSize(9);
+    font.setFamily(QStringLiteral("monospace"));
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+} // namespace
+
+// Makes tile thumbnails on a small pool of its own and hands them back on the main thread.
+// What arrives is kept for the process; a file without a thumbnail is remembered as such.
+class TileThumbnailLoader {
+public:
+    static TileThumbnailLoader &instance()
+    {
+        static TileThumbnailLoader loader;
+        return loader;
+    }
+
+    std::optional<QImage> cached(const QString &name) const
+    {
+        const auto it = m_done.constFind(name);
+        if (it == m_done.constEnd()) {
+            return std::nullopt;
+        }
+        return *it;
+    }
+    bool isDone(const QString &name) const { return m_done.contains(name); }
+
+    void request(const QString &name, ImageTile *tile)
+    {
+        m_waiting[name].append(QPointer<ImageTile>(tile));
+        if (m_inFlight.contains(name)) {
+            return;
+        }
+        m_inFlight.insert(name);
+        m_pool.start([name] {
+            const std::optional<QImage> thumbnail = FlareImageLibrary::thumbnail(name, ImageTile::kThumbnailPixels);
+            QCoreApplication *app = QCoreApplication::instance();
+            if (!app) {
+                return;
+            }
+            QMetaObject::invokeMethod(
+                app, [name, image = thumbnail.value_or(QImage())] { instance().arrived(name, image); },
+                Qt::QueuedConnection);
+        });
+    }
+
+private:
+    TileThumbnailLoader() { m_pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 2, 4)); }
+    ~TileThumbnailLoader() { m_pool.waitForDone(); }
+
+    void arrived(const QString &name, const QImage &image)
+    {
+        m_inFlight.remove(name);
+        m_done.insert(name, image);
+        const QList<QPointer<ImageTile>> tiles = m_waiting.take(name);
+        for (const QPointer<ImageTile> &tile : tiles) {
+            if (tile) {
+                tile->thumbnailArrived();
+            }
+        }
+    }
+
+    QThreadPool m_pool;
+    QHash<QString, QImage> m_done; // a null image: the file has no thumbnail
+    QSet<QString> m_inFlight;
+    QHash<QString, QList<QPointer<ImageTile>>> m_waiting;
+};
+
+ImageTile::ImageTile(std::optional<QString> fileName, QWidget *parent)
+    : QWidget(parent)
+    , m_fileName(std::move(fileName))
+{
+    setFixedSize(sizeHint());
+    setToolTip(m_fileName ? *m_fileName : QStringLiteral("No image (procedural drawing)"));
+}
+
+QString ImageTile::caption() const
+{
+    return m_fileName ? *m_fileName : QStringLiteral("None");
+}
+
+void ImageTile::setSelected(bool selected)
+{
+    if (m_selected != selected) {
+        m_selected = selected;
+        update();
+    }
+}
+
+bool ImageTile::hasThumbnail() const
+{
+    return !m_fileName || TileThumbnailLoader::instance().isDone(*m_fileName);
+}
+
+std::optional<QImage> ImageTile::cachedThumbnail(const QString &fileName)
+{
+    return TileThumbnailLoader::instance().cached(fileName);
+}
+
+QSize ImageTile::sizeHint() const
+{
+    return {kBoxWidth, kBoxHeight + kSpacing + kCaptionHeight};
+}
+
+void ImageTile::thumbnailArrived()
+{
+    update();
+}
+
+void ImageTile::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF box(0, 0, kBoxWidth, kBoxHeight);
+    QPainterPath shape;
+    shape.addRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 6, 6);
+    painter.fillPath(shape, Qt::black);
+
+    if (m_fileName) {
+        TileThumbnailLoader &loader = TileThumbnailLoader::instance();
+        if (const std::optional<QImage> thumbnail = loader.cached(*m_fileName)) {
+            if (!thumbnail->isNull()) {
+                const QSizeF fitted = QSizeF(thumbnail->size()).scaled(box.size(), Qt::KeepAspectRatio);
+                const QRectF target(box.center().x() - fitted.width() / 2, box.center().y() - fitted.height() / 2,
+                                    fitted.width(), fitted.height());
+                painter.save();
+                painter.setClipPath(shape);
+                painter.drawImage(target, *thumbnail);
+                painter.restore();
+            }
+        } else if (!m_requested) {
+            m_requested = true;
+            loader.request(*m_fileName, this);
+        }
+    } else {
+        const QPixmap symbol =
+            SymbolIcon::pixmap(QStringLiteral("scribble.variable"), 18, Color::textSecondary(), devicePixelRatioF());
+        painter.drawPixmap(QPointF(box.center().x() - 9, box.center().y() - 9), symbol);
+    }
+
+    painter.setBrush(Qt::NoBrush);
+    if (m_selected) {
+        painter.setPen(QPen(Color::accent(), 1.5));
+    } else {
+        painter.setPen(QPen(Color::hairline(), 1));
+    }
+    painter.drawPath(shape);
+
+    const QFont font = captionFont(this->font());
+    painter.setFont(font);
+    painter.setPen(m_selected ? Color::accent() : Color::textSecondary());
+    const QRect captionRect(0, kBoxHeight + kSpacing, kBoxWidth, kCaptionHeight);
+    painter.drawText(captionRect, Qt::AlignCenter,
+                     QFontMetrics(font).elidedText(caption(), Qt::ElideMiddle, captionRect.width()));
+}
+
+void ImageTile::mousePressEvent(QMouseEvent *event)
+{
+    const bool secondary = event->button() == Qt::RightButton ||
+                           (event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::ControlModifier));
+    if (secondary) {
+        event->accept();
+        if (m_onRightClick) {
+            m_onRightClick();
+        }
+    } else if (event->button() == Qt::LeftButton) {
+        event->accept();
+        if (m_onLeftClick) {
+            m_onLeftClick();
+        }
+    } else {
+        QWidget::mousePressEvent(event);
+    }
+}
+
+} // namespace vantrel

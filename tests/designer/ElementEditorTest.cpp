@@ -1,0 +1,197 @@
+#include "DesignerTestSupport.h"
+
+#include "designer/ElementEditor.h"
+#include "designer/ImagePickerSheet.h"
+#include "designer/ImageTile.h"
+#include "workspace/DesignerSlider.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+
+class ElementEditorTest : public DesignerTest {
+protected:
+    void SetUp() override
+    {
+        DesignerTest::SetUp();
+        designUserPreset();
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        settle();
+    }
+
+    // An editor on the draft element at `index`.
+    ElementEditor &open(int index)
+    {
+        const QUuid id = engine->draft()->elements.at(index).id;
+        editor = std::make_unique<ElementEditor>(id, *engine->elementBinding(id));
+        editor->resize(288, 900);
+        editor->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+        return *editor;
+    }
+    FlareElement element(int index) const { return engine->draft()->elements.at(index); }
+
+    static void type(DesignerSlider *control, const QString &text)
+    {
+        control->beginTypedEntry();
+        control->field()->setText(text);
+        control->commitTypedEntry();
+    }
+
+    std::unique_ptr<ElementEditor> editor;
+};
+
+} // namespace
+
+TEST_F(ElementEditorTest, ChainSectionFollowsTheKind)
+{
+    ElementEditor &view = open(0); // a glow
+    const QStringList always{QStringLiteral("SIZE"),     QStringLiteral("AXIS POSITION"),
+                             QStringLiteral("OFFSET X"), QStringLiteral("OFFSET Y"),
+                             QStringLiteral("OPACITY"),  QStringLiteral("ASPECT RATIO"),
+                             QStringLiteral("SCALE")};
+    for (const QString &title : always) {
+        ASSERT_NE(view.slider(title), nullptr) << title.toStdString();
+        EXPECT_TRUE(view.slider(title)->isVisible()) << title.toStdString();
+    }
+    EXPECT_FALSE(view.chainSection()->isVisible());
+    EXPECT_TRUE(view.brightnessDrivenBox()->isVisible());
+
+    struct Case {
+        FlareElement::Kind kind;
+        bool chain;
+    };
+    for (const Case &c : {Case{FlareElement::Kind::ghosts, true}, Case{FlareElement::Kind::hexGhosts, true},
+                          Case{FlareElement::Kind::dashes, true}, Case{FlareElement::Kind::dash, false},
+                          Case{FlareElement::Kind::ring, false}}) {
+        view.kindPicker()->setCurrentIndex(int(c.kind));
+        emit view.kindPicker()->activated(int(c.kind));
+        EXPECT_EQ(element(0).kind, c.kind);
+        EXPECT_EQ(view.chainSection()->isVisible(), c.chain) << FlareElement::codingName(c.kind).toStdString();
+    }
+}
+
+TEST_F(ElementEditorTest, FormulaPlacementAndCountRounding)
+{
+    ElementEditor &view = open(1); // hexGhosts with a count of 5 and an offset of 0.4
+    EXPECT_TRUE(view.chainSection()->isVisible());
+    EXPECT_TRUE(view.formulaPlacementBox()->isChecked());
+    EXPECT_TRUE(view.slider(QStringLiteral("COUNT"))->isVisible());
+
+    QTest::mouseClick(view.formulaPlacementBox(), Qt::LeftButton, {},
+                      QPoint(6, view.formulaPlacementBox()->height() / 2));
+    EXPECT_FALSE(element(1).chainCount.has_value());
+    EXPECT_DOUBLE_EQ(element(1).chainOffset, 0.4);
+    EXPECT_FALSE(view.slider(QStringLiteral("COUNT"))->isVisible());
+    EXPECT_FALSE(view.slider(QStringLiteral("CHAIN OFFSET"))->isVisible());
+    EXPECT_TRUE(view.slider(QStringLiteral("JITTER"))->isVisible());
+
+    QTest::mouseClick(view.formulaPlacementBox(), Qt::LeftButton, {},
+                      QPoint(6, view.formulaPlacementBox()->height() / 2));
+    EXPECT_EQ(element(1).chainCount, 8);
+    EXPECT_TRUE(view.slider(QStringLiteral("COUNT"))->isVisible());
+
+    struct Case {
+        const char *typed;
+        std::int64_t stored;
+    };
+    for (const Case &c :
+         {Case{"2.5", 3}, Case{"1.5", 2}, Case{"2.49", 2}, Case{"1", 1}, Case{"0", 1}, Case{"40", 16}}) {
+        type(view.slider(QStringLiteral("COUNT")), QString::fromLatin1(c.typed));
+        EXPECT_EQ(element(1).chainCount, c.stored) << c.typed;
+    }
+    EXPECT_EQ(ElementEditor::chainCountFor(-2.5), 1);
+
+    // Chain values survive a trip through a kind without a chain.
+    type(view.slider(QStringLiteral("CHAIN OFFSET")), QStringLiteral("1.2"));
+    view.kindPicker()->setCurrentIndex(int(FlareElement::Kind::glow));
+    emit view.kindPicker()->activated(int(FlareElement::Kind::glow));
+    EXPECT_FALSE(view.chainSection()->isVisible());
+    view.kindPicker()->setCurrentIndex(int(FlareElement::Kind::dashes));
+    emit view.kindPicker()->activated(int(FlareElement::Kind::dashes));
+    EXPECT_EQ(element(1).chainCount, 16);
+    EXPECT_DOUBLE_EQ(element(1).chainOffset, 1.2);
+}
+
+TEST_F(ElementEditorTest, SlidersAndSwitchWriteThroughAndPublish)
+{
+    ElementEditor &view = open(0);
+    type(view.slider(QStringLiteral("SIZE")), QStringLiteral("2.25"));
+    EXPECT_DOUBLE_EQ(element(0).size, 2.25);
+    EXPECT_DOUBLE_EQ(presetOverrides().value(QStringLiteral("mine")).elements.at(0).size, 2.25);
+    type(view.slider(QStringLiteral("OFFSET Y")), QStringLiteral("-9"));
+    EXPECT_DOUBLE_EQ(element(0).offsetY, -3);
+    view.slider(QStringLiteral("AXIS POSITION"))->resetToDefault();
+    EXPECT_DOUBLE_EQ(element(0).axisPosition, 1);
+    QTest::mouseClick(view.brightnessDrivenBox(), Qt::LeftButton, {},
+                      QPoint(6, view.brightnessDrivenBox()->height() / 2));
+    EXPECT_TRUE(element(0).brightnessDriven);
+}
+
+TEST_F(ElementEditorTest, ColourWellHasNoOpacityFollowsLiveAndCancelRestores)
+{
+    ElementEditor &view = open(0);
+    const RGBA before = element(0).color;
+    view.openColorDialog();
+    QColorDialog *dialog = view.colorDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->testOption(QColorDialog::ShowAlphaChannel));
+    EXPECT_EQ(element(0).color, before); // opening changes nothing
+    dialog->setCurrentColor(QColor::fromRgbF(1, 0.5, 0));
+    EXPECT_DOUBLE_EQ(element(0).color.r, 1);
+    EXPECT_DOUBLE_EQ(element(0).color.b, 0);
+    EXPECT_DOUBLE_EQ(element(0).color.a, before.a);
+    dialog->reject();
+    EXPECT_EQ(element(0).color, before);
+
+    view.openColorDialog();
+    view.colorDialog()->setCurrentColor(QColor::fromRgbF(0, 0, 1));
+    view.colorDialog()->accept();
+    EXPECT_DOUBLE_EQ(element(0).color.b, 1);
+    EXPECT_DOUBLE_EQ(element(0).color.r, 0);
+}
+
+TEST_F(ElementEditorTest, ImageRowShowsTheSpriteAndThePickerWritesIt)
+{
+    ElementEditor &view = open(0);
+    EXPECT_EQ(view.imageText(), QStringLiteral("No image (procedural)"));
+    EXPECT_FALSE(view.showsThumbnail());
+
+    const QList<FlareImageLibrary::ImageInfo> images = ImagePickerSheet::filteredImages(QString());
+    ASSERT_FALSE(images.isEmpty());
+    QTest::mouseClick(view.imageButton(), Qt::LeftButton);
+    ASSERT_TRUE(view.showingImagePicker());
+    ImagePickerSheet *picker = view.imagePicker();
+    ImageTile *tile = picker->tile(images.first().fileName);
+    ASSERT_NE(tile, nullptr);
+    picker->selectAndDismiss(images.first().fileName);
+    settle();
+    EXPECT_FALSE(view.showingImagePicker());
+    EXPECT_EQ(element(0).imageName, images.first().fileName);
+    EXPECT_EQ(view.imageText(), images.first().fileName);
+    EXPECT_TRUE(view.showsThumbnail());
+
+    // A name the library cannot thumbnail (missing, or leaving the sprite folder) shows the
+    // symbol beside the name, and nothing outside the folder is read.
+    for (const QString &name : {QStringLiteral("missingSprite.png"), QStringLiteral("../../etc/passwd")}) {
+        auto binding = engine->elementBinding(element(0).id);
+        FlareElement changed = binding->value();
+        changed.imageName = name;
+        binding->setValue(changed);
+        view.refresh();
+        EXPECT_EQ(view.imageText(), name);
+        EXPECT_FALSE(view.showsThumbnail()) << name.toStdString();
+    }
+}
