@@ -4,9 +4,12 @@
 #include "BenchSupport.h"
 #include "engine/EditorViewModel.h"
 #include "engine/ExportEncoder.h"
+#include "engine/PngEncoder.h"
+#include "render/PixelCompositing.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -62,6 +65,43 @@ void encode(benchmark::State &state, vantrel::DesktopServices::ImageFormat forma
     state.counters["MiB"] = double(bytes) / (1024 * 1024);
 }
 
+// The PNG encoder on a given number of threads; on one, its cost in core time.
+void exportPngEncodeThreads(benchmark::State &state)
+{
+    const QImage &image = scene().rendered;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vantrel::PngEncoder::encode(image, int(state.range(0))).size());
+}
+
+// The previous PNG encoder, for comparison: Qt's serial writer at the same zlib level.
+void exportPngEncodeSerial(benchmark::State &state)
+{
+    const QImage &image = scene().rendered;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, QByteArrayLiteral("png"));
+        writer.setQuality(70);
+        writer.write(image);
+        bytes = data.size();
+    }
+    state.counters["MiB"] = double(bytes) / (1024 * 1024);
+}
+
+// F, the yardstick the renderer's benchmarks are read against: one 8-bit screen of a
+// full-size layer onto the photo (as Floor/screen8 in render_bench).
+void floorScreen(benchmark::State &state)
+{
+    QImage base = photo(6000, 4000);
+    const QImage layer = photo(6000, 4000);
+    for (auto _ : state) {
+        vantrel::PixelCompositing::screen8(base, layer);
+        benchmark::DoNotOptimize(base.constBits());
+    }
+}
+
 void exportJpegEncode(benchmark::State &state)
 {
     encode(state, vantrel::DesktopServices::ImageFormat::jpeg);
@@ -72,9 +112,12 @@ void exportPngEncode(benchmark::State &state)
     encode(state, vantrel::DesktopServices::ImageFormat::png);
 }
 
-BENCHMARK(exportRender)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(floorScreen)->Name("Floor/screen8/6000x4000")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(exportRender)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
 BENCHMARK(exportJpegEncode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(exportPngEncode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(exportPngEncode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(exportPngEncodeThreads)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(exportPngEncodeSerial)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // photo of the same size, the least any composite of that size must do.
 //
 //   render_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "model/FlareImageLibrary.h"
 #include "model/FlarePreset.h"
 #include "render/ExportRenderView.h"
 #include "render/FlarePresetPreview.h"
@@ -136,12 +137,59 @@ void sidebarThumbnails(benchmark::State &state)
 }
 BENCHMARK(sidebarThumbnails)->Name("Thumbnails/all/222x130")->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One flare at 6000 x 4000, first with every sprite still to decode, then warm.
+void exportOneFlare(benchmark::State &state, bool cold)
+{
+    const QSize size(6000, 4000);
+    const QImage photo = syntheticPhoto(size);
+    const QList<FlareInstance> flares = {flare("infinite1", {0.3, 0.35})};
+    ExportRenderView::render(photo, size, flares, QPointF(0.5, 0.5));
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            FlareImageLibrary::dropSpriteImages();
+            state.ResumeTiming();
+        }
+        const QImage image = ExportRenderView::render(photo, size, flares, QPointF(0.5, 0.5));
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK_CAPTURE(exportOneFlare, cold, true)
+    ->Name("Export/6000x4000/1flare/cold")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(exportOneFlare, warm, false)
+    ->Name("Export/6000x4000/1flare/warm")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Every built-in alone at 6000 x 4000 (sprites warm), on one thread, to compare their costs
+// (on one thread other work on the machine disturbs the comparison least):
+//   render_bench --benchmark_filter=BuiltIn --benchmark_repetitions=5
+void exportBuiltIn(benchmark::State &state, const QString &id)
+{
+    const QSize size(6000, 4000);
+    static const QImage photo = syntheticPhoto(size);
+    const QList<FlareInstance> flares = {flare(qPrintable(id), {0.3, 0.35})};
+    ExportRenderView::render(QImage(), QSize(600, 400), flares, QPointF(0.5, 0.5));
+    for (auto _ : state) {
+        const QImage image = ExportRenderView::render(photo, size, flares, QPointF(0.5, 0.5), false, 1);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    for (const FlarePreset &preset : FlarePreset::builtIns())
+        benchmark::RegisterBenchmark(("BuiltIn/6000x4000/" + preset.id.toStdString()).c_str(), exportBuiltIn,
+                                     preset.id)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,5 +1,6 @@
 #include "engine/ExportEncoder.h"
 
+#include "engine/PngEncoder.h"
 #include "model/AtomicFile.h"
 
 #include <QFileInfo>
@@ -18,8 +19,12 @@ bool ExportEncoder::encode(const QImage &image, ImageFormat format, QIODevice *d
 {
     if (image.isNull() || !device)
         return false;
+    if (format == ImageFormat::png) {
+        const QByteArray data = PngEncoder::encode(image);
+        return !data.isEmpty() && device->write(data) == data.size();
+    }
     QImageWriter writer(device, format == ImageFormat::jpeg ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("png"));
-    writer.setQuality(format == ImageFormat::jpeg ? kJpegQuality : kPngQuality);
+    writer.setQuality(kJpegQuality);
     return writer.write(image);
 }
 

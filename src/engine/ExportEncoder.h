@@ -18,13 +18,10 @@ public:
     using ImageFormat = DesktopServices::ImageFormat;
 
     static constexpr int kJpegQuality = 92;
-    // Qt maps a PNG "quality" q to zlib level (100 - q) * 9 / 91; 70 is level 2. On a
-    // 24-megapixel export level 2 took 1.4 s against 4.8 s for zlib's default and 29 s for
-    // the slowest setting, for a file about a fifth larger than the default's.
-    static constexpr int kPngQuality = 70;
 
     static ImageFormat formatForPath(const QString &path);
-    // Encodes `image` into `device`; false when the encoder fails.
+    // Encodes `image` into `device`; false when the encoder fails. PNG is encoded on every
+    // core (PngEncoder).
     static bool encode(const QImage &image, ImageFormat format, QIODevice *device);
     // Writes `image` to `path` through a temporary file that replaces the old one only once
     // it is complete (AtomicFile): a failed or interrupted write, a full disk included, leaves

@@ -10,8 +10,11 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
+#include <QWaitCondition>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace vantrel {
@@ -33,6 +36,10 @@ struct Caches {
     QMutex mutex;
     QHash<ThumbnailKey, QImage> thumbnails;
     QHash<QString, QImage> sprites;
+    // Sprites being decoded right now, and the signal that one of them is done.
+    QSet<QString> decoding;
+    QWaitCondition decoded;
+    std::atomic<int> spriteDecodes{0};
 };
 
 Caches &caches()
@@ -146,26 +153,50 @@ std::optional<QSizeF> FlareImageLibrary::pixelSize(const QString &fileName)
 
 std::optional<QImage> FlareImageLibrary::spriteImage(const QString &fileName)
 {
+    Caches &c = caches();
     {
-        QMutexLocker lock(&caches().mutex);
-        const auto found = caches().sprites.constFind(fileName);
-        if (found != caches().sprites.cend())
-            return *found;
+        QMutexLocker lock(&c.mutex);
+        for (;;) {
+            const auto found = c.sprites.constFind(fileName);
+            if (found != c.sprites.cend())
+                return *found;
+            if (!c.decoding.contains(fileName))
+                break;
+            // Another thread is decoding this sprite (the bands of one export all ask for the
+            // same sprites at once): wait for its image instead of decoding it again.
+            c.decoded.wait(&c.mutex);
+        }
+        if (!isPlainFileName(fileName))
+            return std::nullopt;
+        c.decoding.insert(fileName);
     }
-    if (!isPlainFileName(fileName))
-        return std::nullopt;
+    QImage image;
     const QFileInfo file(ResourcePaths::spriteFolder() + QLatin1Char('/') + fileName);
-    if (!file.isFile())
-        return std::nullopt;
-    QImage image = ImageReader::readFile(file.absoluteFilePath());
+    if (file.isFile()) {
+        image = ImageReader::readFile(file.absoluteFilePath());
+        ++c.spriteDecodes;
+        if (!image.isNull())
+            image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    }
+    QMutexLocker lock(&c.mutex);
+    c.decoding.remove(fileName);
+    c.decoded.wakeAll();
+    // A failure is not kept: the next request (also one that waited here) looks again.
     if (image.isNull())
         return std::nullopt;
-    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    c.sprites.insert(fileName, image);
+    return image;
+}
+
+int FlareImageLibrary::spriteDecodes()
+{
+    return caches().spriteDecodes.load();
+}
+
+void FlareImageLibrary::dropSpriteImages()
+{
     QMutexLocker lock(&caches().mutex);
-    auto slot = caches().sprites.find(fileName);
-    if (slot == caches().sprites.end())
-        slot = caches().sprites.insert(fileName, std::move(image));
-    return *slot;
+    caches().sprites.clear();
 }
 
 } // namespace vantrel

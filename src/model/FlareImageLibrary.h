@@ -21,7 +21,9 @@ namespace vantrel {
 // successes only, so a failed request is tried again next time.
 //
 // Thread-safe: the renderer asks for spriteImage() on every draw, also from worker threads.
-// Decoding happens outside the lock; a cached image is returned as an implicitly shared copy.
+// Decoding happens outside the lock, once per sprite: a thread asking for a sprite another
+// thread is decoding waits for that image. A cached image is returned as an implicitly shared
+// copy.
 class FlareImageLibrary {
 public:
     struct ImageInfo {
@@ -52,6 +54,11 @@ public:
     // QImage::Format_ARGB32_Premultiplied, ready for additive drawing. Names that would leave
     // the folder (a path separator, "." or "..") are refused.
     static std::optional<QImage> spriteImage(const QString &fileName);
+    // How many sprite files have been decoded in this process.
+    static int spriteDecodes();
+    // Forgets the decoded sprite images, so that the next requests decode again: for
+    // measuring a cold start. The program itself never calls it.
+    static void dropSpriteImages();
 
     // The date given to a file whose modification date cannot be read.
     static QDateTime distantPast();

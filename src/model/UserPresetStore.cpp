@@ -55,6 +55,13 @@ QList<FlarePreset> &UserPresetStore::presets()
     return list;
 }
 
+bool UserPresetStore::contains(const QString &id)
+{
+    const QList<FlarePreset> &list = presets();
+    return std::any_of(list.cbegin(), list.cend(),
+                       [&id](const FlarePreset &preset) { return UnicodeText::equal(preset.id, id); });
+}
+
 QString UserPresetStore::folderPath()
 {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

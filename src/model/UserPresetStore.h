@@ -18,6 +18,9 @@ public:
     // The process-wide user preset list (created empty on first use).
     static QList<FlarePreset> &presets();
 
+    // Whether the list holds a preset with this id (canonically equivalent spellings match).
+    static bool contains(const QString &id);
+
     static QString folderPath();
     // The file of an id: its letters, numbers, "-" and "_" (whole characters), plus ".flare".
     // A stem too long for a file name is cut between whole characters and ends in "-" and a

@@ -257,6 +257,54 @@ void DrawingContext::drawLayer(const Body &body)
                                 rect.intersected(target.clip), e.mode, e.opacity);
 }
 
+void DrawingContext::drawReducedLayer(int divisor, const Body &body)
+{
+    const Effective e = effective();
+    Target &target = *m_target;
+    if (divisor <= 1 || target.measure) {
+        drawLayer(body);
+        return;
+    }
+    if (!(e.opacity > 0) || !isFinite(m_transform))
+        return;
+    Measure measured;
+    {
+        auto probeTarget = std::make_shared<Target>();
+        probeTarget->measure = &measured;
+        DrawingContext probe(probeTarget, m_transform, Forward{}, 0);
+        body(probe);
+    }
+    if (measured.items == 0 || !isDrawable(measured.bounds))
+        return;
+
+    // As for a blurred shape drawn small: the buffer covers what the body draws, within the
+    // clip plus one pixel of the reduced grid for the enlargement's filter, plus the blur's
+    // reach.
+    const bool blurred = isBlurred(e.variance);
+    const double sigma = blurred ? std::sqrt(e.variance) : 0.0;
+    const double scale = 1.0 / divisor;
+    const QRectF content = grown(measured.bounds, 3.0 * sigma + 1.0);
+    const QRectF smallContent(content.topLeft() * scale, content.size() * scale);
+    const QRect smallClip = QRectF(QPointF(target.clip.topLeft()) * scale, QSizeF(target.clip.size()) * scale)
+                                .toAlignedRect()
+                                .adjusted(-1, -1, 1, 1);
+    const QRect rect = bufferRect(smallContent, smallClip, sigma * scale);
+    if (rect.isEmpty())
+        return;
+    ScratchImage layer(rect.size());
+    if (layer.isNull())
+        return;
+    auto layerTarget = std::make_shared<Target>(Target{&layer.image(), rect.topLeft(), rect, nullptr});
+    {
+        DrawingContext child(layerTarget, QTransform(m_transform) * QTransform::fromScale(scale, scale), Forward{}, 0);
+        body(child);
+    }
+    if (blurred)
+        GaussianBlur::apply(layer.image(), sigma * scale);
+    PixelCompositing::compositeEnlarged(*target.image, target.origin, layer.image(), rect.topLeft(), divisor,
+                                        target.clip, e.mode, e.opacity);
+}
+
 void DrawingContext::fill(const QPainterPath &path, const Shading &shading, FillRule rule)
 {
     QPainterPath shape = path;

@@ -62,6 +62,12 @@ public:
     void addGaussianBlur(double radius);
 
     void drawLayer(const Body &body);
+    // As drawLayer(), with the layer's buffer at 1/`divisor` of the device resolution (each
+    // of its pixels covering `divisor` x `divisor` device pixels of a grid aligned to the
+    // device origin), enlarged smoothly when it is combined. For bodies whose drawing holds
+    // no detail finer than a few device pixels, such as strongly magnified sprites: the body
+    // draws `divisor`² times fewer pixels, and overlapping drawings are enlarged once.
+    void drawReducedLayer(int divisor, const Body &body);
     void fill(const QPainterPath &path, const Shading &shading, FillRule rule = FillRule::nonZero);
     // Butt caps, miter joins.
     void stroke(const QPainterPath &path, const Shading &shading, double lineWidth);

@@ -1,11 +1,14 @@
 #include "render/ExportRenderView.h"
 
+#include "model/FlareImageLibrary.h"
 #include "render/DrawingContext.h"
 #include "render/FlareDrawer.h"
 #include "render/LargeImage.h"
 #include "render/PixelCompositing.h"
 #include "render/RenderThreads.h"
 #include "render/ScratchImage.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <vector>
@@ -51,6 +54,17 @@ QImage ExportRenderView::render(const QImage &photo, QSize size, const QList<Fla
     drawers.reserve(std::size_t(flares.size()));
     for (const FlareInstance &flare : flares)
         drawers.emplace_back(flare, QSizeF(size), double(size.width()), opticalCenter);
+
+    // Decode the sprites first, different ones on different threads, rather than have every
+    // band ask for the same sprite at once and wait for it.
+    QStringList sprites;
+    for (const FlareDrawer &drawer : drawers) {
+        const QList<FlareElement> &elements = drawer.preset().elements;
+        for (const FlareElement &element : elements.first(FlareDrawer::drawnElementCount(drawer.preset())))
+            if (element.imageName && !sprites.contains(*element.imageName))
+                sprites.append(*element.imageName);
+    }
+    RenderThreads::run(int(sprites.size()), [&sprites](int i) { FlareImageLibrary::spriteImage(sprites[i]); }, threads);
 
     const int bands = (size.height() + kBandHeight - 1) / kBandHeight;
     RenderThreads::run(

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cmath>
 
 namespace vantrel {
@@ -112,28 +113,65 @@ void FlareDrawer::draw(DrawingContext &context) const
     if (m_preset.elements.isEmpty() || !(m_containerSize.width() > 0))
         return;
     const Frame f = frame();
-    for (const FlareElement &element : m_preset.elements) {
+    const QList<FlareElement> elements = m_preset.elements.first(drawnElementCount(m_preset));
+
+    // The reduced sprite drawings of every element share one buffer at the smallest of their
+    // divisors, enlarged once: the large faint ghosts of a chain overlap along the axis.
+    const double deviceScale = std::sqrt(std::abs(context.transform().determinant()));
+    int divisor = 1;
+    for (const FlareElement &element : elements) {
+        const std::optional<double> alpha = elementAlpha(element, f.brightness);
+        if (!alpha || !element.imageName)
+            continue;
+        const std::optional<QImage> image = FlareImageLibrary::spriteImage(*element.imageName);
+        if (!image)
+            continue;
+        const QSizeF size = pixelSize(*image);
+        for (const SpriteDrawing &d : spriteDrawings(element, f, size, *alpha)) {
+            const int r = reduction(d, size, deviceScale);
+            if (r > 1)
+                divisor = divisor == 1 ? r : std::min(divisor, r);
+        }
+    }
+
+    for (const FlareElement &element : elements) {
         DrawingContext copy = context;
         copy.setBlendMode(BlendMode::plusLighter);
         copy.drawLayer([&](DrawingContext &layer) {
             layer.setBlendMode(BlendMode::plusLighter);
-            drawElement(element, layer, f);
+            drawElementPart(element, layer, f, divisor > 1 ? SpritePart::full : SpritePart::all, deviceScale);
+        });
+    }
+    if (divisor > 1) {
+        DrawingContext copy = context;
+        copy.setBlendMode(BlendMode::plusLighter);
+        copy.drawReducedLayer(divisor, [&](DrawingContext &reduced) {
+            reduced.setBlendMode(BlendMode::plusLighter);
+            for (const FlareElement &element : elements)
+                drawElementPart(element, reduced, f, SpritePart::reduced, deviceScale);
         });
     }
 }
 
 void FlareDrawer::drawElement(const FlareElement &element, DrawingContext &layer, const Frame &f) const
 {
+    drawElementPart(element, layer, f, SpritePart::all, 1.0);
+}
+
+void FlareDrawer::drawElementPart(const FlareElement &element, DrawingContext &layer, const Frame &f,
+                                  SpritePart part, double deviceScale) const
+{
     const std::optional<double> alpha = elementAlpha(element, f.brightness);
     if (!alpha)
         return;
     if (element.imageName) {
         if (const std::optional<QImage> image = FlareImageLibrary::spriteImage(*element.imageName)) {
-            drawSpriteElement(element, layer, f, *alpha, *image);
+            drawSpriteElement(element, layer, f, *alpha, *image, part, deviceScale);
             return;
         }
     }
-    drawProcedural(element, layer, f, *alpha);
+    if (part != SpritePart::reduced)
+        drawProcedural(element, layer, f, *alpha);
 }
 
 FlareDrawer::ChainEntry FlareDrawer::chainEntry(std::int64_t i, std::int64_t n, double seed, double jitterAmount,
@@ -183,6 +221,32 @@ QList<FlareDrawer::ChainEntry> FlareDrawer::chainEntries(const FlareElement &ele
     for (std::int64_t i = 0; i < count; ++i)
         entries.append(chainEntry(i, n, seed, j, 1.0 - element.chainOffset, element));
     return entries;
+}
+
+std::int64_t FlareDrawer::drawingCount(const FlareElement &element)
+{
+    switch (element.kind) {
+    case FlareElement::Kind::ghosts:
+    case FlareElement::Kind::hexGhosts:
+    case FlareElement::Kind::dashes:
+        if (!element.chainCount)
+            return std::int64_t(kChainTable.size());
+        return std::clamp<std::int64_t>(*element.chainCount, 1, kMaxChainCount);
+    default:
+        return 1;
+    }
+}
+
+qsizetype FlareDrawer::drawnElementCount(const FlarePreset &preset)
+{
+    const qsizetype limit = std::min(preset.elements.size(), kMaxElements);
+    std::int64_t drawings = 0;
+    for (qsizetype i = 0; i < limit; ++i) {
+        drawings += drawingCount(preset.elements[i]);
+        if (drawings > kMaxDrawings)
+            return i;
+    }
+    return limit;
 }
 
 QSizeF FlareDrawer::pixelSize(const QImage &image)

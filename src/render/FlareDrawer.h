@@ -56,8 +56,15 @@ public:
         double opacity = 0;
     };
 
-    // A chain holds at most this many entries, whatever a preset file says.
-    static constexpr std::int64_t kMaxChainCount = 1024;
+    // The most work one preset can cause, whatever its file says, so that no preset can stall
+    // a thumbnail, the canvas or an export. A chain holds at most kMaxChainCount entries (the
+    // designer offers up to 16); at most kMaxElements elements are drawn, and elements stop
+    // being drawn once the flare's shapes and sprites (one per chain entry, one for any other
+    // element) would exceed kMaxDrawings. The built-ins stay far inside: 41 elements and 82
+    // drawings at most.
+    static constexpr std::int64_t kMaxChainCount = 64;
+    static constexpr qsizetype kMaxElements = 128;
+    static constexpr std::int64_t kMaxDrawings = 512;
     // The blend mode each flare is composited onto the photo with.
     static constexpr BlendMode compositeBlendMode = BlendMode::screen;
 
@@ -79,6 +86,18 @@ public:
     Frame frame() const;
     void drawElement(const FlareElement &element, DrawingContext &layer, const Frame &frame) const;
 
+    // Faint sprite drawings magnified at least kReducedMagnification times (device pixels per
+    // sprite pixel) are drawn at a reduced resolution and enlarged: a bilinearly magnified
+    // sprite holds no detail finer than its own pixels, so filtering once more only softens
+    // its sharpest edges a little, and at such opacities by a few 8-bit steps at most. The
+    // divisor keeps them magnified at least twice at the reduced resolution.
+    static constexpr double kReducedMagnification = 4.0;
+    static constexpr double kReducedMaxOpacity = 0.25;
+    static constexpr int kMaxReduction = 8;
+    // The resolution divisor for one sprite drawing under a transform of `deviceScale`: 1
+    // unless it is faint and strongly magnified.
+    static int reduction(const SpriteDrawing &drawing, QSizeF imagePixelSize, double deviceScale);
+
     // 1 with the light within 1 % of the border or outside, 0 from 5 % inward, smoothstep
     // between.
     static double edgeProximity(QPointF normalisedPosition);
@@ -87,6 +106,11 @@ public:
     static std::optional<double> elementAlpha(const FlareElement &element, double brightness);
 
     static QList<ChainEntry> chainEntries(const FlareElement &element, double seed);
+    // How many shapes or sprites the element draws at most: its chain entries for a chain
+    // kind, else one.
+    static std::int64_t drawingCount(const FlareElement &element);
+    // How many of the preset's elements, from the first, are drawn within the bounds above.
+    static qsizetype drawnElementCount(const FlarePreset &preset);
     static ChainEntry chainEntry(std::int64_t i, std::int64_t n, double seed, double jitterAmount,
                                  double oneMinusOffset, const FlareElement &element);
 
@@ -102,9 +126,15 @@ public:
                            double height);
 
 private:
+    // Which of an element's sprite drawings to draw: all, those drawn at full resolution, or
+    // those drawn at a reduced one (judged by reduction() under `deviceScale`, the device
+    // pixels per unit of the flare's context). Procedural shapes belong to the full part.
+    enum class SpritePart { all, full, reduced };
+    void drawElementPart(const FlareElement &element, DrawingContext &layer, const Frame &frame, SpritePart part,
+                         double deviceScale) const;
     void drawProcedural(const FlareElement &element, DrawingContext &layer, const Frame &frame, double alpha) const;
     void drawSpriteElement(const FlareElement &element, DrawingContext &layer, const Frame &frame, double alpha,
-                           const QImage &image) const;
+                           const QImage &image, SpritePart part, double deviceScale) const;
     static void drawEdgeGlow(DrawingContext &context, double width, double height, double strength,
                              const FlareElement &element);
     static void drawDashBar(DrawingContext &context, double radius, const QRectF &bar, const Shading &gradient,

@@ -3,6 +3,7 @@
 
 #include "render/FlareDrawer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantrel {
@@ -90,10 +91,24 @@ void FlareDrawer::drawSprite(DrawingContext &context, QPointF center, double ang
     context.draw(image, QRectF(-width / 2, -height / 2, width, height));
 }
 
-void FlareDrawer::drawSpriteElement(const FlareElement &element, DrawingContext &layer, const Frame &f, double alpha,
-                                    const QImage &image) const
+int FlareDrawer::reduction(const SpriteDrawing &d, QSizeF pixelSize, double deviceScale)
 {
-    for (const SpriteDrawing &d : spriteDrawings(element, f, pixelSize(image), alpha)) {
+    if (!(d.opacity <= kReducedMaxOpacity) || !(pixelSize.width() > 0) || !(pixelSize.height() > 0))
+        return 1;
+    const double magnification = std::min(std::abs(d.width) * deviceScale / pixelSize.width(),
+                                          std::abs(d.height) * deviceScale / pixelSize.height());
+    if (!(magnification >= kReducedMagnification))
+        return 1;
+    return std::min(int(magnification / 2.0), kMaxReduction);
+}
+
+void FlareDrawer::drawSpriteElement(const FlareElement &element, DrawingContext &layer, const Frame &f, double alpha,
+                                    const QImage &image, SpritePart part, double deviceScale) const
+{
+    const QSizeF size = pixelSize(image);
+    for (const SpriteDrawing &d : spriteDrawings(element, f, size, alpha)) {
+        if (part != SpritePart::all && (reduction(d, size, deviceScale) > 1) != (part == SpritePart::reduced))
+            continue;
         DrawingContext copy = layer;
         copy.setBlendMode(BlendMode::plusLighter);
         copy.setOpacity(d.opacity);

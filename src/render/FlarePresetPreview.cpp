@@ -55,6 +55,16 @@ QImage FlarePresetPreview::render(const FlarePreset &preset, QSize pixelSize, do
     return drawThumbnail(drawer, pixelSize, devicePixelRatio, background);
 }
 
+QImage FlarePresetPreview::renderDrawn(const FlareInstance &flare, const FlarePreset &drawn, QSize pixelSize,
+                                       double devicePixelRatio, const QColor &background)
+{
+    if (pixelSize.isEmpty())
+        return QImage();
+    const FlareDrawer drawer(flare, drawn, containerOf(pixelSize, devicePixelRatio), kReferencePixelWidth,
+                             QPointF(0.5, 0.5));
+    return drawThumbnail(drawer, pixelSize, devicePixelRatio, background);
+}
+
 QList<QImage> FlarePresetPreview::renderAll(const QList<FlarePreset> &presets, QSize pixelSize, double devicePixelRatio,
                                             const QColor &background)
 {

@@ -25,6 +25,11 @@ public:
     static QImage render(const FlarePreset &preset, QSize pixelSize, double devicePixelRatio = 1,
                          const QColor &background = Qt::black);
 
+    // As render(), drawing `flare` with the elements of `drawn`, a preset already looked up:
+    // reads no registry, so it may run on any thread.
+    static QImage renderDrawn(const FlareInstance &flare, const FlarePreset &drawn, QSize pixelSize,
+                              double devicePixelRatio = 1, const QColor &background = Qt::black);
+
     // The thumbnails of many presets at once (a sidebar's worth), in the order given, drawn
     // in parallel on worker threads; presets are looked up on the calling thread.
     static QList<QImage> renderAll(const QList<FlarePreset> &presets, QSize pixelSize, double devicePixelRatio = 1,

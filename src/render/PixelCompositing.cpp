@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -53,6 +54,21 @@ inline void blendFloatSpan(std::uint16_t *d, const float *s, int n, BlendMode mo
         break;
     }
 }
+
+#if defined(__SSE2__)
+// Adds one filtered sample (R, G, B, A floats on the 16-bit scale) to a 16-bit pixel, rounding
+// and saturating exactly as blendFloatSpan's plusLighter does.
+inline void addSample(std::uint16_t *pixel, __m128 sample)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(pixel));
+    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(d, zero)), sample), _mm_set1_ps(0.5f));
+    // Truncated to 0..65535, then packed to unsigned 16 bits through the signed range.
+    const __m128i v = _mm_sub_epi32(_mm_cvttps_epi32(_mm_min_ps(sum, _mm_set1_ps(65535.0f))), _mm_set1_epi32(32768));
+    const __m128i packed = _mm_xor_si128(_mm_packs_epi32(v, v), _mm_set1_epi16(short(0x8000)));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(pixel), packed);
+}
+#endif
 
 // 8 x 8 ordered-dither thresholds, as fractions of one 8-bit step in (0, 1).
 struct DitherTable {
@@ -185,6 +201,19 @@ void PixelCompositing::compositeEnlarged(QImage &dst, QPoint dstOrigin, const QI
     std::vector<float> line(std::size_t(4 * (sw + 2)), 0.0f);
     std::vector<float> samples(static_cast<std::size_t>(4 * n));
     float *l = line.data() + 4;
+    // The first and last pixel that is not transparent in each source row: magnified sprites
+    // spread along an axis leave most of their bounds empty, and only what lies between needs
+    // enlarging.
+    std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(sh));
+    for (int j = 0; j < sh; ++j) {
+        const auto *row = reinterpret_cast<const std::uint64_t *>(src.constScanLine(j));
+        int first = 0, last = sw - 1;
+        while (first <= last && row[first] == 0)
+            ++first;
+        while (last >= first && row[last] == 0)
+            --last;
+        spans[std::size_t(j)] = {first, last};
+    }
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         const float v = (float(y) + 0.5f) * inverse - 0.5f - float(srcOrigin.y());
         const float fv = std::floor(v);
@@ -197,24 +226,57 @@ void PixelCompositing::compositeEnlarged(QImage &dst, QPoint dstOrigin, const QI
             continue;
         const float w0 = r0 ? (1 - wy) * o : 0.0f;
         const float w1 = r1 ? wy * o : 0.0f;
-        bool any = false;
-        for (int i = 0; i < 4 * sw; ++i) {
-            const float value = (r0 ? float(r0[i]) * w0 : 0.0f) + (r1 ? float(r1[i]) * w1 : 0.0f);
-            l[i] = value;
-            any = any || value > 0.0f;
+        int first = sw, last = -1;
+        for (const int j : {j0, j0 + 1}) {
+            if (j >= 0 && j < sh) {
+                first = std::min(first, spans[std::size_t(j)].first);
+                last = std::max(last, spans[std::size_t(j)].second);
+            }
         }
-        if (!any)
+        if (first > last)
             continue;
-        for (int x = 0; x < n; ++x) {
+        // Blend the two rows between those pixels; the pixel on either side (which the
+        // sampling below may read) is cleared of what an earlier row left there.
+        float *out = l + 4 * first;
+        const int count = 4 * (last - first + 1);
+        if (r0 && r1) {
+            const std::uint16_t *a = r0 + 4 * first, *b = r1 + 4 * first;
+            for (int i = 0; i < count; ++i)
+                out[i] = float(a[i]) * w0 + float(b[i]) * w1;
+        } else {
+            const std::uint16_t *a = (r0 ? r0 : r1) + 4 * first;
+            const float w = r0 ? w0 : w1;
+            for (int i = 0; i < count; ++i)
+                out[i] = float(a[i]) * w;
+        }
+        std::fill_n(l + 4 * (first - 1), 4, 0.0f);
+        std::fill_n(l + 4 * (last + 1), 4, 0.0f);
+        // Padded source index p = i + 1; device pixel x reads p = column[x] and column[x] + 1.
+        const int x0 = int(std::lower_bound(column.begin(), column.end(), first) - column.begin());
+        const int x1 = int(std::upper_bound(column.begin(), column.end(), last + 1) - column.begin());
+        if (x0 >= x1)
+            continue;
+        auto *d = reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) +
+                  4 * (rect.left() + x0 - dstOrigin.x());
+#if defined(__SSE2__)
+        if (mode == BlendMode::plusLighter) {
+            for (int x = x0; x < x1; ++x) {
+                const float *a = line.data() + 4 * column[std::size_t(x)];
+                const __m128 left = _mm_loadu_ps(a), right = _mm_loadu_ps(a + 4);
+                const __m128 sample =
+                    _mm_add_ps(left, _mm_mul_ps(_mm_sub_ps(right, left), _mm_set1_ps(columnWeight[std::size_t(x)])));
+                addSample(d + 4 * (x - x0), sample);
+            }
+            continue;
+        }
+#endif
+        for (int x = x0; x < x1; ++x) {
             const float *a = line.data() + 4 * column[std::size_t(x)];
             const float wx = columnWeight[std::size_t(x)];
             for (int c = 0; c < 4; ++c)
                 samples[std::size_t(4 * x + c)] = a[c] + (a[4 + c] - a[c]) * wx;
         }
-
-        auto *d =
-            reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (rect.left() - dstOrigin.x());
-        blendFloatSpan(d, samples.data(), n, mode);
+        blendFloatSpan(d, samples.data() + 4 * x0, x1 - x0, mode);
     }
 }
 
@@ -279,6 +341,21 @@ void PixelCompositing::drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip
         }
         if (!any)
             continue;
+        auto *d =
+            reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (area.left() - dstOrigin.x());
+#if defined(__SSE2__)
+        if (mode == BlendMode::plusLighter) {
+            for (int i = 0; i < n; ++i) {
+                const float *a = blended.data() + 4 * (column[std::size_t(i)] - firstColumn);
+                const __m128 left = _mm_loadu_ps(a), right = _mm_loadu_ps(a + 4);
+                const __m128 sample =
+                    _mm_mul_ps(_mm_add_ps(left, _mm_mul_ps(_mm_sub_ps(right, left), _mm_set1_ps(columnWeight[std::size_t(i)]))),
+                               _mm_set1_ps(columnCover[std::size_t(i)]));
+                addSample(d + 4 * i, sample);
+            }
+            continue;
+        }
+#endif
         for (int i = 0; i < n; ++i) {
             const float *a = blended.data() + 4 * (column[std::size_t(i)] - firstColumn);
             const float wx = columnWeight[std::size_t(i)];
@@ -286,8 +363,6 @@ void PixelCompositing::drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip
             for (int c = 0; c < 4; ++c)
                 line[std::size_t(4 * i + c)] = (a[c] + (a[4 + c] - a[c]) * wx) * k;
         }
-        auto *d =
-            reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (area.left() - dstOrigin.x());
         blendFloatSpan(d, line.data(), n, mode);
     }
 }

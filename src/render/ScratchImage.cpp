@@ -7,8 +7,10 @@ namespace vantrel {
 
 namespace {
 
-// Buffers kept per thread between uses; beyond these limits the largest are freed.
-constexpr std::size_t kMaxPooledBuffers = 6;
+// Buffers kept per thread between uses. Beyond the count the smallest are freed (they are
+// cheap to make again; a large one costs page faults on every pixel); beyond the size the
+// largest.
+constexpr std::size_t kMaxPooledBuffers = 12;
 constexpr std::size_t kMaxPooledWords = std::size_t(48) << 20; // 384 MB of 64-bit pixels
 
 struct Pool {
@@ -44,11 +46,11 @@ struct Pool {
                 sum += b.capacity();
             return sum;
         };
-        while (buffers.size() > kMaxPooledBuffers || (buffers.size() > 1 && total() > kMaxPooledWords)) {
-            auto largest = std::max_element(buffers.begin(), buffers.end(),
-                                            [](const auto &a, const auto &b) { return a.capacity() < b.capacity(); });
-            buffers.erase(largest);
-        }
+        auto byCapacity = [](const auto &a, const auto &b) { return a.capacity() < b.capacity(); };
+        while (buffers.size() > kMaxPooledBuffers)
+            buffers.erase(std::min_element(buffers.begin(), buffers.end(), byCapacity));
+        while (buffers.size() > 1 && total() > kMaxPooledWords)
+            buffers.erase(std::max_element(buffers.begin(), buffers.end(), byCapacity));
     }
 };
 

@@ -1,20 +1,117 @@
 #pragma once
 
+#include "model/FlarePreset.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
 #include <QWidget>
+
+#include <optional>
+
+class QGridLayout;
+class QMessageBox;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace vantrel {
 
+class CategoryHeader;
 class EditorViewModel;
+class PresetThumbnail;
+class PresetThumbnailCache;
 
-// The preset sidebar.
-// Placeholder: holds the place in the layout until the real view lands.
+// The preset sidebar: the 290-point column at the window's left edge listing every preset,
+// built-in and user, in collapsible category sections. A click on a thumbnail places a flare
+// of that preset; a drag carries its id to the canvas; a user preset can be deleted from its
+// context menu after a confirmation. Which sections are collapsed is kept in the setting
+// "sidebar.collapsedCategories".
+//
+// The sections are rebuilt whenever the engine's draft revision changes (a design edit, a
+// save, an import, a delete). Headers and thumbnails are kept across rebuilds by category and
+// preset id, so a rebuild only moves and refreshes them. Thumbnails are drawn off the GUI
+// thread, those on screen first, and cached by content: a rebuild redraws only the presets
+// whose content changed, and a tile without its picture yet is black.
 class SidebarView : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kWidth = 290;
+    static constexpr int kColumnWidth = 264;
+
     explicit SidebarView(EditorViewModel &model, QWidget *parent = nullptr);
+    ~SidebarView() override;
+
+    // --- The collapsed-category store ----------------------------------------------------
+    // The names stored in "sidebar.collapsedCategories": the text split at every "|", empty
+    // pieces dropped, nothing trimmed or folded.
+    static QSet<QString> collapsedCategories();
+    // Whether `category` is among `collapsed` (exact, case-sensitive; canonically equivalent
+    // spellings match).
+    static bool isCollapsed(const QSet<QString> &collapsed, const QString &category);
+    // Flips `category` in the stored set and stores it sorted by Unicode scalar values, joined
+    // by "|" without empty pieces.
+    static void toggleCategory(const QString &category);
+
+    // --- The delete confirmation ---------------------------------------------------------
+    static QString deleteAlertTitle(const QString &name);
+    static QString deleteAlertMessage();
+    const std::optional<FlarePreset> &presetPendingDelete() const { return m_presetPendingDelete; }
+    // Asks to confirm deleting `preset` (what its "Delete “name”…" item does).
+    void requestDelete(const FlarePreset &preset);
+    // The open confirmation, if any.
+    QMessageBox *deleteAlert() const;
+
+    // --- What is on screen ---------------------------------------------------------------
+    QList<CategoryHeader *> headers() const;
+    CategoryHeader *header(const QString &category) const;
+    // The thumbnails of the expanded sections, in order.
+    QList<PresetThumbnail *> thumbnails() const;
+    PresetThumbnail *thumbnail(const QString &presetID) const;
+    // The thumbnails inside the scroll area's visible part.
+    QList<PresetThumbnail *> visibleThumbnails() const;
+    QScrollArea *scrollArea() const { return m_scroll; }
+    PresetThumbnailCache &thumbnailCache() { return *m_cache; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct Section {
+        QWidget *headerRow = nullptr;
+        CategoryHeader *header = nullptr;
+        QWidget *grid = nullptr;
+        QGridLayout *gridLayout = nullptr;
+        QHash<QString, PresetThumbnail *> thumbnails; // by preset id
+        QList<PresetThumbnail *> order;
+    };
+
+    void rebuild();
+    void fillGrid(Section &section, const QList<FlarePreset> &presets);
+    PresetThumbnail *makeThumbnail(const FlarePreset &preset, bool isUserPreset);
+    // Points every thumbnail at the picture its preset needs now, from the cache when it is
+    // there.
+    void refreshPictures();
+    // Hands the cache the missing pictures, those on screen first.
+    void scheduleThumbnails();
+    void queueSchedule();
+    void pictureReady(const QByteArray &key);
+    void resolveDelete(bool confirmed);
+
     EditorViewModel &m_model;
+    PresetThumbnailCache *m_cache = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_column = nullptr;
+    QVBoxLayout *m_columnLayout = nullptr;
+    QHash<QString, Section> m_sections; // by the category's canonical key
+    QStringList m_order;                // canonical keys in section order
+    std::optional<FlarePreset> m_presetPendingDelete;
+    QPointer<QMessageBox> m_deleteAlert;
+    bool m_refreshQueued = false;
+    bool m_scheduleQueued = false;
 };
 
 } // namespace vantrel

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
+#include <thread>
+#include <vector>
 
 using namespace vantrel;
 
@@ -181,6 +184,37 @@ TEST_F(FlareImageLibraryTest, ConcurrentRequestsShareOneDecodedImage)
     EXPECT_EQ(failures, 0);
     for (int i = 2; i < keys.size(); ++i)
         EXPECT_EQ(keys[i], keys[i % 2]);
+}
+
+TEST_F(FlareImageLibraryTest, ThreadsAskingAtOnceDecodeASpriteOnce)
+{
+    // Large enough that every thread asks while the first one is still decoding.
+    QImage big(2400, 2400, QImage::Format_ARGB32);
+    big.fill(qRgba(30, 60, 90, 200));
+    ASSERT_TRUE(big.save(spritePath("big.png")));
+    const int before = FlareImageLibrary::spriteDecodes();
+    constexpr int kThreads = 8;
+    std::latch start(kThreads);
+    std::vector<std::thread> threads;
+    std::atomic<int> loaded = 0;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&] {
+            start.arrive_and_wait();
+            if (FlareImageLibrary::spriteImage("big.png"))
+                ++loaded;
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(loaded, kThreads);
+    EXPECT_EQ(FlareImageLibrary::spriteDecodes() - before, 1);
+
+    // A failure is not shared with later requests: each one looks again.
+    const int missing = FlareImageLibrary::spriteDecodes();
+    EXPECT_FALSE(FlareImageLibrary::spriteImage("absent.png"));
+    ASSERT_TRUE(vantrel::test::writeFile(spritePath("broken.png"), "not a png"));
+    EXPECT_FALSE(FlareImageLibrary::spriteImage("broken.png"));
+    EXPECT_FALSE(FlareImageLibrary::spriteImage("broken.png"));
+    EXPECT_EQ(FlareImageLibrary::spriteDecodes() - missing, 2);
 }
 
 TEST_F(FlareImageLibraryTest, HeicSpritesAreListedReadAndThumbnailed)

@@ -264,3 +264,12 @@ TEST_F(UserPresetStoreTest, ReloadOfAMissingFolderCreatesItAndEmptiesTheList)
     EXPECT_TRUE(UserPresetStore::presets().isEmpty());
     EXPECT_TRUE(QFileInfo(UserPresetStore::folderPath()).isDir());
 }
+
+TEST_F(UserPresetStoreTest, ContainsMatchesIdsExactlyUpToCanonicalEquivalence)
+{
+    UserPresetStore::presets() = {preset(QStringLiteral("caf\u00e9"), QStringLiteral("Cafe"))};
+    EXPECT_TRUE(UserPresetStore::contains(QStringLiteral("caf\u00e9")));
+    EXPECT_TRUE(UserPresetStore::contains(QStringLiteral("cafe\u0301")));
+    EXPECT_FALSE(UserPresetStore::contains(QStringLiteral("Caf\u00e9")));
+    EXPECT_FALSE(UserPresetStore::contains(QStringLiteral("infinite1")));
+}

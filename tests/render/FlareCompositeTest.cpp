@@ -1,5 +1,6 @@
 // Pictures the element kinds and the composites must make: where shapes sit, which side a
 // crescent is on, additive saturation, screen at an opacity, the export's ground, thumbnails.
+#include "render/DrawingContext.h"
 #include "render/ExportRenderView.h"
 #include "render/FlareDrawer.h"
 #include "render/FlareInstanceView.h"
@@ -405,4 +406,96 @@ TEST(FlareComposite, ExportsFromEveryWorkerThreadAtOnceFinish)
         }
         EXPECT_LE(worst, 3);
     }
+}
+
+TEST(FlareComposite, PresetsDrawOnlyWithinTheWorkBounds)
+{
+    // Fillers at the light, then one marker element far from it (beyond the optical centre);
+    // the marker shows only while the fillers leave room within the bounds.
+    auto fillers = [](qsizetype count, Kind kind, std::int64_t chainCount) {
+        QList<FlareElement> elements;
+        for (qsizetype i = 0; i < count; ++i) {
+            FlareElement e = make(kind, 0.01, 1, 0.01);
+            if (kind == Kind::ghosts) {
+                e.chainCount = chainCount;
+                e.spread = 0;
+            }
+            elements.append(e);
+        }
+        elements.append(make(Kind::core, 0.3, -1));
+        return elements;
+    };
+    const std::int64_t perChain = FlareDrawer::kMaxChainCount;
+    const qsizetype chainsFilling = qsizetype(FlareDrawer::kMaxDrawings / perChain);
+    const struct {
+        const char *what;
+        QList<FlareElement> elements;
+        bool markerDrawn;
+    } cases[] = {
+        {"as many elements as allowed", fillers(FlareDrawer::kMaxElements - 1, Kind::core, 0), true},
+        {"one element too many", fillers(FlareDrawer::kMaxElements, Kind::core, 0), false},
+        {"chains leaving room", fillers(chainsFilling - 1, Kind::ghosts, perChain), true},
+        {"chains using up every drawing", fillers(chainsFilling, Kind::ghosts, perChain), false},
+        {"chains counted far beyond the cap", fillers(chainsFilling, Kind::ghosts, 100000), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Registered preset(QStringLiteral("bounded"), c.elements);
+        const QImage image = flaresOnly({flare(QStringLiteral("bounded"), {0.25, 0.5})});
+        EXPECT_EQ(sum(image, QRect(280, 180, 40, 40)) > 0, c.markerDrawn);
+    }
+}
+
+TEST(FlareComposite, FaintMagnifiedSpritesDrawnReducedLookTheSame)
+{
+    const QSizeF drawing(2048, 2048);
+    const QSizeF sprite(256, 256);
+    const struct {
+        double opacity;
+        QSizeF size;
+        int divisor;
+    } cases[] = {
+        {0.1, drawing, 4},          {0.25, drawing, 4},        {0.3, drawing, 1}, // too strong
+        {0.1, {1000, 1000}, 1},     {0.1, {1024, 1100}, 2},    // magnified 4 times: halved
+        {0.1, {20000, 30000}, 8},   {0.1, {-2048, 2048}, 4},   // the largest divisor; mirrored
+    };
+    for (const auto &c : cases) {
+        const FlareDrawer::SpriteDrawing d{{0, 0}, 0, c.size.width(), c.size.height(), c.opacity};
+        EXPECT_EQ(FlareDrawer::reduction(d, sprite, 1.0), c.divisor) << c.opacity << " " << c.size.width();
+    }
+    EXPECT_EQ(FlareDrawer::reduction({{0, 0}, 0, 1024, 1024, 0.1}, sprite, 2.0), 4); // device pixels count
+
+    // A chain of large faint polygons, as in the built-ins, drawn reduced and at full size.
+    FlareElement ghosts = make(Kind::ghosts, 4, 1, 0.12);
+    ghosts.imageName = QStringLiteral("Polygon6_blue.png");
+    ghosts.chainCount = 3;
+    ghosts.spread = 0.6;
+    FlarePreset preset;
+    preset.id = QStringLiteral("faintPolygons");
+    preset.elements = {ghosts, ghosts};
+    preset.elements[1].scale = 0.6;
+    FlareInstance f = flare(preset.id, {0.3, 0.35});
+    const QSize size(1200, 800);
+    const FlareDrawer drawer(f, preset, QSizeF(size), size.width(), QPointF(0.5, 0.5));
+    QImage reduced(size, QImage::Format_RGBA64_Premultiplied), full(size, QImage::Format_RGBA64_Premultiplied);
+    reduced.fill(Qt::transparent);
+    full.fill(Qt::transparent);
+    DrawingContext reducedContext(reduced);
+    drawer.draw(reducedContext);
+    DrawingContext fullContext(full);
+    fullContext.setBlendMode(BlendMode::plusLighter);
+    for (const FlareElement &element : preset.elements)
+        drawer.drawElement(element, fullContext, drawer.frame());
+    int worst = 0;
+    double lit = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        const auto *a = reinterpret_cast<const quint16 *>(reduced.constScanLine(y));
+        const auto *b = reinterpret_cast<const quint16 *>(full.constScanLine(y));
+        for (int i = 0; i < 4 * size.width(); ++i) {
+            worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+            lit += b[i];
+        }
+    }
+    EXPECT_GT(lit, 0);
+    EXPECT_LE(worst, 2 * 257) << "at most two 8-bit steps apart";
 }

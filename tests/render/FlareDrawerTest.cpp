@@ -191,6 +191,19 @@ TEST(FlareChain, CountedPlacement)
     EXPECT_EQ(FlareDrawer::chainEntries(e, 0).size(), FlareDrawer::kMaxChainCount);
 }
 
+TEST(FlareDrawer, EveryBuiltInIsDrawnWhole)
+{
+    for (const FlarePreset &preset : FlarePreset::builtIns()) {
+        std::int64_t drawings = 0;
+        for (const FlareElement &e : preset.elements)
+            drawings += FlareDrawer::drawingCount(e);
+        EXPECT_EQ(FlareDrawer::drawnElementCount(preset), preset.elements.size()) << preset.id.toStdString();
+        // Far inside the bounds, so that user presets made like them draw whole too.
+        EXPECT_LE(preset.elements.size() * 2, FlareDrawer::kMaxElements) << preset.id.toStdString();
+        EXPECT_LE(drawings * 4, FlareDrawer::kMaxDrawings) << preset.id.toStdString();
+    }
+}
+
 TEST(FlareChain, JitterBoundsAndSeed)
 {
     FlareElement counted = element(Kind::ghosts);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -100,4 +101,37 @@ TEST(RenderProbe, RendersExportsAndThumbnails)
                   .exitCode,
               0);
     EXPECT_EQ(QImage(c).pixel(10, 10), qRgb(0, 0, 0));
+}
+
+TEST(RenderProbe, WritesThroughTheExportWriter)
+{
+    QTemporaryDir dir;
+    const auto render = [](const QString &out) {
+        return probe({QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("96x64"),
+                      QStringLiteral("--flare"), QStringLiteral("infinite1")});
+    };
+    const struct {
+        const char *name;
+        const char *magic;
+    } cases[] = {
+        {"a.jpg", "\xff\xd8\xff"}, {"b.JPEG", "\xff\xd8\xff"}, {"c.png", "\x89PNG"},
+        {"d.tiff", "\x89PNG"},      {"noExtension", "\x89PNG"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(test::writeFile(out, "an older file"));
+        const ProbeRun run = render(out);
+        EXPECT_EQ(run.exitCode, 0) << run.error.toStdString();
+        EXPECT_TRUE(test::readFile(out).startsWith(c.magic));
+        EXPECT_EQ(QImageReader(out).read().size(), QSize(96, 64));
+    }
+
+    // A write that cannot happen is a failure, with a message.
+    for (const QString &out : {dir.filePath(QStringLiteral("missing/e.png")), dir.path()}) {
+        SCOPED_TRACE(out.toStdString());
+        const ProbeRun run = render(out);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_FALSE(run.error.isEmpty());
+    }
 }

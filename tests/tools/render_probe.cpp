@@ -1,14 +1,17 @@
-// Test probe: renders flares to a PNG file (a JPEG when its name ends in ".jpg").
+// Test probe: renders flares and writes them as an export does.
 //
-//   render_probe --out FILE.png --size WxH [--photo IMAGE] [--center X,Y] [--flares-only]
+//   render_probe --out FILE --size WxH [--photo IMAGE] [--center X,Y] [--flares-only]
 //                [--thumbnail] --flare SPEC [--flare SPEC ...]
 //
 // SPEC is PRESET[@X,Y[,SCALE[,ROTATION[,OPACITY[,BRIGHTNESS]]]]], PRESET a built-in id or the
 // path of a preset file (read and added to the user presets). Defaults: light (0.5, 0.35),
 // scale 0.28, rotation 0, opacity 1, brightness 1, optical centre (0.5, 0.5). Renders the
 // export composite at W x H (reference width W), or with --thumbnail the sidebar thumbnail of
-// the first flare's preset at W x H. Exit 1 with a message for a bad argument or an
-// unreadable preset or photo.
+// the first flare's preset at W x H. The file is encoded and written by the program's export
+// writer: JPEG at quality 92 for ".jpg"/".jpeg" (any case), PNG otherwise, replacing any file
+// there only once the new one is whole. Exit 1 with a message for a bad argument, an
+// unreadable preset or photo, or a failed write.
+#include "engine/ExportEncoder.h"
 #include "model/FlarePreset.h"
 #include "model/ImageReader.h"
 #include "model/UserPresetStore.h"
@@ -180,8 +183,7 @@ int main(int argc, char **argv)
         }
         image = ExportRenderView::render(photo, size, flares, center, flaresOnly);
     }
-    const bool jpeg = out.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive);
-    if (image.isNull() || !image.save(out, jpeg ? "JPEG" : "PNG", jpeg ? 90 : -1))
+    if (image.isNull() || !ExportEncoder::writeFile(image, out))
         fail(QStringLiteral("cannot write %1").arg(out));
     return 0;
 }

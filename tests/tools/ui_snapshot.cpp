@@ -15,9 +15,12 @@
 #include "model/ImageReader.h"
 #include "model/ResourcePaths.h"
 #include "model/UserPresetStore.h"
+#include "render/PresetThumbnailCache.h"
 #include "workspace/ApplicationTheme.h"
 #include "workspace/ContentView.h"
 #include "workspace/MainWindow.h"
+#include "workspace/PresetThumbnail.h"
+#include "workspace/SidebarView.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -26,6 +29,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,6 +85,12 @@ struct Scene {
             QCoreApplication::processEvents();
             QTest::qWait(20);
         }
+        // Thumbnails are drawn in the background: wait for the sidebar's pictures.
+        PresetThumbnailCache &thumbnails = content().sidebar()->thumbnailCache();
+        for (int waited = 0; !thumbnails.isIdle() && waited < 10'000; waited += 10) {
+            QTest::qWait(10);
+        }
+        QCoreApplication::processEvents();
     }
 };
 
@@ -134,6 +144,17 @@ void placeThreeFlares(Scene &scene)
     model.addFlare(QStringLiteral("infinite1"), QPointF(0.3, 0.3));
     model.addFlare(QStringLiteral("nebula"), QPointF(0.7, 0.4));
     model.addFlare(QStringLiteral("fashionShoot"), QPointF(0.5, 0.6));
+}
+
+// A user preset, listed after the built-in "Sci-Fi" presets.
+FlarePreset addUserPreset()
+{
+    FlarePreset preset = FlarePreset::builtIns().at(3);
+    preset.id = QStringLiteral("myGoldenHour");
+    preset.name = QStringLiteral("My Golden Hour");
+    preset.category = QStringLiteral("Sci-Fi");
+    UserPresetStore::save(preset);
+    return preset;
 }
 
 // A user preset under design: one element muted, one solo, the hexGhosts element selected.
@@ -212,6 +233,32 @@ const QList<State> &states()
         {"welcome", [](Scene &scene) { scene.model->setShowingWelcome(true); }},
         {"new-canvas", [](Scene &scene) { scene.model->setShowingNewCanvas(true); }},
         {"settings", [](Scene &scene) { scene.model->setShowingSettings(true); }},
+        {"sidebar-collapsed",
+         [](Scene &scene) {
+             SidebarView::toggleCategory(QStringLiteral("Sun"));
+             addUserPreset();
+             scene.model->setDraftRevision(scene.model->draftRevision() + 1);
+             scene.settle();
+             SidebarView &sidebar = *scene.content().sidebar();
+             PresetThumbnail *mine = sidebar.thumbnail(QStringLiteral("myGoldenHour"));
+             QScrollArea &scroll = *sidebar.scrollArea();
+             scroll.verticalScrollBar()->setValue(mine->mapTo(scroll.widget(), QPoint(0, 0)).y() - 400);
+             scene.settle();
+             QTest::mouseMove(mine, QPoint(40, 30));
+             if (!mine->isHovering()) {
+                 // The offscreen platform does not always turn a move into an enter.
+                 const QPointF local(40, 30);
+                 QEnterEvent enter(local, local, mine->mapToGlobal(local));
+                 QApplication::sendEvent(mine, &enter);
+             }
+             QTest::qWait(2 * PresetThumbnail::kHoverMs);
+         }},
+        {"delete-alert",
+         [](Scene &scene) {
+             const FlarePreset mine = addUserPreset();
+             scene.model->setDraftRevision(scene.model->draftRevision() + 1);
+             scene.content().sidebar()->requestDelete(mine);
+         }},
         {"paste-alert",
          [](Scene &scene) {
              placeThreeFlares(scene);

@@ -1,0 +1,270 @@
+#include "workspace/PresetThumbnail.h"
+
+#include "model/UserPresetStore.h"
+#include "workspace/Color.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QEasingCurve>
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+
+constexpr double kRadius = 6;
+constexpr int kCaptionPixelSize = 10;
+constexpr int kCaptionPaddingX = 6;
+constexpr int kCaptionPaddingY = 3;
+constexpr int kCaptionInset = 6;
+constexpr double kCaptionTextOpacity = 0.85;
+constexpr double kCaptionFillOpacity = 0.55;
+constexpr int kDotSize = 5;
+constexpr int kDotPadding = 6;
+constexpr double kHoverBorderOpacity = 0.8;
+
+} // namespace
+
+PresetThumbnail::PresetThumbnail(const FlarePreset &preset, bool isUserPreset, QWidget *parent)
+    : QWidget(parent)
+    , m_preset(preset)
+    , m_isUserPreset(isUserPreset)
+{
+    setFixedSize(sizeHint());
+    setAccessibleName(preset.name);
+    m_hoverAnimation.setStartValue(0.0);
+    m_hoverAnimation.setEndValue(0.0);
+    m_hoverAnimation.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_hoverAnimation, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+QSize PresetThumbnail::sizeHint() const
+{
+    return QSize(kWidth, int(std::lround(kWidth / kAspectRatio)));
+}
+
+void PresetThumbnail::setPreset(const FlarePreset &preset, bool isUserPreset)
+{
+    // A rebuild hands every tile its preset again; only a new name or mark is repainted (a new
+    // look arrives as a new picture).
+    const bool changed = preset.name != m_preset.name || isUserPreset != m_isUserPreset;
+    m_preset = preset;
+    if (!changed)
+        return;
+    m_isUserPreset = isUserPreset;
+    setAccessibleName(preset.name);
+    m_tile = QImage();
+    update();
+}
+
+void PresetThumbnail::setPicture(const QImage &picture)
+{
+    m_picture = picture;
+    m_tile = QImage();
+    update();
+}
+
+QImage PresetThumbnail::tile() const
+{
+    // The resting tile, made once per picture: the rounded clip and its antialiased edge are
+    // the dearest part of a paint, and scrolling repaints every tile it moves.
+    const qreal dpr = devicePixelRatioF();
+    if (!m_tile.isNull() && m_tile.devicePixelRatio() == dpr && m_tile.size() == size() * dpr)
+        return m_tile;
+    QImage image(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF bounds = rect();
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, kRadius, kRadius);
+    painter.fillPath(shape, Qt::black);
+    if (hasPicture()) {
+        painter.setClipPath(shape);
+        painter.drawImage(bounds, m_picture, QRectF(m_picture.rect()));
+        painter.setClipping(false);
+    }
+    if (m_isUserPreset) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Color::accent());
+        painter.drawEllipse(QRectF(width() - kDotPadding - kDotSize, kDotPadding, kDotSize, kDotSize));
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Color::hairline(), 1));
+    painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
+    painter.end();
+    m_tile = image;
+    return m_tile;
+}
+
+QString PresetThumbnail::deleteMenuText(const QString &name)
+{
+    return QStringLiteral("Delete \u201C") + name + QStringLiteral("\u201D\u2026");
+}
+
+QRect PresetThumbnail::dotArea() const
+{
+    const int side = kDotPadding + kDotSize + kDotPadding;
+    return QRect(width() - side, 0, side, side);
+}
+
+QString PresetThumbnail::toolTipAt(QPoint position) const
+{
+    if (m_isUserPreset && dotArea().contains(position))
+        return QStringLiteral("Your preset");
+    return m_preset.name;
+}
+
+double PresetThumbnail::hoverProgress() const
+{
+    const QVariant value = m_hoverAnimation.currentValue();
+    return value.isValid() ? value.toDouble() : m_hoverAnimation.endValue().toDouble();
+}
+
+bool PresetThumbnail::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        QToolTip::showText(help->globalPos(), toolTipAt(help->pos()), this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void PresetThumbnail::paintEvent(QPaintEvent *)
+{
+    if (hasPicture() && !qFuzzyCompare(m_picture.devicePixelRatio(), devicePixelRatioF()))
+        emit pictureOutdated();
+
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), tile());
+
+    const double hover = hoverProgress();
+    if (hover <= 0)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(hover);
+    QFont captionFont = font();
+    captionFont.setPixelSize(kCaptionPixelSize);
+    captionFont.setWeight(QFont::Medium);
+    const QFontMetrics metrics(captionFont);
+    const int widest = width() - 2 * kCaptionInset - 2 * kCaptionPaddingX;
+    const QString name = metrics.elidedText(m_preset.name, Qt::ElideRight, widest);
+    const QSizeF textSize(metrics.horizontalAdvance(name), metrics.height());
+    const QRectF capsule(kCaptionInset, height() - kCaptionInset - textSize.height() - 2 * kCaptionPaddingY,
+                         textSize.width() + 2 * kCaptionPaddingX, textSize.height() + 2 * kCaptionPaddingY);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, int(std::lround(255 * kCaptionFillOpacity))));
+    painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+    painter.setFont(captionFont);
+    painter.setPen(themeWhite(kCaptionTextOpacity));
+    painter.drawText(capsule, Qt::AlignCenter, name);
+
+    // The hover border fades in over the resting hairline.
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Color::withOpacity(Color::accent(), kHoverBorderOpacity), 1));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
+}
+
+void PresetThumbnail::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    m_hovering = true;
+    const double from = hoverProgress();
+    m_hoverAnimation.stop();
+    m_hoverAnimation.setStartValue(from);
+    m_hoverAnimation.setEndValue(1.0);
+    m_hoverAnimation.setDuration(kHoverMs);
+    m_hoverAnimation.start();
+}
+
+void PresetThumbnail::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    m_hovering = false;
+    const double from = hoverProgress();
+    m_hoverAnimation.stop();
+    m_hoverAnimation.setStartValue(from);
+    m_hoverAnimation.setEndValue(0.0);
+    m_hoverAnimation.setDuration(kHoverMs);
+    m_hoverAnimation.start();
+}
+
+void PresetThumbnail::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressed = true;
+    m_pressPosition = event->position().toPoint();
+}
+
+void PresetThumbnail::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton))
+        return;
+    if ((event->position().toPoint() - m_pressPosition).manhattanLength() < QApplication::startDragDistance())
+        return;
+    // The press becomes a drag, not a click.
+    m_pressed = false;
+    createDrag()->exec(Qt::CopyAction);
+}
+
+void PresetThumbnail::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressed) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_pressed = false;
+    if (rect().contains(event->position().toPoint()))
+        emit activated();
+}
+
+QDrag *PresetThumbnail::createDrag()
+{
+    auto *mime = new QMimeData;
+    mime->setText(m_preset.id);
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime);
+    const QPixmap image = grab();
+    drag->setPixmap(image);
+    drag->setHotSpot(rect().contains(m_pressPosition) ? m_pressPosition : rect().center());
+    return drag;
+}
+
+QMenu *PresetThumbnail::createContextMenu(QWidget *parent)
+{
+    // Asked afresh: the list may have changed since the tile was made.
+    if (!UserPresetStore::contains(m_preset.id))
+        return nullptr;
+    auto *menu = new QMenu(parent);
+    QAction *remove = menu->addAction(deleteMenuText(m_preset.name));
+    connect(remove, &QAction::triggered, this, &PresetThumbnail::deleteRequested);
+    return menu;
+}
+
+void PresetThumbnail::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createContextMenu(this);
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+} // namespace vantrel

@@ -1,0 +1,475 @@
+#include "../engine/EngineTestSupport.h"
+
+#include "engine/AppSettings.h"
+#include "model/UserPresetStore.h"
+#include "render/PresetThumbnailCache.h"
+#include "workspace/CategoryHeader.h"
+#include "workspace/Color.h"
+#include "workspace/PresetThumbnail.h"
+#include "workspace/SidebarView.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDeadlineTimer>
+#include <QDrag>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+
+FlarePreset userPreset(const QString &id, const QString &name, const QString &category)
+{
+    FlarePreset preset = FlarePreset::builtIns().at(2);
+    preset.id = id;
+    preset.name = name;
+    preset.category = category;
+    return preset;
+}
+
+QStringList titles(const QList<CategoryHeader *> &headers)
+{
+    QStringList list;
+    for (const CategoryHeader *header : headers)
+        list.append(header->title());
+    return list;
+}
+
+// A shown sidebar over a fresh engine.
+class SidebarViewTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        makeSidebar();
+    }
+    void TearDown() override
+    {
+        sidebar.reset();
+        QCoreApplication::processEvents();
+        UserPresetStore::presets().clear();
+        presetOverrides().clear();
+    }
+
+    void makeSidebar(int maxConcurrent = 0)
+    {
+        sidebar = std::make_unique<SidebarView>(*engine);
+        if (maxConcurrent > 0)
+            sidebar->thumbnailCache().setMaxConcurrent(maxConcurrent);
+        sidebar->resize(SidebarView::kWidth, 700);
+        sidebar->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sidebar.get()));
+    }
+    void addUserPreset(const FlarePreset &preset)
+    {
+        ASSERT_TRUE(UserPresetStore::save(preset));
+        engine->setDraftRevision(engine->draftRevision() + 1);
+    }
+    bool waitForThumbnails()
+    {
+        QDeadlineTimer deadline(60'000);
+        QCoreApplication::processEvents();
+        while (!sidebar->thumbnailCache().isIdle() && !deadline.hasExpired())
+            QTest::qWait(5);
+        QCoreApplication::processEvents();
+        return sidebar->thumbnailCache().isIdle();
+    }
+
+    std::unique_ptr<SidebarView> sidebar;
+};
+
+} // namespace
+
+// --- The collapsed-category store -------------------------------------------------------------
+
+TEST_F(SidebarViewTest, CollapsedStoreReadsAndWritesItsText)
+{
+    struct Case {
+        const char *stored;
+        QStringList toggles;
+        const char *expectedText;
+        QStringList collapsedSections; // among the built-in sections
+    };
+    const QList<Case> table{
+        {"", {}, "", {}},
+        {"||Sun|", {}, "||Sun|", {"Sun"}},
+        {"||Sun|", {"Sky"}, "Sky|Sun", {"Sun", "Sky"}},
+        {"sun", {}, "sun", {}},
+        {"", {"Sun", "Elements"}, "Elements|Sun", {"Sun", "Elements"}},
+        {"", {"Sun", "Elements", "Sci-Fi"}, "Elements|Sci-Fi|Sun", {"Sci-Fi", "Sun", "Elements"}},
+        {"Elements|Sun", {"Sun"}, "Elements", {"Elements"}},
+        {"Sun", {"Sun"}, "", {}},
+        // Capitals sort before small letters, by scalar value.
+        {"", {"aurora", "Zoom", "Sky"}, "Sky|Zoom|aurora", {"Sky"}},
+        // A name holding "|" is stored as it is, but reads back as its pieces.
+        {"", {"Sun|Sky"}, "Sun|Sky", {"Sun", "Sky"}},
+        // Names of categories that no longer exist stay until toggled.
+        {"Gone|Sun", {"Sky"}, "Gone|Sky|Sun", {"Sun", "Sky"}},
+    };
+    for (const Case &c : table) {
+        AppSettings::setCollapsedCategories(QString::fromUtf8(c.stored));
+        for (const QString &name : c.toggles)
+            SidebarView::toggleCategory(name);
+        EXPECT_EQ(AppSettings::collapsedCategories(), QString::fromUtf8(c.expectedText)) << c.stored;
+        const QSet<QString> collapsed = SidebarView::collapsedCategories();
+        for (const QString &section : FlarePreset::leadingCategories()) {
+            EXPECT_EQ(SidebarView::isCollapsed(collapsed, section), c.collapsedSections.contains(section))
+                << c.stored << " / " << section.toStdString();
+        }
+    }
+}
+
+TEST_F(SidebarViewTest, ASectionNamedWithABarCannotBeCollapsed)
+{
+    addUserPreset(userPreset(QStringLiteral("barred"), QStringLiteral("Barred"), QStringLiteral("A|B")));
+    CategoryHeader *header = sidebar->header(QStringLiteral("A|B"));
+    ASSERT_TRUE(header);
+    header->click();
+    EXPECT_EQ(AppSettings::collapsedCategories(), QStringLiteral("A|B"));
+    EXPECT_FALSE(sidebar->header(QStringLiteral("A|B"))->isCollapsed());
+    EXPECT_TRUE(sidebar->thumbnail(QStringLiteral("barred")));
+}
+
+TEST_F(SidebarViewTest, ClickingAHeaderCollapsesItsSectionWhichLosesItsGrid)
+{
+    const QList<FlarePreset> sunPresets = FlarePreset::categorized().at(1).presets;
+    const qsizetype all = sidebar->thumbnails().size();
+    EXPECT_EQ(titles(sidebar->headers()), (QStringList{"Sci-Fi", "Sun", "Elements", "Sky"}));
+
+    CategoryHeader *sun = sidebar->header(QStringLiteral("Sun"));
+    sun->click();
+    EXPECT_EQ(AppSettings::collapsedCategories(), QStringLiteral("Sun"));
+    EXPECT_EQ(sidebar->header(QStringLiteral("Sun")), sun) << "the header stays, to animate";
+    EXPECT_TRUE(sun->isCollapsed());
+    EXPECT_EQ(sidebar->thumbnails().size(), all - sunPresets.size());
+    for (const FlarePreset &preset : sunPresets)
+        EXPECT_FALSE(sidebar->thumbnail(preset.id)) << preset.id.toStdString();
+
+    // The next header follows 4 points below the collapsed one.
+    QCoreApplication::processEvents();
+    CategoryHeader *elements = sidebar->header(QStringLiteral("Elements"));
+    QWidget *column = sidebar->scrollArea()->widget();
+    const int sunBottom = sun->mapTo(column, QPoint(0, sun->height())).y();
+    const int elementsTop = elements->mapTo(column, QPoint(0, 0)).y();
+    EXPECT_EQ(elementsTop - sunBottom, 4 + 6);
+
+    sun->click();
+    EXPECT_EQ(AppSettings::collapsedCategories(), QString());
+    EXPECT_EQ(sidebar->thumbnails().size(), all);
+}
+
+TEST_F(SidebarViewTest, CategoryAccents)
+{
+    const QList<std::pair<QString, QColor>> table{
+        {QStringLiteral("Sun"), themeRGB(1.0, 0.72, 0.35)},
+        {QStringLiteral("Elements"), themeRGB(0.92, 0.96, 1.0)},
+        {QStringLiteral("Sky"), themeRGB(0.72, 0.52, 1.0)},
+        {QStringLiteral("Sci-Fi"), Color::accent()},
+        {QStringLiteral("sun"), Color::accent()},
+        {QStringLiteral("My Category"), Color::accent()},
+        {QString(), Color::accent()},
+    };
+    for (const auto &[name, color] : table)
+        EXPECT_EQ(categoryAccent(name), color) << name.toStdString();
+    EXPECT_EQ(sidebar->header(QStringLiteral("Sky"))->accent(), themeRGB(0.72, 0.52, 1.0));
+}
+
+// --- Layout ----------------------------------------------------------------------------------
+
+TEST_F(SidebarViewTest, ColumnAndTilesHaveTheirSizes)
+{
+    EXPECT_EQ(sidebar->width(), 290);
+    EXPECT_EQ(sidebar->scrollArea()->widget()->width(), 264);
+    const QList<PresetThumbnail *> tiles = sidebar->thumbnails();
+    ASSERT_GE(tiles.size(), 2);
+    EXPECT_EQ(tiles[0]->size(), QSize(111, 65));
+    QWidget *column = sidebar->scrollArea()->widget();
+    EXPECT_EQ(tiles[0]->mapTo(column, QPoint(0, 0)).x(), 16);
+    EXPECT_EQ(tiles[1]->mapTo(column, QPoint(0, 0)).x(), 16 + 111 + 10);
+    CategoryHeader *first = sidebar->headers().first();
+    EXPECT_EQ(first->mapTo(column, QPoint(0, 0)), QPoint(12, 6));
+    EXPECT_EQ(first->width(), 240);
+}
+
+// --- Placing a preset ------------------------------------------------------------------------
+
+TEST_F(SidebarViewTest, ClickPlacesTheFlareAtTheDefaultPoint)
+{
+    PresetThumbnail *tile = sidebar->thumbnail(QStringLiteral("nebula"));
+    ASSERT_TRUE(tile);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(30, 20));
+    ASSERT_EQ(engine->flares().size(), 1);
+    EXPECT_EQ(engine->flares().first().presetID, QStringLiteral("nebula"));
+    EXPECT_EQ(engine->flares().first().position, QPointF(0.5, 0.35));
+    EXPECT_EQ(engine->selectedID(), engine->flares().first().id);
+    EXPECT_TRUE(engine->canUndo());
+
+    // A right click places nothing.
+    QTest::mouseClick(tile, Qt::RightButton, {}, QPoint(30, 20));
+    EXPECT_EQ(engine->flares().size(), 1);
+}
+
+TEST_F(SidebarViewTest, DragCarriesThePresetIdAsPlainTextWithTheTileAsImage)
+{
+    PresetThumbnail *tile = sidebar->thumbnail(QStringLiteral("nebula"));
+    ASSERT_TRUE(tile);
+    std::unique_ptr<QDrag> drag(tile->createDrag());
+    ASSERT_TRUE(drag->mimeData());
+    EXPECT_TRUE(drag->mimeData()->hasFormat(QStringLiteral("text/plain")));
+    EXPECT_EQ(drag->mimeData()->text(), QStringLiteral("nebula"));
+    EXPECT_FALSE(drag->mimeData()->hasUrls());
+    EXPECT_EQ(drag->pixmap().deviceIndependentSize().toSize(), tile->size());
+}
+
+TEST_F(SidebarViewTest, TooltipsNameThePresetAndTheUserDot)
+{
+    addUserPreset(userPreset(QStringLiteral("mine"), QStringLiteral("Mine"), QStringLiteral("Sun")));
+    PresetThumbnail *mine = sidebar->thumbnail(QStringLiteral("mine"));
+    PresetThumbnail *builtIn = sidebar->thumbnail(QStringLiteral("nebula"));
+    ASSERT_TRUE(mine && builtIn);
+    EXPECT_TRUE(mine->isUserPreset());
+    EXPECT_FALSE(builtIn->isUserPreset());
+    const QPoint dot(mine->width() - 8, 8);
+    EXPECT_EQ(mine->toolTipAt(dot), QStringLiteral("Your preset"));
+    EXPECT_EQ(mine->toolTipAt(QPoint(20, 40)), QStringLiteral("Mine"));
+    EXPECT_EQ(builtIn->toolTipAt(dot), builtIn->preset().name);
+}
+
+// --- Deleting a user preset ------------------------------------------------------------------
+
+TEST_F(SidebarViewTest, OnlyUserPresetsOfferDelete)
+{
+    addUserPreset(userPreset(QStringLiteral("mine"), QStringLiteral("Mine"), QStringLiteral("Sun")));
+    std::unique_ptr<QMenu> none(sidebar->thumbnail(QStringLiteral("nebula"))->createContextMenu(nullptr));
+    EXPECT_FALSE(none);
+
+    std::unique_ptr<QMenu> menu(sidebar->thumbnail(QStringLiteral("mine"))->createContextMenu(nullptr));
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("Delete \u201CMine\u201D\u2026"));
+
+    // A right click on a built-in opens no menu at all.
+    PresetThumbnail *builtIn = sidebar->thumbnail(QStringLiteral("nebula"));
+    QContextMenuEvent builtInEvent(QContextMenuEvent::Mouse, QPoint(10, 10), builtIn->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(builtIn, &builtInEvent);
+    EXPECT_FALSE(QApplication::activePopupWidget());
+}
+
+TEST_F(SidebarViewTest, DeleteAlertAnswers)
+{
+    addUserPreset(userPreset(QStringLiteral("mine"), QStringLiteral("Mine"), QStringLiteral("Mine Only")));
+    engine->addFlare(QStringLiteral("mine"), {0.2, 0.2});
+    engine->addFlare(QStringLiteral("nebula"), {0.5, 0.5});
+    engine->addFlare(QStringLiteral("mine"), {0.8, 0.8});
+
+    const auto openAlert = [this]() -> QMessageBox * {
+        PresetThumbnail *tile = sidebar->thumbnail(QStringLiteral("mine"));
+        if (!tile)
+            return nullptr;
+        // Through the real context menu.
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), tile->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(tile, &event);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || menu->actions().isEmpty())
+            return nullptr;
+        menu->actions().first()->trigger();
+        menu->close();
+        return sidebar->deleteAlert();
+    };
+
+    QMessageBox *alert = openAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), QStringLiteral("Delete \u201CMine\u201D?"));
+    EXPECT_EQ(alert->informativeText(),
+              QStringLiteral("The preset file is permanently removed. Flares using it are taken off the canvas."));
+    ASSERT_EQ(alert->buttons().size(), 2);
+    EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
+    ASSERT_TRUE(sidebar->presetPendingDelete());
+    EXPECT_EQ(sidebar->presetPendingDelete()->id, QStringLiteral("mine"));
+
+    // Cancel keeps everything.
+    QAbstractButton *cancel = alert->escapeButton();
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+    cancel->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sidebar->presetPendingDelete());
+    EXPECT_FALSE(sidebar->deleteAlert());
+    EXPECT_TRUE(UserPresetStore::contains(QStringLiteral("mine")));
+    EXPECT_EQ(engine->flares().size(), 3);
+
+    // Escape is a cancel too.
+    alert = openAlert();
+    ASSERT_TRUE(alert);
+    QTest::keyClick(alert, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sidebar->presetPendingDelete());
+    EXPECT_TRUE(UserPresetStore::contains(QStringLiteral("mine")));
+
+    // Delete removes the file, both flares using it (one undo step) and the section.
+    alert = openAlert();
+    ASSERT_TRUE(alert);
+    QAbstractButton *remove = nullptr;
+    for (QAbstractButton *button : alert->buttons()) {
+        if (button->text() == QLatin1String("Delete"))
+            remove = button;
+    }
+    ASSERT_TRUE(remove);
+    const QString file = UserPresetStore::filePath(QStringLiteral("mine"));
+    EXPECT_TRUE(QFile::exists(file));
+    remove->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sidebar->presetPendingDelete());
+    EXPECT_FALSE(UserPresetStore::contains(QStringLiteral("mine")));
+    EXPECT_FALSE(QFile::exists(file));
+    ASSERT_EQ(engine->flares().size(), 1);
+    EXPECT_EQ(engine->flares().first().presetID, QStringLiteral("nebula"));
+    EXPECT_FALSE(sidebar->thumbnail(QStringLiteral("mine")));
+    EXPECT_FALSE(sidebar->header(QStringLiteral("Mine Only")));
+    engine->undo();
+    EXPECT_EQ(engine->flares().size(), 3);
+}
+
+TEST_F(SidebarViewTest, DeletingAPresetThatIsNoLongerAUserPresetOnlyClearsThePending)
+{
+    const FlarePreset mine = userPreset(QStringLiteral("mine"), QStringLiteral("Mine"), QStringLiteral("Sun"));
+    addUserPreset(mine);
+    sidebar->requestDelete(mine);
+    UserPresetStore::deletePreset(QStringLiteral("mine"));
+    const qint64 revision = engine->draftRevision();
+    QMessageBox *alert = sidebar->deleteAlert();
+    ASSERT_TRUE(alert);
+    for (QAbstractButton *button : alert->buttons()) {
+        if (button->text() == QLatin1String("Delete"))
+            button->click();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sidebar->presetPendingDelete());
+    EXPECT_EQ(engine->draftRevision(), revision);
+}
+
+// --- Thumbnails ------------------------------------------------------------------------------
+
+TEST_F(SidebarViewTest, EveryExpandedThumbnailIsDrawnOnceAndCollapsedOnesNever)
+{
+    AppSettings::setCollapsedCategories(QStringLiteral("Sun"));
+    sidebar.reset();
+    makeSidebar();
+    ASSERT_TRUE(waitForThumbnails());
+    const QList<PresetThumbnail *> tiles = sidebar->thumbnails();
+    EXPECT_EQ(sidebar->thumbnailCache().renderCount(), tiles.size());
+    for (PresetThumbnail *tile : tiles) {
+        EXPECT_TRUE(tile->hasPicture()) << tile->preset().id.toStdString();
+        EXPECT_EQ(tile->picture().size(), tile->size() * sidebar->devicePixelRatioF());
+    }
+}
+
+TEST_F(SidebarViewTest, TilesOnScreenAreDrawnFirst)
+{
+    sidebar.reset();
+    makeSidebar(1);
+    // Scroll to the end while the first tiles are still being drawn.
+    QScrollBar *bar = sidebar->scrollArea()->verticalScrollBar();
+    QCoreApplication::processEvents();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    const QList<PresetThumbnail *> onScreen = sidebar->visibleThumbnails();
+    ASSERT_FALSE(onScreen.isEmpty());
+    EXPECT_FALSE(onScreen.contains(sidebar->thumbnails().first()));
+
+    QList<QByteArray> arrived;
+    QObject::connect(&sidebar->thumbnailCache(), &PresetThumbnailCache::pictureReady,
+                     [&arrived](const QByteArray &key) { arrived.append(key); });
+    QDeadlineTimer deadline(60'000);
+    const int enough = int(onScreen.size()) + 2; // those drawn before the scroll may finish first
+    while (arrived.size() < enough && !deadline.hasExpired())
+        QTest::qWait(5);
+    for (PresetThumbnail *tile : onScreen)
+        EXPECT_TRUE(arrived.mid(0, enough).contains(tile->pictureKey())) << tile->preset().id.toStdString();
+}
+
+TEST_F(SidebarViewTest, ADesignEditRedrawsOnlyThePresetUnderDesign)
+{
+    ASSERT_TRUE(waitForThumbnails());
+    engine->addFlare(QStringLiteral("nebula"), {0.5, 0.5});
+    engine->beginDesigning();
+    ASSERT_TRUE(waitForThumbnails());
+    const int before = sidebar->thumbnailCache().renderCount();
+    PresetThumbnail *edited = sidebar->thumbnail(QStringLiteral("nebula"));
+    PresetThumbnail *other = sidebar->thumbnail(QStringLiteral("infinite1"));
+    const qint64 editedPicture = edited->picture().cacheKey();
+    const qint64 otherPicture = other->picture().cacheKey();
+
+    auto draft = engine->draftBinding();
+    ASSERT_TRUE(draft);
+    FlarePreset changed = draft->value();
+    changed.elements.first().size *= 1.5;
+    draft->setValue(changed);
+    // Until the new picture arrives, the old one stays.
+    EXPECT_EQ(edited->picture().cacheKey(), editedPicture);
+    ASSERT_TRUE(waitForThumbnails());
+
+    EXPECT_EQ(sidebar->thumbnailCache().renderCount() - before, 1);
+    EXPECT_EQ(sidebar->thumbnail(QStringLiteral("nebula")), edited);
+    EXPECT_NE(edited->picture().cacheKey(), editedPicture);
+    EXPECT_EQ(other->picture().cacheKey(), otherPicture);
+
+    // Reverting goes back to a picture the cache still holds.
+    engine->revertDraft();
+    ASSERT_TRUE(waitForThumbnails());
+    EXPECT_EQ(sidebar->thumbnailCache().renderCount() - before, 1);
+    EXPECT_EQ(edited->picture().cacheKey(), editedPicture);
+}
+
+TEST_F(SidebarViewTest, SavedAndImportedPresetsAppearOnTheNextRevision)
+{
+    const qsizetype before = sidebar->thumbnails().size();
+    ASSERT_TRUE(
+        UserPresetStore::save(userPreset(QStringLiteral("late"), QStringLiteral("Late"), QStringLiteral("Zed"))));
+    EXPECT_EQ(sidebar->thumbnails().size(), before) << "the list announces nothing by itself";
+    engine->setDraftRevision(engine->draftRevision() + 1);
+    EXPECT_EQ(sidebar->thumbnails().size(), before + 1);
+    EXPECT_EQ(titles(sidebar->headers()).last(), QStringLiteral("Zed"));
+}
+
+TEST_F(SidebarViewTest, HeadersAndTilesEaseIntoTheirHoverAndCollapsedLooks)
+{
+    CategoryHeader *sun = sidebar->header(QStringLiteral("Sun"));
+    ASSERT_TRUE(sun);
+    EXPECT_EQ(sun->currentLook(), CategoryHeader::look(false, false));
+    const QPointF inside(20, 10);
+    QEnterEvent enter(inside, inside, sun->mapToGlobal(inside));
+    QApplication::sendEvent(sun, &enter);
+    EXPECT_TRUE(sun->isHovering());
+    QTest::qWait(CategoryHeader::kHoverMs + 100);
+    EXPECT_EQ(sun->currentLook(), CategoryHeader::look(false, true));
+
+    sun->click();
+    QTest::qWait(CategoryHeader::kCollapseMs + 100);
+    EXPECT_EQ(sun->currentLook(), CategoryHeader::look(true, true));
+    EXPECT_EQ(sun->currentLook().chevronAngle, -90);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(sun, &leave);
+    QTest::qWait(CategoryHeader::kHoverMs + 100);
+    EXPECT_EQ(sun->currentLook(), CategoryHeader::look(true, false));
+
+    PresetThumbnail *tile = sidebar->thumbnails().first();
+    QEnterEvent enterTile(inside, inside, tile->mapToGlobal(inside));
+    QApplication::sendEvent(tile, &enterTile);
+    EXPECT_TRUE(tile->isHovering());
+    QEvent leaveTile(QEvent::Leave);
+    QApplication::sendEvent(tile, &leaveTile);
+    EXPECT_FALSE(tile->isHovering());
+}
