@@ -88,11 +88,7 @@ NewCanvasSheet::NewCanvasSheet(EditorViewModel &model, QWidget *parent)
     : QDialog(parent)
     , m_model(model)
 {
-    setWindowTitle(QStringLiteral("New Blank Image"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Color::appBackground());
-    setPalette(palette);
+    prepareSheet(this, QStringLiteral("New Blank Image"));
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(kPadding, kPadding, kPadding, kPadding);

@@ -58,11 +58,7 @@ SettingsSheet::SettingsSheet(EditorViewModel &model, QWidget *parent)
     : QDialog(parent)
     , m_model(model)
 {
-    setWindowTitle(QStringLiteral("Settings"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Color::appBackground());
-    setPalette(palette);
+    prepareSheet(this, QStringLiteral("Settings"));
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(kPadding, kPadding, kPadding, kPadding);

@@ -2,6 +2,7 @@
 
 #include "workspace/Color.h"
 
+#include <QDialog>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,15 @@ QLineEdit *sheetField(const QString &placeholder, int width, QWidget *parent)
     field->setFont(monospacedFont(11));
     field->setFixedWidth(width);
     return field;
+}
+
+void prepareSheet(QDialog *sheet, const QString &title)
+{
+    sheet->setWindowTitle(title);
+    sheet->setAutoFillBackground(true);
+    QPalette palette = sheet->palette();
+    palette.setColor(QPalette::Window, Color::appBackground());
+    sheet->setPalette(palette);
 }
 
 QPushButton *plainButton(const QString &text, int pixelSize, const QColor &color, QWidget *parent)

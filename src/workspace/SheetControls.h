@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -14,6 +15,8 @@ namespace vantrel {
 // The building blocks of the three sheets (welcome, new blank image, settings), so their
 // captions, fields and quiet buttons look alike.
 
+// Titles `sheet` and gives it the window's background, filled behind its children.
+void prepareSheet(QDialog *sheet, const QString &title);
 // A caption `pixelSize` high in `weight`, with `letterSpacing` points between letters, in
 // `color`.
 QLabel *sheetLabel(const QString &text, int pixelSize, QFont::Weight weight, double letterSpacing, const QColor &color,

@@ -58,11 +58,7 @@ WelcomeView::WelcomeView(EditorViewModel &model, QWidget *parent)
     : QDialog(parent)
     , m_model(model)
 {
-    setWindowTitle(QStringLiteral("Welcome"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Color::appBackground());
-    setPalette(palette);
+    prepareSheet(this, QStringLiteral("Welcome"));
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
