@@ -10,6 +10,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vantrel"));
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
+#ifdef VANTREL_VERSION
+    QApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
+#endif
     vantrel::ApplicationTheme::apply(app);
     vantrel::QtDesktopServices services;
     // The one engine, made before the window and kept for the life of the process.

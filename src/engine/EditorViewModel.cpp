@@ -4,6 +4,7 @@
 #include "engine/DesktopServices.h"
 #include "engine/ExportEncoder.h"
 #include "model/ImageReader.h"
+#include "model/RegularFile.h"
 #include "model/UnicodeText.h"
 #include "model/UserPresetStore.h"
 #include "render/ExportRenderView.h"
@@ -571,8 +572,14 @@ void EditorViewModel::exportRendered(bool flaresOnly, const QString &suggestedNa
     AppSettings::setExportLastFormat(target->format == ImageFormat::jpeg ? QString(AppSettings::kFormatJpeg)
                                                                          : QString(AppSettings::kFormatPng));
 
-    const BusyGuard busy(m_services);
-    ExportEncoder::writeFile(rendered, target->path); // failures leave the old file and say nothing
+    bool written = false;
+    {
+        const BusyGuard busy(m_services);
+        written = ExportEncoder::writeFile(rendered, target->path);
+    }
+    // The old file, if any, is whole; the alert tells the user this export is not on disk.
+    if (!written)
+        m_services.beep();
 }
 
 void EditorViewModel::exportWithDefaultName(bool flaresOnly)
@@ -660,8 +667,8 @@ QString trimmedName(const QString &name)
 // Read at most this much of an imported file; anything larger is not a preset.
 QByteArray readWholeFile(const QString &path)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RegularFile::open(file, path))
         return {};
     const QByteArray bytes = file.read(UserPresetStore::kMaxFileSize + 1);
     return bytes.size() > UserPresetStore::kMaxFileSize ? QByteArray() : bytes;
@@ -717,8 +724,20 @@ void EditorViewModel::persistDraftIfUserPreset()
 {
     if (!draftIsUserPreset())
         return;
-    UserPresetStore::save(*m_draft); // a failed write is not reported
+    savePreset(*m_draft);
     incrementDraftRevision();
+}
+
+bool EditorViewModel::savePreset(const FlarePreset &preset)
+{
+    if (UserPresetStore::save(preset))
+        return true;
+    // The file could not be written (a full disk, a folder that cannot be written): the preset
+    // stays in the list, so the edit is kept while the program runs and written by the next
+    // save that succeeds, and the alert tells the user it is not on disk.
+    UserPresetStore::keepInMemory(preset);
+    m_services.beep();
+    return false;
 }
 
 void EditorViewModel::beginDesigning()
@@ -867,7 +886,7 @@ void EditorViewModel::saveDraftAsNewPreset(const QString &name)
         return;
     const FlarePreset preset{UserPresetStore::makeID(trimmed), trimmed, m_draft->elements, m_draft->jitterSeed,
                              m_draft->category};
-    UserPresetStore::save(preset);
+    savePreset(preset);
     removeOverride(m_draft->id);
     if (const std::optional<FlareInstance> selected = selectedFlare()) {
         pushUndo();
@@ -893,7 +912,7 @@ void EditorViewModel::importPresets()
             continue;
         auto decoded = FlarePreset::decode(bytes);
         if (const FlarePreset *preset = std::get_if<FlarePreset>(&decoded))
-            UserPresetStore::save(*preset); // files that do not read or decode are skipped quietly
+            savePreset(*preset); // files that do not read or decode are skipped quietly
     }
     incrementDraftRevision();
 }

@@ -227,6 +227,9 @@ signals:
     void showingWelcomeChanged();
 
 private:
+    // Saves a user preset; when its file cannot be written, keeps it in the preset list for
+    // this session and sounds the alert. False when the file was not written.
+    bool savePreset(const FlarePreset &preset);
     void setImage(const QImage &image);
     void setCanUndo(bool can);
     void setCanRedo(bool can);

@@ -1,10 +1,10 @@
 #include "engine/ExportEncoder.h"
 
 #include "engine/PngEncoder.h"
+#include "model/AtomicFile.h"
 
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace vantrel {
 
@@ -30,14 +30,8 @@ bool ExportEncoder::encode(const QImage &image, ImageFormat format, QIODevice *d
 
 bool ExportEncoder::writeFile(const QImage &image, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!encode(image, formatForPath(path), &file)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    const ImageFormat format = formatForPath(path);
+    return AtomicFile::write(path, [&image, format](QIODevice *device) { return encode(image, format, device); });
 }
 
 } // namespace vantrel

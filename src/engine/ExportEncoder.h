@@ -24,7 +24,8 @@ public:
     // core (PngEncoder).
     static bool encode(const QImage &image, ImageFormat format, QIODevice *device);
     // Writes `image` to `path` through a temporary file that replaces the old one only once
-    // it is complete: a failed or interrupted write leaves any existing file whole.
+    // it is complete (AtomicFile): a failed or interrupted write, a full disk included, leaves
+    // any existing file whole and gives false.
     static bool writeFile(const QImage &image, const QString &path);
 };
 

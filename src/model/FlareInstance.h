@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/UnicodeText.h"
+
 #include <QPointF>
 #include <QString>
 #include <QUuid>
@@ -7,7 +9,8 @@
 namespace vantrel {
 
 // One flare placed on the photo. Never written to a file; the engine holds the document's
-// flares. Equality is member by member.
+// flares. Equality is member by member, the preset id compared as ids are everywhere
+// (canonically equivalent texts are equal).
 struct FlareInstance {
     QUuid id;
     QString presetID;
@@ -19,7 +22,7 @@ struct FlareInstance {
 
     friend bool operator==(const FlareInstance &a, const FlareInstance &b)
     {
-        return a.id == b.id && a.presetID == b.presetID && a.position.x() == b.position.x() &&
+        return a.id == b.id && UnicodeText::equal(a.presetID, b.presetID) && a.position.x() == b.position.x() &&
                a.position.y() == b.position.y() && a.scale == b.scale && a.rotation == b.rotation &&
                a.opacity == b.opacity && a.brightness == b.brightness;
     }

@@ -1,13 +1,18 @@
 #include "model/ImageReader.h"
 
+#include "model/RegularFile.h"
+
 #include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -51,10 +56,141 @@ QImage shrinkToFit(const QImage &image, int maxPixelSize)
     return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// Reads a device from its current position in chunks, for scans that look at every byte.
+class ChunkedInput {
+public:
+    explicit ChunkedInput(QIODevice *device)
+        : m_device(device)
+    {
+    }
+
+    // The next byte, or -1 at the end of the data or on a read error.
+    int next()
+    {
+        if (m_at == m_chunk.size() && !refill())
+            return -1;
+        return quint8(m_chunk.at(m_at++));
+    }
+    // Moves to the next 0xFF byte (not consuming it); false when there is none.
+    bool findFF()
+    {
+        for (;;) {
+            if (m_at == m_chunk.size() && !refill())
+                return false;
+            const void *hit = std::memchr(m_chunk.constData() + m_at, 0xFF, size_t(m_chunk.size() - m_at));
+            if (hit) {
+                m_at = static_cast<const char *>(hit) - m_chunk.constData();
+                return true;
+            }
+            m_at = m_chunk.size();
+        }
+    }
+    bool skip(qint64 count)
+    {
+        while (count > 0) {
+            if (m_at == m_chunk.size() && !refill())
+                return false;
+            const qint64 step = std::min<qint64>(count, m_chunk.size() - m_at);
+            m_at += step;
+            count -= step;
+        }
+        return true;
+    }
+
+private:
+    bool refill()
+    {
+        m_chunk = m_device->read(1 << 20);
+        m_at = 0;
+        return !m_chunk.isEmpty();
+    }
+
+    QIODevice *m_device;
+    QByteArray m_chunk;
+    qsizetype m_at = 0;
+};
+
+bool isJpeg(QIODevice *device)
+{
+    return device->peek(3) == QByteArrayLiteral("\xff\xd8\xff");
+}
+
+// Whether a JPEG stream runs to its end-of-image marker after at least one scan. libjpeg makes
+// up the rows of a cut-off file as grey and only warns, which Qt's reader does not pass on, so
+// a truncated file (even a few hundred bytes that declare 256 megapixels) would open as a
+// whole photo. Segments are skipped by their lengths, so markers inside metadata (an embedded
+// thumbnail's own end marker) do not count; inside scan data a 0xFF byte is always followed by
+// a stuffed zero, a restart marker or a real marker. Reads the device from its position to the
+// end of the image.
+bool jpegIsComplete(QIODevice *device)
+{
+    ChunkedInput input(device);
+    if (input.next() != 0xFF || input.next() != 0xD8)
+        return false;
+    bool sawScan = false;
+    for (;;) {
+        if (!input.findFF())
+            return false;
+        input.next(); // the 0xFF
+        int marker = input.next();
+        while (marker == 0xFF) // fill bytes
+            marker = input.next();
+        if (marker < 0)
+            return false;
+        if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
+            continue; // stuffed byte, restart marker, TEM: no segment follows
+        if (marker == 0xD9)
+            return sawScan;
+        if (marker == 0xD8)
+            return false;
+        const int high = input.next();
+        const int low = input.next();
+        if (high < 0 || low < 0)
+            return false;
+        const int length = high << 8 | low;
+        if (length < 2 || !input.skip(length - 2))
+            return false;
+        if (marker == 0xDA)
+            sawScan = true;
+    }
+}
+
+bool isGif(QIODevice *device)
+{
+    const QByteArray head = device->peek(6);
+    return head == QByteArrayLiteral("GIF87a") || head == QByteArrayLiteral("GIF89a");
+}
+
+// GIF's LZW codes are at most 12 bits and stand for at most 4096 pixels: no GIF codes more
+// than about 2730 pixels per byte.
+constexpr qint64 kGifMaxPixelsPerByte = 4096;
+
+// Qt's GIF reader reports the first frame's size but allocates the whole logical screen, which
+// a few bytes can declare at any size: the screen is what must pass the size check, and it may
+// not be larger than the file's data could ever paint.
+bool gifScreenIsAcceptable(QIODevice *device)
+{
+    const QByteArray head = device->peek(10);
+    if (head.size() < 10)
+        return false;
+    const auto byte = [&head](int i) { return int(quint8(head.at(i))); };
+    const QSize screen(byte(6) | byte(7) << 8, byte(8) | byte(9) << 8);
+    if (!ImageReader::isAcceptableSize(screen))
+        return false;
+    return qint64(screen.width()) * screen.height() <= std::max<qint64>(device->size(), 1) * kGifMaxPixelsPerByte;
+}
+
 // Reads through Qt's plugins. maxPixelSize 0 means the full image.
 QImage readWithQt(QIODevice *device, int maxPixelSize)
 {
     prepareQtReader();
+    if (isJpeg(device)) {
+        const qint64 start = device->pos();
+        if (!jpegIsComplete(device) || !device->seek(start))
+            return {};
+    } else if (isGif(device) && !gifScreenIsAcceptable(device)) {
+        return {};
+    }
     QImageReader reader(device);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
@@ -105,23 +241,281 @@ struct HeifOptionsDeleter {
     void operator()(heif_decoding_options *options) const { heif_decoding_options_free(options); }
 };
 
-// An open HEIF file's primary image. `data` must outlive it (read without copying).
+// libheif reads the file through this, a piece at a time, instead of from a copy of the
+// whole file in memory: a small header padded to gigabytes costs nothing.
+struct HeifDeviceReader {
+    static int64_t position(void *device) { return static_cast<QIODevice *>(device)->pos(); }
+    static int read(void *data, size_t size, void *device)
+    {
+        auto *d = static_cast<QIODevice *>(device);
+        return d->read(static_cast<char *>(data), qint64(size)) == qint64(size) ? 0 : -1;
+    }
+    static int seek(int64_t position, void *device)
+    {
+        return static_cast<QIODevice *>(device)->seek(position) ? 0 : -1;
+    }
+    static heif_reader_grow_status waitForSize(int64_t size, void *device)
+    {
+        return size <= static_cast<QIODevice *>(device)->size() ? heif_reader_grow_status_size_reached
+                                                                : heif_reader_grow_status_size_beyond_eof;
+    }
+    static const heif_reader *get()
+    {
+        static const heif_reader reader{1, &position, &read, &seek, &waitForSize};
+        return &reader;
+    }
+};
+
+// Big-endian fields of an ISO base media box, read without running past its end.
+class BoxCursor {
+public:
+    explicit BoxCursor(QByteArrayView bytes)
+        : m_bytes(bytes)
+    {
+    }
+
+    bool atEnd() const { return m_at >= m_bytes.size(); }
+    qsizetype position() const { return m_at; }
+    std::optional<quint64> number(int size)
+    {
+        if (size < 0 || size > 8 || m_bytes.size() - m_at < size)
+            return std::nullopt;
+        quint64 value = 0;
+        for (int i = 0; i < size; ++i)
+            value = value << 8 | quint8(m_bytes.at(m_at++));
+        return value;
+    }
+    std::optional<QByteArrayView> bytes(quint64 size)
+    {
+        if (quint64(m_bytes.size() - m_at) < size)
+            return std::nullopt;
+        const QByteArrayView part = m_bytes.sliced(m_at, qsizetype(size));
+        m_at += qsizetype(size);
+        return part;
+    }
+    // The next box: its type and content.
+    std::optional<std::pair<QByteArrayView, QByteArrayView>> box()
+    {
+        const std::optional<quint64> size32 = number(4);
+        const std::optional<QByteArrayView> type = bytes(4);
+        if (!size32 || !type)
+            return std::nullopt;
+        quint64 size = *size32;
+        quint64 header = 8;
+        if (size == 1) {
+            const std::optional<quint64> size64 = number(8);
+            if (!size64)
+                return std::nullopt;
+            size = *size64;
+            header = 16;
+        } else if (size == 0) {
+            size = quint64(m_bytes.size() - m_at) + header;
+        }
+        if (size < header)
+            return std::nullopt;
+        const std::optional<QByteArrayView> content = bytes(size - header);
+        if (!content)
+            return std::nullopt;
+        return std::make_pair(*type, *content);
+    }
+
+private:
+    QByteArrayView m_bytes;
+    qsizetype m_at = 0;
+};
+
+// A meta box larger than this is not a photo's.
+constexpr qint64 kMaxHeifMetaSize = 64 * 1024 * 1024;
+
+// The size of the picture a HEIF file's primary item produces when that item is a grid of
+// tiles: the grid's own output size, which libheif allocates whatever the item's declared
+// size ("ispe") says. None when the primary item is no grid or the boxes cannot be followed
+// (libheif then judges the file alone). Leaves the device's position where it was.
+std::optional<QSize> heifGridSize(QIODevice *device)
+{
+    const qint64 start = device->pos();
+    const auto restore = qScopeGuard([&] { device->seek(start); });
+    // The top-level "meta" box.
+    QByteArray meta;
+    qint64 at = start;
+    for (;;) {
+        if (!device->seek(at))
+            return std::nullopt;
+        const QByteArray header = device->read(16);
+        if (header.size() < 8)
+            return std::nullopt;
+        BoxCursor cursor(header);
+        quint64 size = *cursor.number(4);
+        const QByteArrayView type = *cursor.bytes(4);
+        qint64 headerSize = 8;
+        if (size == 1) {
+            const std::optional<quint64> size64 = cursor.number(8);
+            if (!size64)
+                return std::nullopt;
+            size = *size64;
+            headerSize = 16;
+        } else if (size == 0) {
+            size = quint64(device->size() - at);
+        }
+        if (size < quint64(headerSize) || size > quint64(device->size() - at))
+            return std::nullopt;
+        if (type == "meta") {
+            if (qint64(size) > kMaxHeifMetaSize || !device->seek(at + headerSize))
+                return std::nullopt;
+            meta = device->read(qint64(size) - headerSize);
+            if (meta.size() != qint64(size) - headerSize)
+                return std::nullopt;
+            break;
+        }
+        at += qint64(size);
+    }
+
+    BoxCursor metaCursor(meta);
+    if (!metaCursor.number(4)) // version and flags
+        return std::nullopt;
+    std::optional<quint64> primary;
+    QByteArrayView iinf, iloc, idat;
+    while (!metaCursor.atEnd()) {
+        const auto child = metaCursor.box();
+        if (!child)
+            return std::nullopt;
+        if (child->first == "pitm") {
+            BoxCursor c(child->second);
+            const std::optional<quint64> version = c.number(1);
+            if (!version || !c.number(3))
+                return std::nullopt;
+            primary = c.number(*version == 0 ? 2 : 4);
+        } else if (child->first == "iinf") {
+            iinf = child->second;
+        } else if (child->first == "iloc") {
+            iloc = child->second;
+        } else if (child->first == "idat") {
+            idat = child->second;
+        }
+    }
+    if (!primary)
+        return std::nullopt;
+
+    // Is the primary item a grid?
+    bool isGrid = false;
+    {
+        BoxCursor c(iinf);
+        const std::optional<quint64> version = c.number(1);
+        if (!version || !c.number(3) || !c.number(*version == 0 ? 2 : 4))
+            return std::nullopt;
+        while (!c.atEnd()) {
+            const auto entry = c.box();
+            if (!entry)
+                return std::nullopt;
+            if (entry->first != "infe")
+                continue;
+            BoxCursor e(entry->second);
+            const std::optional<quint64> entryVersion = e.number(1);
+            if (!entryVersion || !e.number(3) || *entryVersion < 2)
+                continue;
+            const std::optional<quint64> id = e.number(*entryVersion == 2 ? 2 : 4);
+            const bool hasProtection = e.number(2).has_value();
+            const std::optional<QByteArrayView> type = e.bytes(4);
+            if (id && hasProtection && type && *id == *primary) {
+                isGrid = *type == "grid";
+                break;
+            }
+        }
+    }
+    if (!isGrid)
+        return std::nullopt;
+
+    // Where the grid's description lies: the item's first extent, in the file or in "idat".
+    BoxCursor c(iloc);
+    const std::optional<quint64> version = c.number(1);
+    if (!version || *version > 2 || !c.number(3))
+        return std::nullopt;
+    const std::optional<quint64> sizes1 = c.number(1);
+    const std::optional<quint64> sizes2 = c.number(1);
+    if (!sizes1 || !sizes2)
+        return std::nullopt;
+    const int offsetSize = int(*sizes1 >> 4), lengthSize = int(*sizes1 & 15), baseOffsetSize = int(*sizes2 >> 4);
+    const int indexSize = *version >= 1 ? int(*sizes2 & 15) : 0;
+    const std::optional<quint64> itemCount = c.number(*version < 2 ? 2 : 4);
+    if (!itemCount)
+        return std::nullopt;
+    for (quint64 item = 0; item < *itemCount; ++item) {
+        const std::optional<quint64> id = c.number(*version < 2 ? 2 : 4);
+        std::optional<quint64> method = 0;
+        if (*version >= 1)
+            method = c.number(2);
+        const std::optional<quint64> reference = c.number(2);
+        const std::optional<quint64> baseOffset = c.number(baseOffsetSize);
+        const std::optional<quint64> extentCount = c.number(2);
+        if (!id || !method || !reference || !baseOffset || !extentCount)
+            return std::nullopt;
+        std::optional<quint64> firstOffset;
+        for (quint64 extent = 0; extent < *extentCount; ++extent) {
+            if (!c.number(indexSize))
+                return std::nullopt;
+            const std::optional<quint64> offset = c.number(offsetSize);
+            if (!offset || !c.number(lengthSize))
+                return std::nullopt;
+            if (extent == 0)
+                firstOffset = offset;
+        }
+        if (*id != *primary)
+            continue;
+        if (!firstOffset)
+            return std::nullopt;
+        const quint64 position = *baseOffset + *firstOffset;
+        QByteArray description;
+        if ((*method & 15) == 1) {
+            if (position >= quint64(idat.size()))
+                return std::nullopt;
+            description = idat.sliced(qsizetype(position))
+                              .first(std::min<qsizetype>(12, idat.size() - qsizetype(position)))
+                              .toByteArray();
+        } else if ((*method & 15) == 0) {
+            if (position > quint64(device->size()) || !device->seek(qint64(position)))
+                return std::nullopt;
+            description = device->read(12);
+        } else {
+            return std::nullopt;
+        }
+        BoxCursor grid(description);
+        const std::optional<quint64> gridVersion = grid.number(1);
+        const std::optional<quint64> flags = grid.number(1);
+        if (!gridVersion || !flags || !grid.number(2))
+            return std::nullopt;
+        const int fieldSize = (*flags & 1) ? 4 : 2;
+        const std::optional<quint64> width = grid.number(fieldSize);
+        const std::optional<quint64> height = grid.number(fieldSize);
+        if (!width || !height)
+            return std::nullopt;
+        // Beyond int: give a size the check refuses.
+        return QSize(int(std::min<quint64>(*width, INT_MAX)), int(std::min<quint64>(*height, INT_MAX)));
+    }
+    return std::nullopt;
+}
+
+// An open HEIF file's primary image. `device` must outlive it.
 struct HeifPrimary {
     std::unique_ptr<heif_context, HeifContextDeleter> context;
     std::unique_ptr<heif_image_handle, HeifHandleDeleter> handle;
 };
 
-std::optional<HeifPrimary> openHeif(const QByteArray &data)
+std::optional<HeifPrimary> openHeif(QIODevice *device)
 {
     prepareLibheif();
+    if (!device->seek(0))
+        return std::nullopt;
+    // A grid's declared size may say little about the picture it makes.
+    if (const std::optional<QSize> produced = heifGridSize(device);
+        produced && !ImageReader::isAcceptableSize(*produced))
+        return std::nullopt;
     HeifPrimary primary;
     primary.context.reset(heif_context_alloc());
     if (!primary.context)
         return std::nullopt;
     heif_context_set_maximum_image_size_limit(primary.context.get(), ImageReader::kMaxSide);
-    if (heif_context_read_from_memory_without_copy(primary.context.get(), data.constData(), size_t(data.size()),
-                                                   nullptr)
-            .code != heif_error_Ok)
+    if (heif_context_read_from_reader(primary.context.get(), HeifDeviceReader::get(), device, nullptr).code !=
+        heif_error_Ok)
         return std::nullopt;
     heif_image_handle *handle = nullptr;
     if (heif_context_get_primary_image_handle(primary.context.get(), &handle).code != heif_error_Ok || !handle)
@@ -130,9 +524,9 @@ std::optional<HeifPrimary> openHeif(const QByteArray &data)
     return primary;
 }
 
-QImage decodeHeif(const QByteArray &data)
+QImage decodeHeif(QIODevice *device)
 {
-    const std::optional<HeifPrimary> primary = openHeif(data);
+    const std::optional<HeifPrimary> primary = openHeif(device);
     if (!primary)
         return {};
     heif_image_handle *handle = primary->handle.get();
@@ -182,9 +576,9 @@ QImage decodeHeif(const QByteArray &data)
     return result;
 }
 
-std::optional<QSize> heifStoredSize(const QByteArray &data)
+std::optional<QSize> heifStoredSize(QIODevice *device)
 {
-    const std::optional<HeifPrimary> primary = openHeif(data);
+    const std::optional<HeifPrimary> primary = openHeif(device);
     if (!primary)
         return std::nullopt;
     // The coded size, before the file's rotation is applied (the "ispe" property).
@@ -204,11 +598,11 @@ bool looksLikeHeif(const QByteArray &)
 {
     return false;
 }
-QImage decodeHeif(const QByteArray &)
+QImage decodeHeif(QIODevice *)
 {
     return {};
 }
-std::optional<QSize> heifStoredSize(const QByteArray &)
+std::optional<QSize> heifStoredSize(QIODevice *)
 {
     return std::nullopt;
 }
@@ -216,9 +610,20 @@ std::optional<QSize> heifStoredSize(const QByteArray &)
 #endif
 
 // Enough of the file's start to recognise a HEIF container ("ftyp" box and brands).
-QByteArray fileHead(QFile &file)
+QByteArray fileHead(QIODevice &device)
 {
-    return file.peek(64);
+    return device.peek(64);
+}
+
+// Runs a read, turning an allocation failure (or any other exception from a decoder) into
+// the empty result every other failure gives.
+template <typename Read> auto guarded(Read read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const std::exception &) {
+        return {};
+    }
 }
 
 } // namespace
@@ -231,55 +636,63 @@ bool ImageReader::isAcceptableSize(const QSize &size)
 
 QImage ImageReader::readFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    if (looksLikeHeif(fileHead(file)))
-        return decodeHeif(file.readAll());
-    return readWithQt(&file, 0);
+    return guarded([&]() -> QImage {
+        QFile file;
+        if (!RegularFile::open(file, path))
+            return {};
+        if (looksLikeHeif(fileHead(file)))
+            return decodeHeif(&file);
+        return readWithQt(&file, 0);
+    });
 }
 
 QImage ImageReader::readData(const QByteArray &data)
 {
-    if (data.isEmpty())
-        return {};
-    if (looksLikeHeif(data.left(64)))
-        return decodeHeif(data);
-    QBuffer buffer;
-    buffer.setData(data);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return {};
-    return readWithQt(&buffer, 0);
+    return guarded([&]() -> QImage {
+        if (data.isEmpty())
+            return {};
+        QBuffer buffer;
+        buffer.setData(data);
+        if (!buffer.open(QIODevice::ReadOnly))
+            return {};
+        if (looksLikeHeif(data.left(64)))
+            return decodeHeif(&buffer);
+        return readWithQt(&buffer, 0);
+    });
 }
 
 std::optional<QSize> ImageReader::storedSize(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    if (looksLikeHeif(fileHead(file)))
-        return heifStoredSize(file.readAll());
-    prepareQtReader();
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    // Without automatic orientation the reader reports the size as stored.
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (size.width() <= 0 || size.height() <= 0)
-        return std::nullopt;
-    return size;
+    return guarded([&]() -> std::optional<QSize> {
+        QFile file;
+        if (!RegularFile::open(file, path))
+            return std::nullopt;
+        if (looksLikeHeif(fileHead(file)))
+            return heifStoredSize(&file);
+        prepareQtReader();
+        QImageReader reader(&file);
+        reader.setDecideFormatFromContent(true);
+        // Without automatic orientation the reader reports the size as stored.
+        reader.setAutoTransform(false);
+        const QSize size = reader.size();
+        if (size.width() <= 0 || size.height() <= 0)
+            return std::nullopt;
+        return size;
+    });
 }
 
 QImage ImageReader::readThumbnail(const QString &path, int maxPixelSize)
 {
-    if (maxPixelSize < 1)
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    if (looksLikeHeif(fileHead(file)))
-        return shrinkToFit(decodeHeif(file.readAll()), maxPixelSize);
-    return readWithQt(&file, maxPixelSize);
+    return guarded([&]() -> QImage {
+        if (maxPixelSize < 1)
+            return {};
+        QFile file;
+        if (!RegularFile::open(file, path))
+            return {};
+        if (looksLikeHeif(fileHead(file)))
+            return shrinkToFit(decodeHeif(&file), maxPixelSize);
+        return readWithQt(&file, maxPixelSize);
+    });
 }
 
 } // namespace vantrel

@@ -19,7 +19,12 @@ namespace vantrel {
 //
 // Every failure, including a declared size beyond kMaxSide or kMaxPixelCount, gives a null
 // QImage (or none) and never throws or aborts: a truncated, empty or mislabelled file is
-// ordinary input. All functions are safe to call from several threads at once.
+// ordinary input, and so is a failed allocation. Only regular files are read (a FIFO or a
+// device named like a photo is refused without waiting on it). A JPEG that stops before its
+// end marker is refused rather than completed with grey; a GIF is checked at the size of its
+// logical screen, which is what gets allocated; a HEIC grid at the size it produces. HEIF
+// files are read piece by piece, never copied whole into memory. All functions are safe to
+// call from several threads at once.
 class ImageReader {
 public:
     // Reads a whole image file, orientation applied; a null image on any failure.

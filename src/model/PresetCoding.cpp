@@ -3,6 +3,7 @@
 // and read strictly (a wrong type anywhere fails the whole document).
 
 #include "model/FlarePreset.h"
+#include "model/StrictJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -316,11 +317,13 @@ std::optional<QByteArray> FlarePreset::encode() const
 
 std::variant<FlarePreset, PresetDecodeError> FlarePreset::decode(QByteArrayView document)
 {
+    if (!StrictJson::isValid(document))
+        return PresetDecodeError{QStringLiteral("The given data was not valid JSON"), {}};
     QJsonParseError parseError;
     const QJsonDocument json = QJsonDocument::fromJson(document.toByteArray(), &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return PresetDecodeError{QStringLiteral("The given data was not valid JSON: %1").arg(parseError.errorString()), {}};
-    if (!json.isObject())
+    // Qt's parser takes only an object or an array at top level; a lone value is valid JSON
+    // but no preset either.
+    if (parseError.error != QJsonParseError::NoError || !json.isObject())
         return PresetDecodeError{QStringLiteral("Expected an object"), {}};
     const QJsonObject o = json.object();
     try {

@@ -1,12 +1,13 @@
 #include "model/UserPresetStore.h"
 
+#include "model/AtomicFile.h"
 #include "model/UnicodeText.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -17,6 +18,13 @@ namespace vantrel {
 namespace {
 
 constexpr QLatin1StringView kExtension("flare");
+
+// A file name may hold 255 bytes, of which ".flare" takes six. (The temporary file a save
+// writes first has a short name of its own, see AtomicFile.)
+constexpr qsizetype kMaxStemBytes = 255 - 1 - kExtension.size();
+// Stems cut to fit end in "-" and this many hex digits of a hash of the whole stem, so long
+// ids that begin alike keep files of their own.
+constexpr qsizetype kStemHashDigits = 16;
 
 void ensureFolder()
 {
@@ -69,7 +77,23 @@ QString UserPresetStore::fileStem(const QString &id)
         if (UnicodeText::isLetterOrNumber(character) || character == u"-" || character == u"_")
             stem += character;
     }
-    return stem;
+    const QByteArray utf8 = stem.toUtf8();
+    if (utf8.size() <= kMaxStemBytes)
+        return stem;
+    const QString tag =
+        QLatin1Char('-') +
+        QString::fromLatin1(QCryptographicHash::hash(utf8, QCryptographicHash::Sha256).toHex().left(kStemHashDigits))
+            .toUpper();
+    QString cut;
+    qsizetype bytes = 0;
+    for (const QStringView character : UnicodeText::characters(stem)) {
+        const qsizetype size = character.toUtf8().size();
+        if (bytes + size > kMaxStemBytes - tag.size())
+            break;
+        cut += character;
+        bytes += size;
+    }
+    return cut + tag;
 }
 
 QString UserPresetStore::filePath(const QString &id)
@@ -105,17 +129,20 @@ bool UserPresetStore::save(const FlarePreset &preset)
         return false;
     // Written to a temporary file and renamed over the old one, so an interrupted save never
     // destroys the preset that was there.
-    QSaveFile file(filePath(preset.id));
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+    if (!AtomicFile::write(filePath(preset.id), *bytes))
         return false;
+    keepInMemory(preset);
+    return true;
+}
 
+void UserPresetStore::keepInMemory(const FlarePreset &preset)
+{
     QList<FlarePreset> &list = presets();
     const auto it = std::find(list.begin(), list.end(), preset);
     if (it != list.end())
         *it = preset;
     else
         list.append(preset);
-    return true;
 }
 
 void UserPresetStore::deletePreset(const QString &id)

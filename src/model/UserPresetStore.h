@@ -23,15 +23,21 @@ public:
 
     static QString folderPath();
     // The file of an id: its letters, numbers, "-" and "_" (whole characters), plus ".flare".
+    // A stem too long for a file name is cut between whole characters and ends in "-" and a
+    // hash of the whole stem, so every id keeps a file name of its own that fits.
     static QString filePath(const QString &id);
     static QString fileStem(const QString &id);
 
     // Replaces the list with every preset document in the folder, sorted by name.
     // Unreadable, oversized or undecodable entries are skipped.
     static void reload();
-    // Writes the preset's file (atomically) and then updates the list; false when nothing
-    // was written and the list is unchanged.
+    // Writes the preset's file (atomically: a failed write, a full disk included, leaves the
+    // old file whole) and then updates the list; false when nothing was written and the list
+    // is unchanged.
     static bool save(const FlarePreset &preset);
+    // Updates the list as save does, without writing the file: the engine keeps an edit whose
+    // file could not be written, so nothing is lost while the program runs.
+    static void keepInMemory(const FlarePreset &preset);
     // Removes the id's file (failure ignored) and every list entry with that id.
     static void deletePreset(const QString &id);
     // A new id from a preset name: lowerCamelCase words plus four random hex digits.

@@ -1,6 +1,7 @@
 #include "workspace/QtDesktopServices.h"
 
 #include "model/ImageReader.h"
+#include "workspace/ExportFileDialog.h"
 #include "workspace/SaveFormatAccessory.h"
 
 #include <QApplication>
@@ -83,18 +84,20 @@ void QtDesktopServices::openUrl(const QUrl &url)
 std::optional<DesktopServices::SaveTarget> QtDesktopServices::chooseExportFile(const QString &suggestedName,
                                                                                ImageFormat format)
 {
-    QFileDialog dialog(m_dialogParent, QStringLiteral("Export"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    SaveFormatAccessory accessory(&dialog);
-    accessory.restoreFormat(format);
-    dialog.selectFile(SaveFormatAccessory::swappedExtension(suggestedName, format));
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    const QString path = dialog.selectedFiles().value(0);
-    if (path.isEmpty())
-        return std::nullopt;
-    return SaveTarget{SaveFormatAccessory::withExtension(path, accessory.format()), accessory.format()};
+    ExportFileDialog dialog(m_dialogParent, suggestedName, format);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        const QString path = dialog.selectedFiles().value(0);
+        if (path.isEmpty())
+            return std::nullopt;
+        const QString settled = SaveFormatAccessory::withExtension(path, dialog.format());
+        if (settled == path || !QFileInfo::exists(settled))
+            return SaveTarget{settled, dialog.format()};
+        // A platform dialog confirmed the name without its extension, and the full name is
+        // taken: ask again with the full name, so the dialog's question covers that file.
+        dialog.selectFile(settled);
+    }
 }
 
 QStringList QtDesktopServices::choosePresetFiles()

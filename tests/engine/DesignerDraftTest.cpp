@@ -1,5 +1,7 @@
 #include "EngineTestSupport.h"
 
+#include "TestSupport.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -143,6 +145,54 @@ TEST_F(DesignerDraftTest, ReopeningTheSamePresetKeepsEditsAnotherPresetWritesThe
     EXPECT_EQ(std::get<FlarePreset>(decoded).elements.size(), 4);
     EXPECT_EQ(ids(FlarePreset::find(first.id)->elements), QList<QUuid>({first.elements.at(1).id}))
         << "the first preset's override still holds what was last published: its solo element";
+}
+
+TEST_F(DesignerDraftTest, UnwritablePresetsKeepTheEditInMemoryAndSaySo)
+{
+    const FlarePreset mine = saveUserPreset(QStringLiteral("mine1"));
+    const FlarePreset other = saveUserPreset(QStringLiteral("mine2"));
+    const QByteArray onDisk = readFile(UserPresetStore::filePath(mine.id));
+    const QUuid flare = designFlareOf(mine.id);
+    engine->addElement(FlareElement::Kind::rays);
+    const auto listed = [](const QString &id) -> std::optional<FlarePreset> {
+        for (const FlarePreset &p : UserPresetStore::presets()) {
+            if (p.id == id)
+                return p;
+        }
+        return std::nullopt;
+    };
+    {
+        const FileSizeLimit diskFull(0);
+        engine->endDesigning();
+        EXPECT_EQ(services.beeps, 1) << "the failed write is not silent";
+        EXPECT_EQ(readFile(UserPresetStore::filePath(mine.id)), onDisk) << "the old file stays whole";
+        ASSERT_TRUE(listed(mine.id));
+        EXPECT_EQ(listed(mine.id)->elements.size(), 4) << "the edit is kept while the program runs";
+
+        // Designing another preset and coming back finds the edit.
+        designFlareOf(other.id);
+        engine->setSelectedID(flare);
+        engine->beginDesigning();
+        EXPECT_EQ(engine->draft()->id, mine.id);
+        EXPECT_EQ(engine->draft()->elements.size(), 4);
+
+        // Save-as that cannot be written still gives the user the new preset for this session.
+        const int beeps = services.beeps;
+        engine->saveDraftAsNewPreset(QStringLiteral("Golden Hour"));
+        EXPECT_EQ(services.beeps, beeps + 1);
+        EXPECT_TRUE(engine->draft()->id.startsWith(QStringLiteral("goldenHour")));
+        ASSERT_TRUE(listed(engine->draft()->id));
+        EXPECT_EQ(listed(engine->draft()->id)->elements.size(), 4);
+        EXPECT_FALSE(QFile::exists(UserPresetStore::filePath(engine->draft()->id)));
+    }
+    // Once there is room, the next write-back stores the edit.
+    const QString saved = engine->draft()->id;
+    const int beeps = services.beeps;
+    engine->endDesigning();
+    EXPECT_EQ(services.beeps, beeps);
+    const auto decoded = FlarePreset::decode(readFile(UserPresetStore::filePath(saved)));
+    ASSERT_TRUE(std::holds_alternative<FlarePreset>(decoded));
+    EXPECT_EQ(std::get<FlarePreset>(decoded).elements.size(), 4);
 }
 
 TEST_F(DesignerDraftTest, EndDesigningPublishesTheWholeDraftAndKeepsIt)

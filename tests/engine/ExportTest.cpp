@@ -253,6 +253,38 @@ TEST_F(ExportTest, FailedWritesLeaveTheOldFileWhole)
     EXPECT_EQ(services.busyDepth, 0);
 }
 
+TEST_F(ExportTest, FullDiskKeepsTheOldFileWholeAndSaysSo)
+{
+    // Noise does not compress: the PNG is far larger than the room left.
+    QImage noise(256, 256, QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            line[x] = 0xff000000u | (state >> 8);
+        }
+    }
+    engine->loadImage(noise);
+    for (const char *name : {"keep.png", "keep.jpg"}) {
+        const QString existing = folder.filePath(QString::fromLatin1(name));
+        const QByteArray old(20000, 'o');
+        ASSERT_TRUE(writeFile(existing, old));
+        services.exportTarget = DesktopServices::SaveTarget{existing, ExportEncoder::formatForPath(existing)};
+        const int beepsBefore = services.beeps;
+        {
+            const FileSizeLimit diskFull(48 * 1024);
+            EXPECT_FALSE(ExportEncoder::writeFile(noise, existing)) << name;
+            engine->exportImage();
+        }
+        EXPECT_EQ(readAll(existing), old) << name;
+        EXPECT_EQ(services.beeps, beepsBefore + 1) << name << ": a failed export is not silent";
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "nothing left behind";
+        QFile::remove(existing);
+    }
+    EXPECT_EQ(services.busyDepth, 0);
+}
+
 TEST_F(ExportTest, CopyPutsTheFullSizeRenderOnTheClipboard)
 {
     engine->loadImage(filled(640, 480, qRgb(50, 60, 70)));

@@ -7,7 +7,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -129,6 +135,46 @@ TEST_F(PhotoInputTest, CancelledOrUnreadablePhotoLeavesTheDocumentAsItWas)
         EXPECT_EQ(DocumentState::of(*engine), before) << c.what;
     }
     EXPECT_EQ(services.photoPanels, int(std::size(cases)));
+}
+
+TEST_F(PhotoInputTest, SpecialFilesNamedLikePhotosOrPresetsChangeNothingAndNeverHang)
+{
+    const QString photo = folder.filePath(QStringLiteral("photo.jpg"));
+    const QString preset = folder.filePath(QStringLiteral("preset.flare"));
+    for (const QString &path : {photo, preset})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    // Should a read block on a FIFO, a writer that closes at once lets it go on, so the test
+    // fails instead of hanging.
+    std::atomic<bool> done{false};
+    std::atomic<int> rescues{0};
+    std::thread watchdog([&] {
+        for (int tick = 0; !done; ++tick) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (tick < 100)
+                continue;
+            for (const QString &path : {photo, preset}) {
+                const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    ++rescues;
+                    ::close(fd);
+                }
+            }
+        }
+    });
+    openDocumentInUse();
+    const DocumentState before = DocumentState::of(*engine);
+    services.photoFile = photo;
+    engine->openImage();
+    services.clipboardFiles = {photo};
+    engine->pasteFromPasteboard();
+    services.presetFiles = {preset};
+    engine->importPresets();
+    done = true;
+    watchdog.join();
+    EXPECT_EQ(rescues, 0) << "a read waited on a FIFO";
+    EXPECT_EQ(DocumentState::of(*engine), before);
+    EXPECT_EQ(services.beeps, 1) << "paste found no image";
+    EXPECT_TRUE(UserPresetStore::presets().isEmpty());
 }
 
 TEST_F(PhotoInputTest, PastePrefersTheFirstImageFileThenImageDataThenBeeps)

@@ -59,4 +59,15 @@ TEST(FlareRecordsTest, InstancesCompareMemberByMember)
     EXPECT_NE(flare, otherId);
     EXPECT_NE(flare, brighter);
     EXPECT_NE(flare, moved);
+
+    // Preset ids compare as every other id comparison does: canonically equivalent texts are
+    // the same id, different letters are not.
+    FlareInstance composed = flare;
+    composed.presetID = QStringLiteral("caf\u00e9A1B2");
+    FlareInstance decomposed = flare;
+    decomposed.presetID = QStringLiteral("cafe\u0301A1B2");
+    FlareInstance capital = flare;
+    capital.presetID = QStringLiteral("Caf\u00e9A1B2");
+    EXPECT_EQ(composed, decomposed);
+    EXPECT_NE(composed, capital);
 }

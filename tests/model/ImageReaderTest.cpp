@@ -10,6 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace vantrel;
 using vantrel::test::readFile;
 using vantrel::test::sharedDataPath;
@@ -82,7 +89,240 @@ double meanDifference(const QImage &a, const QImage &b)
     return sum / (3.0 * x.width() * x.height());
 }
 
+// The most this process has held in memory so far, in bytes.
+qint64 peakMemory()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+// Runs every way of reading `path` on another thread; false when they have not all returned
+// within a few seconds. Reads stuck on a FIFO are then let go by writers that close at once.
+bool readsReturnPromptly(const QString &path)
+{
+    auto reads = std::async(std::launch::async, [path] {
+        ImageReader::readFile(path);
+        ImageReader::readThumbnail(path, 100);
+        ImageReader::storedSize(path);
+    });
+    if (reads.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+        return true;
+    while (reads.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return false;
+}
+
+// A GIF of one 80 x 64 frame on a logical screen of the given size.
+QByteArray gifOnScreen(quint16 screenWidth, quint16 screenHeight)
+{
+    QByteArray gif("GIF89a");
+    const auto add16 = [&gif](quint16 value) { gif.append(char(value & 0xff)).append(char(value >> 8)); };
+    add16(screenWidth);
+    add16(screenHeight);
+    gif.append("\x80\x00\x00", 3); // a global colour table of two entries
+    gif.append("\x00\x00\x00\xff\xff\xff", 6);
+    gif.append(',');
+    add16(0);
+    add16(0);
+    add16(80);
+    add16(64);
+    gif.append('\0');
+    // Image data, LZW with two-bit codes: a clear code before every pixel keeps codes at three
+    // bits, so the encoder needs no table.
+    gif.append('\x02');
+    QByteArray data;
+    quint32 bits = 0;
+    int count = 0;
+    const auto put = [&](quint32 code) {
+        bits |= code << count;
+        count += 3;
+        while (count >= 8) {
+            data.append(char(bits & 0xff));
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    for (int i = 0; i < 80 * 64; ++i) {
+        put(4); // clear
+        put(quint32(i % 2));
+    }
+    put(5); // end of information
+    if (count > 0)
+        data.append(char(bits & 0xff));
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        gif.append(char(block.size())).append(block);
+    }
+    gif.append('\0').append(';');
+    return gif;
+}
+
+// A JPEG whose frame header is changed to declare `size`.
+QByteArray withDeclaredSize(QByteArray jpeg, QSize size)
+{
+    const qsizetype sof = jpeg.indexOf("\xff\xc0");
+    if (sof < 0)
+        return {};
+    qToBigEndian(quint16(size.height()), jpeg.data() + sof + 5);
+    qToBigEndian(quint16(size.width()), jpeg.data() + sof + 7);
+    return jpeg;
+}
+
 } // namespace
+
+TEST(ImageReaderTest, SpecialFilesNamedLikePhotosAreNotRead)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("photo.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_TRUE(readsReturnPromptly(fifo)) << "reading a FIFO waits for a writer that never comes";
+    // Devices that never end, and a folder.
+    for (const QString &path : {QStringLiteral("/dev/zero"), QStringLiteral("/dev/null"), dir.path()}) {
+        EXPECT_TRUE(readsReturnPromptly(path)) << qPrintable(path);
+        EXPECT_TRUE(ImageReader::readFile(path).isNull()) << qPrintable(path);
+    }
+    // A link to a photo is read like the photo.
+    const QString photo = dir.filePath(QStringLiteral("real.png"));
+    ASSERT_TRUE(writeFile(photo, encode(gradientImage(8, 6), "PNG")));
+    const QString link = dir.filePath(QStringLiteral("link.png"));
+    ASSERT_TRUE(QFile::link(photo, link));
+    EXPECT_EQ(ImageReader::readFile(link).size(), QSize(8, 6));
+}
+
+TEST(ImageReaderTest, TruncatedJpegsAreUnreadable)
+{
+    QImage photo = gradientImage(1200, 900);
+    for (int y = 0; y < photo.height(); y += 7)
+        for (int x = 0; x < photo.width(); x += 5)
+            photo.setPixel(x, y, qRgb((x * 7) & 255, (y * 13) & 255, (x ^ y) & 255));
+    const QByteArray whole = encode(photo, "JPEG");
+    const QByteArray tiny = encode(gradientImage(16, 16), "JPEG");
+    ASSERT_LT(tiny.size(), 1000);
+    const QByteArray bomb = withDeclaredSize(tiny, QSize(16000, 16000));
+    ASSERT_FALSE(bomb.isEmpty());
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    QList<Case> cases = {
+        {"first-percent.jpg", whole.left(whole.size() / 100)},
+        {"most.jpg", whole.left(whole.size() * 9 / 10)},
+        {"all-but-the-end-marker.jpg", whole.left(whole.size() - 2)},
+        {"declares-256-megapixels.jpg", bomb.left(bomb.size() - 2)},
+    };
+    if (vantrel::test::sharedDataAvailable()) {
+        const QByteArray camera = readFile(sharedDataPath("photos/jpg/orientation/landscape_1.jpg"));
+        cases.append({"camera-first-percent.jpg", camera.left(camera.size() / 100)});
+        cases.append({"camera-half.jpg", camera.left(camera.size() / 2)});
+    }
+    QTemporaryDir dir;
+    const qint64 memoryBefore = peakMemory();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(writeFile(path, c.bytes));
+        EXPECT_TRUE(ImageReader::readFile(path).isNull());
+        EXPECT_TRUE(ImageReader::readData(c.bytes).isNull());
+        EXPECT_TRUE(ImageReader::readThumbnail(path, 100).isNull());
+    }
+    EXPECT_LT(peakMemory() - memoryBefore, 200 * 1024 * 1024) << "nothing was allocated for the made-up pixels";
+
+    // The whole files still read, also with bytes after the end marker.
+    EXPECT_EQ(ImageReader::readData(whole).size(), photo.size());
+    EXPECT_EQ(ImageReader::readData(whole + QByteArray(100, '\0')).size(), photo.size());
+    EXPECT_EQ(ImageReader::readData(tiny).size(), QSize(16, 16));
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(photo));
+    }
+    EXPECT_EQ(ImageReader::readData(progressive).size(), photo.size());
+    EXPECT_TRUE(ImageReader::readData(progressive.left(progressive.size() / 2)).isNull());
+}
+
+TEST(ImageReaderTest, GifScreensCountInTheSizeCheck)
+{
+    const QByteArray small = gifOnScreen(80, 64);
+    const QImage image = ImageReader::readData(small);
+    ASSERT_EQ(image.size(), QSize(80, 64)) << "the fixture is a valid GIF";
+
+    const qint64 memoryBefore = peakMemory();
+    for (const QSize screen : {QSize(16000, 16000), QSize(65535, 4000), QSize(6000, 6000)}) {
+        SCOPED_TRACE(screen.width());
+        const QByteArray bomb = gifOnScreen(quint16(screen.width()), quint16(screen.height()));
+        EXPECT_TRUE(ImageReader::readData(bomb).isNull());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bomb.gif"));
+        ASSERT_TRUE(writeFile(path, bomb));
+        EXPECT_TRUE(ImageReader::readFile(path).isNull());
+        EXPECT_TRUE(ImageReader::readThumbnail(path, 100).isNull());
+    }
+    EXPECT_LT(peakMemory() - memoryBefore, 200 * 1024 * 1024);
+}
+
+TEST(ImageReaderTest, HeifIsReadFromTheFileNotCopiedIntoMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps its own account of memory";
+#endif
+    // A HEIF header followed by gigabytes of padding (a sparse file: it takes no disk).
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("padded.heic"));
+    const QByteArray head("\0\0\0\x18"
+                          "ftypheic\0\0\0\0mif1heic"
+                          "\0\0\0\x28"
+                          "free",
+                          32);
+    ASSERT_TRUE(writeFile(path, head + QByteArray(32, '\0')));
+    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 3LL << 30), 0);
+
+    const qint64 memoryBefore = peakMemory();
+    EXPECT_TRUE(ImageReader::readFile(path).isNull());
+    EXPECT_TRUE(ImageReader::readThumbnail(path, 100).isNull());
+    EXPECT_FALSE(ImageReader::storedSize(path));
+    EXPECT_LT(peakMemory() - memoryBefore, 200 * 1024 * 1024);
+}
+
+TEST(ImageReaderTest, HeicGridsAreCheckedAtTheSizeTheyProduce)
+{
+    if (!vantrel::test::sharedDataAvailable())
+        GTEST_SKIP() << "the shared photo corpus is not beside the repository";
+    // A phone photo made of 512-pixel tiles, its grid changed to declare 40000 x 40000 pixels
+    // while the image's own size property says 512 x 512.
+    QByteArray bytes = readFile(sharedDataPath("photos/heic/mobile/iphone_13_pro_max.HEIC"));
+    const qsizetype idat = bytes.indexOf("idat");
+    ASSERT_GT(idat, 0);
+    ASSERT_EQ(bytes.mid(idat + 4, 4), QByteArray("\x00\x00\x05\x07", 4)) << "a grid of 6 x 8 tiles";
+    qToBigEndian(quint16(40000), bytes.data() + idat + 8);
+    qToBigEndian(quint16(40000), bytes.data() + idat + 10);
+    QByteArray ispe("ispe\0\0\0\0", 8);
+    char size[8];
+    qToBigEndian(quint32(4032), size);
+    qToBigEndian(quint32(3024), size + 4);
+    const qsizetype gridSize = bytes.indexOf(ispe + QByteArray(size, 8));
+    ASSERT_GT(gridSize, 0);
+    qToBigEndian(quint32(512), bytes.data() + gridSize + 8);
+    qToBigEndian(quint32(512), bytes.data() + gridSize + 12);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid-bomb.heic"));
+    ASSERT_TRUE(writeFile(path, bytes));
+    const qint64 memoryBefore = peakMemory();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(ImageReader::readFile(path).isNull());
+    EXPECT_TRUE(ImageReader::readData(bytes).isNull());
+    EXPECT_TRUE(ImageReader::readThumbnail(path, 100).isNull());
+    EXPECT_LT(peakMemory() - memoryBefore, 500 * 1024 * 1024);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
 
 TEST(ImageReaderTest, BrokenInputGivesNothingAndNeverCrashes)
 {

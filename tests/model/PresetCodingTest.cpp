@@ -275,6 +275,75 @@ TEST(PresetCodingTest, RejectsEveryInvalidDocumentOfThePublicCorpus)
     }
 }
 
+TEST(PresetCodingTest, ReadsExactlyJsonAtTopLevelAndInsideAnUnknownKey)
+{
+    if (!test::sharedDataAvailable())
+        GTEST_SKIP() << "the shared test corpus is not beside the repository";
+    const QDir corpus(test::sharedDataPath(QStringLiteral("JSONTestSuite/test_parsing")));
+    const QStringList files = corpus.entryList({QStringLiteral("y_*"), QStringLiteral("n_*")}, QDir::Files);
+    ASSERT_GT(files.size(), 200);
+    const auto isJsonError = [](const std::variant<FlarePreset, PresetDecodeError> &decoded) {
+        const auto *error = std::get_if<PresetDecodeError>(&decoded);
+        return error && error->description.startsWith(QLatin1String("The given data was not valid JSON"));
+    };
+    for (const QString &file : files) {
+        const QByteArray bytes = test::readFile(corpus.filePath(file));
+        const bool valid = file.startsWith(QLatin1String("y_"));
+        // At top level a valid text that is not a preset fails for that reason, not as JSON.
+        EXPECT_EQ(isJsonError(FlarePreset::decode(bytes)), !valid) << "top level: " << qPrintable(file);
+        const QByteArray embedded = R"({"id":"a","name":"b","elements":[],"futureKey":)" + bytes + "}";
+        const auto decoded = FlarePreset::decode(embedded);
+        EXPECT_EQ(std::holds_alternative<FlarePreset>(decoded), valid) << "embedded: " << qPrintable(file);
+    }
+}
+
+TEST(PresetCodingTest, ReadsNamesAsWrittenOrNotAtAll)
+{
+    // What JSON allows reads exactly; what it does not is refused rather than rewritten.
+    const struct {
+        const char *name;     // the JSON text of the preset's name
+        const char16_t *read; // nullptr: the document is refused
+    } cases[] = {
+        {R"("A\u0041B")", u"AAB"},
+        {R"("\ud83d\ude00 \/ \" \\ \t")", u"\U0001F600 / \" \\ \t"},
+        {R"("A\x41B")", nullptr},
+        {R"("gl\ow")", nullptr},
+        {R"("\a")", nullptr},
+        {R"("\U0041")", nullptr},
+        {"\"back\\\tslash\"", nullptr},
+        {"\"raw\ttab\"", nullptr},
+        {"\"raw\nnewline\"", nullptr},
+        {R"("lone \ud800 high")", nullptr},
+        {R"("lone \udc00 low")", nullptr},
+        {R"("swapped \udc00\ud800")", nullptr},
+        {"\"bad \xc3\x28 utf-8\"", nullptr},
+        {"\"overlong \xc0\xaf\"", nullptr},
+        {"\"surrogate \xed\xa0\x80 in utf-8\"", nullptr},
+    };
+    for (const auto &c : cases) {
+        const QByteArray document = QByteArray(R"({"id":"a","elements":[],"name":)") + c.name + "}";
+        const auto decoded = FlarePreset::decode(document);
+        if (c.read) {
+            ASSERT_TRUE(std::holds_alternative<FlarePreset>(decoded)) << c.name;
+            EXPECT_EQ(std::get<FlarePreset>(decoded).name, QString::fromUtf16(c.read)) << c.name;
+        } else {
+            EXPECT_TRUE(std::holds_alternative<PresetDecodeError>(decoded)) << c.name;
+        }
+    }
+    const struct {
+        const char *text;
+        bool valid;
+    } numbers[] = {
+        {"2", true},   {"-0", true},    {"0.5", true},  {"2e3", true},       {"2E-3", true}, {"-1.5e+2", true},
+        {"2.", false}, {".5", false},   {"-.5", false}, {"2.e3", false},     {"01", false},  {"+1", false},
+        {"1e", false}, {"0x10", false}, {"NaN", false}, {"Infinity", false},
+    };
+    for (const auto &n : numbers) {
+        const QByteArray document = QByteArray(R"({"id":"a","name":"b","elements":[],"jitterSeed":)") + n.text + "}";
+        EXPECT_EQ(std::holds_alternative<FlarePreset>(FlarePreset::decode(document)), n.valid) << n.text;
+    }
+}
+
 TEST(PresetCodingTest, RoundTripProbeWritesWhatTheStoreWrites)
 {
     const QString probe = test::binPath(QStringLiteral("preset_roundtrip"));

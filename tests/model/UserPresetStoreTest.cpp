@@ -1,5 +1,7 @@
 #include "model/UserPresetStore.h"
 
+#include "model/UnicodeText.h"
+
 #include "TestSupport.h"
 
 #include <QDir>
@@ -139,6 +141,67 @@ TEST_F(UserPresetStoreTest, FailedSaveKeepsTheOldFileAndTheList)
     EXPECT_FALSE(UserPresetStore::save(preset(QStringLiteral("q"), QStringLiteral("New"))));
     EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Kept"});
     QFile::remove(UserPresetStore::folderPath());
+}
+
+TEST_F(UserPresetStoreTest, FullDiskKeepsTheOldFileAndReportsTheFailure)
+{
+    ASSERT_TRUE(UserPresetStore::save(preset(QStringLiteral("p"), QStringLiteral("Kept"))));
+    const QString path = UserPresetStore::filePath(QStringLiteral("p"));
+    const QByteArray before = test::readFile(path);
+
+    FlarePreset larger = preset(QStringLiteral("p"), QStringLiteral("Larger"));
+    for (int i = 0; i < 40; ++i)
+        larger.elements.append(larger.elements.constFirst());
+    ASSERT_GT(larger.encode()->size(), 4 * before.size());
+    {
+        const test::FileSizeLimit diskFull(2 * before.size());
+        EXPECT_FALSE(UserPresetStore::save(larger));
+    }
+    EXPECT_EQ(test::readFile(path), before);
+    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Kept"});
+    EXPECT_EQ(QDir(UserPresetStore::folderPath()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.flare"})
+        << "no temporary file is left behind";
+    UserPresetStore::reload();
+    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Kept"});
+
+    // With room again the same save goes through.
+    EXPECT_TRUE(UserPresetStore::save(larger));
+    UserPresetStore::reload();
+    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Larger"});
+}
+
+TEST_F(UserPresetStoreTest, PresetsWithLongNamesCanBeSavedAgainAndAgain)
+{
+    // Ids made from long names: CJK letters take three bytes each in a file name, and a file
+    // name may hold 255 bytes.
+    const QString cjk81 = QString(81, QChar(0x5149)) + QStringLiteral("A1B2");
+    const QString cjk200 = QString(200, QChar(0x5149)) + QStringLiteral("C3D4");
+    const QString accented =
+        QStringLiteral("x") + QString(150, QChar(u'e')).replace(QStringLiteral("e"), QStringLiteral("e\u0301"));
+    for (const QString &id : {cjk81, cjk200, cjk200 + QStringLiteral("x"), accented, QString(300, QChar(u'a'))}) {
+        const QString stem = UserPresetStore::fileStem(id);
+        EXPECT_LE(stem.toUtf8().size() + 6, 255) << "the file name fits: " << qPrintable(id);
+        EXPECT_FALSE(stem.isEmpty());
+        // Cut between whole characters only.
+        const QList<QStringView> characters = UnicodeText::characters(stem);
+        EXPECT_EQ(UnicodeText::characters(id).mid(0, 10), characters.mid(0, 10));
+        for (int round = 0; round < 3; ++round) {
+            const QString name = QStringLiteral("Round %1").arg(round);
+            ASSERT_TRUE(UserPresetStore::save(preset(id, name))) << qPrintable(id) << " round " << round;
+            EXPECT_EQ(FlarePreset::decode(test::readFile(UserPresetStore::filePath(id))).index(), 0u);
+        }
+    }
+    const QString accentedStem = UserPresetStore::fileStem(accented);
+    EXPECT_EQ(accentedStem.count(QChar(0x301)), accentedStem.count(QChar(u'e'))) << "no accent cut off its letter";
+    // Long ids that differ only past the cut keep files of their own.
+    EXPECT_NE(UserPresetStore::fileStem(cjk200), UserPresetStore::fileStem(cjk200 + QStringLiteral("x")));
+    // Short stems are what they always were, so existing files are still found.
+    EXPECT_EQ(UserPresetStore::fileStem(cjk81), cjk81);
+
+    UserPresetStore::reload();
+    EXPECT_EQ(UserPresetStore::presets().size(), 5);
+    for (const FlarePreset &p : UserPresetStore::presets())
+        EXPECT_EQ(p.name, QStringLiteral("Round 2"));
 }
 
 TEST_F(UserPresetStoreTest, ReloadSortsByNameNaturallyAndStably)

@@ -22,6 +22,21 @@ bool sharedDataAvailable();
 // Path of an executable in <build>/bin.
 QString binPath(const QString &name);
 
+// While it lives, writes past `bytes` into any file fail as they do on a full disk: the
+// process's file size limit (RLIMIT_FSIZE) is lowered, and SIGXFSZ ignored so that the write
+// reports the error instead of ending the process. Needs no privileges.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    unsigned long long m_oldLimit = 0;
+    void (*m_oldHandler)(int) = nullptr;
+};
+
 struct ImageDiff {
     int differingPixels = 0;
     int maxChannelDelta = 0;

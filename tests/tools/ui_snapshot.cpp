@@ -22,16 +22,21 @@
 #include "workspace/EditorCanvasView.h"
 #include "workspace/EmptyStateView.h"
 #include "workspace/MainWindow.h"
+#include "workspace/NewCanvasSheet.h"
 #include "workspace/PresetThumbnail.h"
 #include "workspace/SidebarView.h"
+#include "workspace/WelcomeDemoPane.h"
+#include "workspace/WelcomeView.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QHash>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -248,8 +253,26 @@ const QList<State> &states()
              }
          }},
         {"save-as", [](Scene &scene) { designUserPreset(scene)->beginSaveAs(); }},
-        {"welcome", [](Scene &scene) { scene.model->setShowingWelcome(true); }},
-        {"new-canvas", [](Scene &scene) { scene.model->setShowingNewCanvas(true); }},
+        {"welcome",
+         [](Scene &scene) {
+             scene.model->setShowingWelcome(true);
+             // The pointer over the demonstration pane at (0.3, 0.3).
+             if (auto *sheet = qobject_cast<WelcomeView *>(scene.content().welcomeSheet())) {
+                 WelcomeDemoPane *pane = sheet->pane();
+                 const QPointF at(0.3 * pane->width(), 0.3 * pane->height());
+                 QMouseEvent move(QEvent::MouseMove, at, pane->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                                  Qt::NoModifier);
+                 QCoreApplication::sendEvent(pane, &move);
+             }
+         }},
+        {"new-canvas",
+         [](Scene &scene) {
+             scene.model->setShowingNewCanvas(true);
+             // A custom width out of range: "Create" is disabled.
+             if (auto *sheet = qobject_cast<NewCanvasSheet *>(scene.content().newCanvasSheet())) {
+                 sheet->widthField()->setText(QStringLiteral("20000"));
+             }
+         }},
         {"settings", [](Scene &scene) { scene.model->setShowingSettings(true); }},
         {"sidebar-collapsed",
          [](Scene &scene) {

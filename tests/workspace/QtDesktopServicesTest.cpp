@@ -4,8 +4,14 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -98,6 +104,82 @@ TEST_F(QtDesktopServicesTest, RenderedImageGoesOnTheClipboardAsImageData)
     EXPECT_TRUE(mime->hasImage());
     EXPECT_FALSE(mime->hasText()) << "the old content is replaced";
     EXPECT_EQ(QGuiApplication::clipboard()->image(), image);
+}
+
+// Runs the export dialog: types `typed` into its name field and confirms; answers a replace
+// question with `replace` (the dialog, still open after a "No", is then cancelled). The
+// questions asked are added to `questions`.
+std::optional<DesktopServices::SaveTarget> runExportDialog(QtDesktopServices &services, const QString &typed,
+                                                           DesktopServices::ImageFormat format, bool replace,
+                                                           QStringList &questions)
+{
+    int stage = 0;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            questions.append(box->text());
+            box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            if (stage == 0) {
+                auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(edit, nullptr);
+                edit->setText(typed);
+                // Confirmed from outside this timer, so the timer can answer a question the
+                // confirmation opens.
+                QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
+                stage = 1;
+            } else if (stage == 1 && !questions.isEmpty()) {
+                dialog->reject();
+                stage = 2;
+            }
+        }
+    });
+    driver.start();
+    return services.chooseExportFile(QStringLiteral("vantrel_0.png"), format);
+}
+
+TEST_F(QtDesktopServicesTest, ExportDialogAsksAboutTheFileThatWillBeWritten)
+{
+    using ImageFormat = DesktopServices::ImageFormat;
+    for (const char *name : {"shot.tiff.png", "shot.png", "fresh.tiff", "photo.jpg.jpg"})
+        writeFile(QString::fromLatin1(name), "an older picture");
+    const struct {
+        const char *typed;
+        ImageFormat format;
+        bool replace;
+        const char *written;  // nullptr: cancelled
+        const char *question; // the file asked about, or nullptr for no question
+    } cases[] = {
+        {"shot.tiff", ImageFormat::png, false, nullptr, "shot.tiff.png"},
+        {"shot.tiff", ImageFormat::png, true, "shot.tiff.png", "shot.tiff.png"},
+        {"shot", ImageFormat::png, true, "shot.png", "shot.png"},
+        {"fresh.tiff", ImageFormat::png, true, "fresh.tiff.png", nullptr},
+        {"photo.jpg", ImageFormat::jpeg, false, "photo.jpg", nullptr},
+        {"photo.jpg.jpg", ImageFormat::jpeg, false, nullptr, "photo.jpg.jpg"},
+        {"new.png", ImageFormat::jpeg, true, "new.png.jpg", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QStringList questions;
+        const auto target =
+            runExportDialog(services, folder.filePath(QString::fromLatin1(c.typed)), c.format, c.replace, questions);
+        if (c.question) {
+            ASSERT_EQ(questions.size(), 1);
+            EXPECT_TRUE(questions.constFirst().startsWith(QString::fromLatin1(c.question) + QLatin1Char(' ')))
+                << qPrintable(questions.constFirst());
+        } else {
+            EXPECT_TRUE(questions.isEmpty()) << qPrintable(questions.join(QLatin1Char('|')));
+        }
+        if (c.written) {
+            ASSERT_TRUE(target);
+            EXPECT_EQ(target->path, folder.filePath(QString::fromLatin1(c.written)));
+            EXPECT_EQ(target->format, c.format);
+        } else if (c.question) {
+            EXPECT_FALSE(target);
+        }
+    }
 }
 
 TEST_F(QtDesktopServicesTest, BusyCursorNests)

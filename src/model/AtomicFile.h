@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+namespace vantrel {
+
+// Replaces a file as a whole or not at all. The content goes to a new file with a short hidden
+// name in the same folder, written without buffering, every write checked and the data synced
+// to the disk; only then is it renamed over the old file. A full disk, a quota, a file size
+// limit or any other error removes the new file, leaves the old one whole and gives false.
+// (QSaveFile cannot serve: Qt 6.4 ignores a failed final flush in commit(), and its temporary
+// name, the file's name plus seven characters, can be too long where the file's own is not.)
+//
+// A symbolic link at `path` is followed: the file it points to is replaced. A new file gets
+// the usual permissions (0666 less the umask), a replaced one keeps its own. Safe to call from
+// several threads at once for different paths.
+class AtomicFile {
+public:
+    AtomicFile() = delete;
+
+    // Called with the device to write the content to. A writer that returns false, or any
+    // write to the device that fails (whether the writer noticed or not), cancels the file.
+    using Writer = std::function<bool(QIODevice *device)>;
+
+    static bool write(const QString &path, const Writer &writer);
+    static bool write(const QString &path, const QByteArray &bytes);
+
+    // The temporary files this class makes start with this; they never end in a name any
+    // reader of the folder takes for its own.
+    static constexpr QLatin1StringView kTemporaryPrefix{".vantrel-"};
+};
+
+} // namespace vantrel

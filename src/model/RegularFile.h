@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+namespace vantrel {
+
+// Opening outside files for reading without being stalled by what is not a file. A FIFO named
+// like a photo blocks its reader until some writer comes, a device such as /dev/zero never
+// ends; readers of photos and presets take regular files only (links to them included).
+class RegularFile {
+public:
+    RegularFile() = delete;
+
+    // Opens `path` read-only into `file` when it is a regular file; false (and `file` closed)
+    // for anything else or when it cannot be opened. Never blocks on a special file.
+    static bool open(QFile &file, const QString &path);
+};
+
+} // namespace vantrel

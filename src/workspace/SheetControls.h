@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace vantrel {
+
+// The building blocks of the three sheets (welcome, new blank image, settings), so their
+// captions, fields and quiet buttons look alike.
+
+// Titles `sheet` and gives it the window's background, filled behind its children.
+void prepareSheet(QDialog *sheet, const QString &title);
+// A caption `pixelSize` high in `weight`, with `letterSpacing` points between letters, in
+// `color`.
+QLabel *sheetLabel(const QString &text, int pixelSize, QFont::Weight weight, double letterSpacing, const QColor &color,
+                   QWidget *parent);
+// The system's monospaced font at `pixelSize`.
+QFont monospacedFont(int pixelSize);
+// A text field in the monospaced font at 11, `width` wide, showing `placeholder` while empty.
+QLineEdit *sheetField(const QString &placeholder, int width, QWidget *parent);
+// A button drawn as its text alone (no face), `pixelSize` high, in `color`. It never becomes
+// the sheet's default button, so Return keeps to the sheet's default action.
+QPushButton *plainButton(const QString &text, int pixelSize, const QColor &color, QWidget *parent);
+
+} // namespace vantrel

@@ -1,0 +1,201 @@
+#include "workspace/WelcomeDemoPane.h"
+
+#include "model/FlarePreset.h"
+#include "render/DrawingContext.h"
+#include "render/FlareDrawer.h"
+#include "render/PixelCompositing.h"
+#include "render/RenderThreads.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace vantrel {
+
+namespace {
+
+// Rows per band of a frame, a multiple of 8 (the dither pattern's height). Narrow enough that
+// the rows around the light, where most of the flare is drawn, are shared among several
+// threads: at pixel ratio 2 a step took 3.8 ms with 32 rows against 4.9 ms with 64.
+constexpr int kBandRows = 32;
+
+const QString &demoPresetID()
+{
+    static const QString id = [] {
+        const std::optional<FlarePreset> preset = FlarePreset::find(QStringLiteral("infiniteOrchid"));
+        if (preset) {
+            return preset->id;
+        }
+        const QList<FlarePreset> &builtIns = FlarePreset::builtIns();
+        return builtIns.isEmpty() ? FlarePreset::infinite1().id : builtIns.first().id;
+    }();
+    return id;
+}
+
+} // namespace
+
+WelcomeDemoPane::WelcomeDemoPane(const QImage &photo, QWidget *parent)
+    : QWidget(parent)
+    , m_photo(photo)
+{
+    setFixedSize(kSize);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void WelcomeDemoPane::trackLight(QPointF location)
+{
+    const double x = std::clamp(location.x() / kSize.width(), kLightMin, kLightMax);
+    const double y = std::clamp(location.y() / kSize.height(), kLightMin, kLightMax);
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        return;
+    }
+    m_lightPosition = QPointF(x, y);
+    m_frameValid = m_frameValid && m_frameLight == m_lightPosition;
+    update();
+}
+
+FlareInstance WelcomeDemoPane::demoFlare() const
+{
+    FlareInstance flare;
+    flare.id = QUuid::createUuid();
+    flare.presetID = demoPresetID();
+    flare.position = m_lightPosition;
+    flare.scale = kFlareScale;
+    flare.rotation = 0;
+    flare.opacity = 1;
+    flare.brightness = 1;
+    return flare;
+}
+
+double WelcomeDemoPane::referencePixelWidth() const
+{
+    return m_photo.isNull() ? kSize.width() : m_photo.width();
+}
+
+void WelcomeDemoPane::prepareBackground(double devicePixelRatio)
+{
+    if (!m_background.isNull() && m_backgroundRatio == devicePixelRatio) {
+        return;
+    }
+    const QSize pixels(int(std::ceil(kSize.width() * devicePixelRatio)),
+                       int(std::ceil(kSize.height() * devicePixelRatio)));
+    m_background = QImage(pixels, QImage::Format_RGB32);
+    m_backgroundRatio = devicePixelRatio;
+    m_frameValid = false;
+    m_frame = QImage();
+    if (m_background.isNull()) {
+        return;
+    }
+    QPainter painter(&m_background);
+    const QRectF target(QPointF(0, 0), QSizeF(pixels));
+    if (m_photo.isNull()) {
+        QLinearGradient gradient(target.topLeft(), target.bottomRight());
+        gradient.setColorAt(0, QColor::fromRgbF(0.02f, 0.05f, 0.1f));
+        gradient.setColorAt(1, QColor::fromRgbF(0.1f, 0.02f, 0.12f));
+        painter.fillRect(target, gradient);
+        return;
+    }
+    // Fill: the photo covers the pane with its aspect kept; the overflow is cut off.
+    const double fill = std::max(target.width() / m_photo.width(), target.height() / m_photo.height());
+    const QSize scaled(std::max(1, int(std::round(m_photo.width() * fill))),
+                       std::max(1, int(std::round(m_photo.height() * fill))));
+    const QImage photo = m_photo.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    painter.fillRect(target, Qt::black);
+    painter.drawImage(QPointF((pixels.width() - scaled.width()) / 2.0, (pixels.height() - scaled.height()) / 2.0),
+                      photo);
+}
+
+QImage WelcomeDemoPane::composedFrame(double devicePixelRatio)
+{
+    const double ratio = devicePixelRatio > 0 && std::isfinite(devicePixelRatio) ? devicePixelRatio : 1.0;
+    prepareBackground(ratio);
+    if (m_background.isNull()) {
+        return {};
+    }
+    if (m_frameValid) {
+        return m_frame;
+    }
+    if (m_frame.size() != m_background.size()) {
+        m_frame = m_background.copy();
+        m_flareRect = QRect();
+        if (m_frame.isNull()) {
+            return {};
+        }
+    }
+
+    // The preset is resolved here; the drawing runs in bands of rows on the render threads.
+    const FlareDrawer drawer(demoFlare(), QSizeF(kSize), referencePixelWidth(), kOpticalCenter);
+    const QTransform transform = QTransform::fromScale(ratio, ratio);
+    const QRect flareRect =
+        DrawingContext::measure(transform, [&drawer](DrawingContext &context) { drawer.draw(context); })
+            .toAlignedRect()
+            .intersected(m_background.rect());
+    if (!flareRect.isEmpty() && m_layer.size() != flareRect.size()) {
+        m_layer = QImage(flareRect.size(), QImage::Format_RGBA64_Premultiplied);
+    }
+    const bool drawFlare = !flareRect.isEmpty() && !m_layer.isNull();
+
+    // Each band works on its own rows only, through views onto the shared images, so no two
+    // threads touch one row. Band tops are multiples of 8, which keeps the dither pattern
+    // where a single pass would put it.
+    const QRect previous = m_flareRect;
+    const int width = m_frame.width();
+    uchar *frameBits = m_frame.bits();
+    const uchar *backgroundBits = m_background.constBits();
+    uchar *layerBits = drawFlare ? m_layer.bits() : nullptr;
+    const qsizetype frameStride = m_frame.bytesPerLine();
+    const qsizetype layerStride = m_layer.bytesPerLine();
+    const int bands = (m_frame.height() + kBandRows - 1) / kBandRows;
+    RenderThreads::run(bands, [&](int band) {
+        const int top = band * kBandRows;
+        const int rows = std::min(kBandRows, m_frame.height() - top);
+        QImage frame(frameBits + top * frameStride, width, rows, frameStride, QImage::Format_RGB32);
+        const QImage background(backgroundBits + top * frameStride, width, rows, frameStride, QImage::Format_RGB32);
+        const QRect bandRect(0, top, width, rows);
+        // Only the pixels the last flare touched differ from the photo.
+        const QRect stale = previous.intersected(bandRect);
+        for (int y = stale.top(); y <= stale.bottom(); ++y) {
+            std::memcpy(frame.scanLine(y - top) + 4 * qsizetype(stale.left()),
+                        background.constScanLine(y - top) + 4 * qsizetype(stale.left()), 4 * size_t(stale.width()));
+        }
+        const QRect part = drawFlare ? flareRect.intersected(bandRect) : QRect();
+        if (part.isEmpty()) {
+            return;
+        }
+        QImage layer(layerBits + (part.top() - flareRect.top()) * layerStride, flareRect.width(), part.height(),
+                     layerStride, QImage::Format_RGBA64_Premultiplied);
+        layer.fill(Qt::transparent);
+        DrawingContext context(layer, QPoint(flareRect.left(), part.top()));
+        context.setTransform(transform);
+        drawer.draw(context);
+        PixelCompositing::screenOnto8(background, layer, QPoint(flareRect.left(), part.top() - top), 1.0, frame);
+    });
+    m_flareRect = drawFlare ? flareRect : QRect();
+    m_frameLight = m_lightPosition;
+    m_frameValid = true;
+    return m_frame;
+}
+
+void WelcomeDemoPane::mouseMoveEvent(QMouseEvent *event)
+{
+    trackLight(event->position());
+    QWidget::mouseMoveEvent(event);
+}
+
+void WelcomeDemoPane::paintEvent(QPaintEvent *event)
+{
+    const QImage frame = composedFrame(devicePixelRatioF());
+    QPainter painter(this);
+    if (frame.isNull()) {
+        painter.fillRect(event->rect(), Qt::black);
+        return;
+    }
+    painter.drawImage(QRectF(rect()), frame);
+}
+
+} // namespace vantrel
