@@ -5,6 +5,8 @@
 
 #include "engine/DesktopServices.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QImage>
 
 namespace vantrel::bench {
@@ -37,6 +39,18 @@ inline QImage photo(int width, int height)
         }
     }
     return image;
+}
+
+// Runs the benchmarks the command line names; call it once the application object exists.
+// Returns the program's exit status.
+inline int runBenchmarks(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace vantrel::bench

@@ -3,6 +3,7 @@
 // 2400 x 1600 demo photo whole and as a 160-pixel thumbnail. Run from <build>/bin, so the data
 // folder beside it holds the generated sprites.
 
+#include "BenchSupport.h"
 #include "model/FlareImageLibrary.h"
 #include "model/ImageReader.h"
 #include "model/ResourcePaths.h"
@@ -48,8 +49,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vantrel::bench::runBenchmarks(argc, argv);
 }

@@ -82,11 +82,5 @@ int main(int argc, char **argv)
         qputenv("VANTREL_DATA_DIR", QByteArray(VANTREL_BUILD_SHARE_DIR));
     }
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vantrel::bench::runBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // photo of the same size, the least any composite of that size must do.
 //
 //   render_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "BenchSupport.h"
 #include "model/FlareImageLibrary.h"
 #include "model/FlarePreset.h"
 #include "render/ExportRenderView.h"
@@ -190,10 +191,5 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(1);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vantrel::bench::runBenchmarks(argc, argv);
 }
