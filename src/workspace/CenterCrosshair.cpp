@@ -5,7 +5,6 @@
 #include "workspace/SymbolIcon.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,18 +31,6 @@ bool isModifierKey(int key)
 {
     return key == Qt::Key_Alt || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta ||
            key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
-}
-
-// The symbol as SymbolIcon draws it, kept: the overlays repaint on every step of a drag.
-QPixmap cachedSymbol(const QString &symbol, int size, const QColor &tint, qreal dpr)
-{
-    static QHash<QString, QPixmap> cache;
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(symbol).arg(size).arg(tint.rgba()).arg(dpr);
-    auto it = cache.constFind(key);
-    if (it == cache.constEnd()) {
-        it = cache.insert(key, SymbolIcon::pixmap(symbol, size, tint, dpr));
-    }
-    return *it;
 }
 
 } // namespace
@@ -174,7 +161,7 @@ void CenterCrosshair::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setOpacity(symbolOpacity());
-    const QPixmap symbol = cachedSymbol(QStringLiteral("scope"), kSymbolSize, Color::accent(), devicePixelRatioF());
+    const QPixmap symbol = SymbolIcon::pixmap(QStringLiteral("scope"), kSymbolSize, Color::accent(), devicePixelRatioF());
     painter.drawPixmap(QPoint(kHitMargin, kHitMargin), symbol);
 }
 

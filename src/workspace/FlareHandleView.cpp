@@ -4,7 +4,6 @@
 #include "workspace/Color.h"
 #include "workspace/SymbolIcon.h"
 
-#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -23,18 +22,6 @@ constexpr int kResizeSymbolSize = 11;
 QRectF centredSquare(QPointF centre, double side)
 {
     return QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side);
-}
-
-// The symbol as SymbolIcon draws it, kept: the overlays repaint on every step of a drag.
-QPixmap cachedSymbol(const QString &symbol, int size, const QColor &tint, qreal dpr)
-{
-    static QHash<QString, QPixmap> cache;
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(symbol).arg(size).arg(tint.rgba()).arg(dpr);
-    auto it = cache.constFind(key);
-    if (it == cache.constEnd()) {
-        it = cache.insert(key, SymbolIcon::pixmap(symbol, size, tint, dpr));
-    }
-    return *it;
 }
 
 } // namespace
@@ -181,12 +168,12 @@ void FlareHandleView::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawEllipse(button);
-    const QPixmap xmark = cachedSymbol(QStringLiteral("xmark"), kDeleteSymbolSize, Qt::black, dpr);
+    const QPixmap xmark = SymbolIcon::pixmap(QStringLiteral("xmark"), kDeleteSymbolSize, Qt::black, dpr);
     painter.drawPixmap(centredSquare(button.center(), kDeleteSymbolSize).topLeft(), xmark);
 
     const QRectF handle = centredSquare(toLocal(resizeHandleCenter()), kResizeHandleSide);
     const QPixmap arrows =
-        cachedSymbol(QStringLiteral("arrow.up.left.and.arrow.down.right"), kResizeSymbolSize, Qt::white, dpr);
+        SymbolIcon::pixmap(QStringLiteral("arrow.up.left.and.arrow.down.right"), kResizeSymbolSize, Qt::white, dpr);
     painter.drawPixmap(centredSquare(handle.center(), kResizeSymbolSize).topLeft(), arrows);
 }
 

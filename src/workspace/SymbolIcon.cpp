@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 #include <array>
@@ -168,9 +169,21 @@ QPixmap SymbolIcon::pixmap(const QString &symbol, int logicalSize, const QColor 
     if (file.isEmpty()) {
         return {};
     }
+    // Views repaint their symbols on every hover and drag step; keep what was drawn (the
+    // pixmap cache drops the least recently used past its limit).
+    const QString key = QStringLiteral("vantrel-symbol|%1|%2|%3|%4")
+                            .arg(symbol)
+                            .arg(logicalSize)
+                            .arg(tint.rgba())
+                            .arg(devicePixelRatio);
+    QPixmap result;
+    if (QPixmapCache::find(key, &result)) {
+        return result;
+    }
     const int pixels = qMax(1, qRound(logicalSize * devicePixelRatio));
-    QPixmap result = QPixmap::fromImage(renderTinted(file, QSize(pixels, pixels), tint));
+    result = QPixmap::fromImage(renderTinted(file, QSize(pixels, pixels), tint));
     result.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, result);
     return result;
 }
 
