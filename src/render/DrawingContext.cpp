@@ -101,12 +101,17 @@ DrawingContext::DrawingContext(std::shared_ptr<Target> target, const QTransform 
 
 QRectF DrawingContext::measure(const QTransform &transform, const Body &body)
 {
-    Measure measured;
+    return measureBody(transform, body).bounds;
+}
+
+DrawingContext::Measure DrawingContext::measureBody(const QTransform &transform, const Body &body)
+{
+    Measure result;
     auto target = std::make_shared<Target>();
-    target->measure = &measured;
+    target->measure = &result;
     DrawingContext probe(target, transform, Forward{}, 0);
     body(probe);
-    return measured.bounds;
+    return result;
 }
 
 void DrawingContext::translateBy(double x, double y)
@@ -218,13 +223,7 @@ void DrawingContext::drawLayer(const Body &body)
     if (!(e.opacity > 0) || !isFinite(m_transform))
         return;
 
-    Measure measured;
-    {
-        auto probeTarget = std::make_shared<Target>();
-        probeTarget->measure = &measured;
-        DrawingContext probe(probeTarget, m_transform, Forward{}, 0);
-        body(probe);
-    }
+    const Measure measured = measureBody(m_transform, body);
     if (measured.items == 0)
         return;
 
@@ -267,13 +266,7 @@ void DrawingContext::drawReducedLayer(int divisor, const Body &body)
     }
     if (!(e.opacity > 0) || !isFinite(m_transform))
         return;
-    Measure measured;
-    {
-        auto probeTarget = std::make_shared<Target>();
-        probeTarget->measure = &measured;
-        DrawingContext probe(probeTarget, m_transform, Forward{}, 0);
-        body(probe);
-    }
+    const Measure measured = measureBody(m_transform, body);
     if (measured.items == 0 || !isDrawable(measured.bounds))
         return;
 

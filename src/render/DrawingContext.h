@@ -101,6 +101,9 @@ private:
 
     DrawingContext(std::shared_ptr<Target> target, const QTransform &transform, Forward forward, int measureDepth);
     Effective effective() const;
+    // What `body` would draw under `transform`: its device bounds, how many items, and whether
+    // all of them add light.
+    static Measure measureBody(const QTransform &transform, const Body &body);
     void drawOp(const QRectF &deviceBounds, const std::function<void(QPainter &)> &paint);
 
     std::shared_ptr<Target> m_target;
