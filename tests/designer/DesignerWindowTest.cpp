@@ -1,4 +1,5 @@
 #include "DesignerTestSupport.h"
+#include "../workspace/WindowTestSupport.h"
 
 #include "designer/DesignerView.h"
 #include "designer/ElementEditor.h"
@@ -27,11 +28,7 @@ protected:
     void SetUp() override
     {
         DesignerTest::SetUp();
-        AppSettings::setHasSeenWelcome(true);
-        window = std::make_unique<MainWindow>(*engine, services);
-        window->resize(1440, 900);
-        window->show();
-        QApplication::setActiveWindow(window.get());
+        window = openMainWindow(*engine, services);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
     void TearDown() override

@@ -1,4 +1,5 @@
 #include "../engine/EngineTestSupport.h"
+#include "WindowTestSupport.h"
 
 #include "engine/AppSettings.h"
 #include "workspace/ContentView.h"
@@ -36,11 +37,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        AppSettings::setHasSeenWelcome(true);
-        window = std::make_unique<MainWindow>(*engine, services);
-        window->resize(1440, 900);
-        window->show();
-        QApplication::setActiveWindow(window.get());
+        window = openMainWindow(*engine, services);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
     void TearDown() override
