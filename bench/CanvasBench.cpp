@@ -9,7 +9,7 @@
 
 #include "engine/EditorViewModel.h"
 #include "render/PixelCompositing.h"
-#include "workspace/ApplicationTheme.h"
+#include "widgets/ApplicationTheme.h"
 #include "workspace/CenterCrosshair.h"
 #include "workspace/EditorCanvasView.h"
 #include "workspace/FlareHandleView.h"

@@ -9,7 +9,7 @@
 #include "model/FlarePreset.h"
 #include "render/FlarePresetPreview.h"
 #include "render/PresetThumbnailCache.h"
-#include "workspace/ApplicationTheme.h"
+#include "widgets/ApplicationTheme.h"
 #include "workspace/PresetThumbnail.h"
 #include "workspace/SidebarView.h"
 

@@ -1,5 +1,5 @@
 #include "engine/EditorViewModel.h"
-#include "workspace/ApplicationTheme.h"
+#include "widgets/ApplicationTheme.h"
 #include "workspace/MainWindow.h"
 #include "workspace/QtDesktopServices.h"
 

@@ -5,10 +5,10 @@
 #include "designer/TextEntryAlert.h"
 #include "engine/EditorViewModel.h"
 #include "model/FlarePreset.h"
-#include "workspace/Color.h"
-#include "workspace/DesignerSlider.h"
-#include "workspace/Divider.h"
-#include "workspace/SymbolIcon.h"
+#include "widgets/Color.h"
+#include "widgets/DesignerSlider.h"
+#include "widgets/Divider.h"
+#include "widgets/SymbolIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

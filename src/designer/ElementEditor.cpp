@@ -2,9 +2,9 @@
 
 #include "designer/ImagePickerSheet.h"
 #include "model/FlareImageLibrary.h"
-#include "workspace/Color.h"
-#include "workspace/DesignerSlider.h"
-#include "workspace/SymbolIcon.h"
+#include "widgets/Color.h"
+#include "widgets/DesignerSlider.h"
+#include "widgets/SymbolIcon.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -1,8 +1,8 @@
 #include "designer/ElementRow.h"
 
 #include "model/SystemColor.h"
-#include "workspace/Color.h"
-#include "workspace/SymbolIcon.h"
+#include "widgets/Color.h"
+#include "widgets/SymbolIcon.h"
 
 #include <QAbstractButton>
 #include <QMouseEvent>

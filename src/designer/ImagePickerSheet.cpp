@@ -3,8 +3,8 @@
 #include "designer/ImagePreviewPopover.h"
 #include "designer/ImageTile.h"
 #include "model/UnicodeText.h"
-#include "workspace/Color.h"
-#include "workspace/Divider.h"
+#include "widgets/Color.h"
+#include "widgets/Divider.h"
 
 #include <QAbstractButton>
 #include <QEvent>

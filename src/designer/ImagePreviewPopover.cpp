@@ -1,7 +1,7 @@
 #include "designer/ImagePreviewPopover.h"
 
 #include "model/FlareImageLibrary.h"
-#include "workspace/Color.h"
+#include "widgets/Color.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "designer/ImageTile.h"
 
 #include "model/FlareImageLibrary.h"
-#include "workspace/Color.h"
-#include "workspace/SymbolIcon.h"
+#include "widgets/Color.h"
+#include "widgets/SymbolIcon.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "designer/TextEntryAlert.h"
 
-#include "workspace/Color.h"
+#include "widgets/Color.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

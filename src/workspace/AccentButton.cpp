@@ -1,7 +1,7 @@
 #include "workspace/AccentButton.h"
 
-#include "workspace/Color.h"
-#include "workspace/SymbolIcon.h"
+#include "widgets/Color.h"
+#include "widgets/SymbolIcon.h"
 
 #include <QFontMetrics>
 #include <QPainter>

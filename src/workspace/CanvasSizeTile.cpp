@@ -1,8 +1,8 @@
 #include "workspace/CanvasSizeTile.h"
 
-#include "workspace/Color.h"
+#include "widgets/Color.h"
+#include "widgets/SymbolIcon.h"
 #include "workspace/SheetControls.h"
-#include "workspace/SymbolIcon.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,8 +1,8 @@
 #include "workspace/CategoryHeader.h"
 
 #include "render/GaussianBlur.h"
-#include "workspace/Color.h"
-#include "workspace/SymbolIcon.h"
+#include "widgets/Color.h"
+#include "widgets/SymbolIcon.h"
 
 #include <QEasingCurve>
 #include <QFontMetrics>

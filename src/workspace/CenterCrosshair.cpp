@@ -1,8 +1,8 @@
 #include "workspace/CenterCrosshair.h"
 
 #include "engine/EditorViewModel.h"
-#include "workspace/Color.h"
-#include "workspace/SymbolIcon.h"
+#include "widgets/Color.h"
+#include "widgets/SymbolIcon.h"
 
 #include <QApplication>
 #include <QKeyEvent>

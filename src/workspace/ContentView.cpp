@@ -2,8 +2,9 @@
 
 #include "engine/AppSettings.h"
 #include "engine/EditorViewModel.h"
-#include "workspace/Color.h"
-#include "workspace/Divider.h"
+#include "widgets/Color.h"
+#include "widgets/ConfirmationAlert.h"
+#include "widgets/Divider.h"
 #include "workspace/EditorCanvasView.h"
 #include "workspace/InspectorView.h"
 #include "workspace/NewCanvasSheet.h"
@@ -142,21 +143,10 @@ void ContentView::updatePasteAlert()
     }
     const bool pending = !m_model.pendingPastedImage().isNull();
     if (pending && !m_pasteAlert) {
-        auto *alert =
-            new QMessageBox(QMessageBox::Warning, pasteAlertTitle(), pasteAlertTitle(), QMessageBox::NoButton, this);
-        alert->setInformativeText(pasteAlertMessage());
-        alert->setAttribute(Qt::WA_DeleteOnClose);
-        alert->setWindowModality(Qt::WindowModal);
-        QPushButton *use = alert->addButton(QStringLiteral("Use Pasted Photo"), QMessageBox::AcceptRole);
-        QPushButton *cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-        alert->setDefaultButton(use);
-        alert->setEscapeButton(cancel);
-        // buttonClicked comes before the alert finishes, which clears the pending photo.
-        connect(alert, &QMessageBox::buttonClicked, this, [this, use](QAbstractButton *button) {
-            if (button == use) {
-                usePastedPhoto();
-            }
-        });
+        // The action runs before the alert finishes, which clears the pending photo.
+        QMessageBox *alert =
+            makeConfirmationAlert(this, pasteAlertTitle(), pasteAlertMessage(), QStringLiteral("Use Pasted Photo"),
+                                  AlertActionRole::normal, [this] { usePastedPhoto(); });
         // However the alert closes, nothing waits any more.
         connect(alert, &QMessageBox::finished, this, [this] { m_model.setPendingPastedImage(QImage()); });
         m_pasteAlert = alert;

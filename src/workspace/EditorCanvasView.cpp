@@ -4,8 +4,9 @@
 #include "engine/EditorViewModel.h"
 #include "model/FlarePreset.h"
 #include "model/ImageReader.h"
+#include "widgets/Color.h"
+#include "widgets/ConfirmationAlert.h"
 #include "workspace/CenterCrosshair.h"
-#include "workspace/Color.h"
 #include "workspace/EmptyStateView.h"
 #include "workspace/FlareHandleView.h"
 
@@ -184,20 +185,9 @@ void EditorCanvasView::showReplaceConfirm()
     if (m_replaceAlert) {
         return;
     }
-    auto *alert =
-        new QMessageBox(QMessageBox::Warning, replaceAlertTitle(), replaceAlertTitle(), QMessageBox::NoButton, this);
-    alert->setInformativeText(replaceAlertMessage());
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    QPushButton *open = alert->addButton(replaceAlertConfirmText(), QMessageBox::AcceptRole);
-    QPushButton *cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    alert->setDefaultButton(open);
-    alert->setEscapeButton(cancel);
-    connect(alert, &QMessageBox::buttonClicked, this, [this, open](QAbstractButton *button) {
-        if (button == open) {
-            openPendingDrop();
-        }
-    });
+    QMessageBox *alert =
+        makeConfirmationAlert(this, replaceAlertTitle(), replaceAlertMessage(), replaceAlertConfirmText(),
+                              AlertActionRole::normal, [this] { openPendingDrop(); });
     // However the alert closes, no drop waits any more.
     connect(alert, &QMessageBox::finished, this, [this] { m_pendingDropURL.reset(); });
     m_replaceAlert = alert;

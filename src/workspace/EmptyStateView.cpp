@@ -2,9 +2,9 @@
 
 #include "engine/EditorViewModel.h"
 #include "model/ImageReader.h"
+#include "widgets/Color.h"
+#include "widgets/SymbolLabel.h"
 #include "workspace/AccentButton.h"
-#include "workspace/Color.h"
-#include "workspace/SymbolLabel.h"
 
 #include <QDragEnterEvent>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "workspace/FlareHandleView.h"
 
 #include "engine/EditorViewModel.h"
-#include "workspace/Color.h"
-#include "workspace/SymbolIcon.h"
+#include "widgets/Color.h"
+#include "widgets/SymbolIcon.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -3,11 +3,11 @@
 #include "designer/DesignerView.h"
 #include "engine/EditorViewModel.h"
 #include "model/FlarePreset.h"
+#include "widgets/Color.h"
+#include "widgets/DesignerSlider.h"
+#include "widgets/SymbolIcon.h"
+#include "widgets/SymbolLabel.h"
 #include "workspace/AccentButton.h"
-#include "workspace/Color.h"
-#include "workspace/DesignerSlider.h"
-#include "workspace/SymbolIcon.h"
-#include "workspace/SymbolLabel.h"
 
 #include <QLabel>
 #include <QPainter>

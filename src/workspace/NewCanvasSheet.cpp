@@ -2,9 +2,9 @@
 
 #include "engine/AppSettings.h"
 #include "engine/EditorViewModel.h"
+#include "widgets/Color.h"
+#include "widgets/Divider.h"
 #include "workspace/CanvasSizeTile.h"
-#include "workspace/Color.h"
-#include "workspace/Divider.h"
 #include "workspace/SheetCloseButton.h"
 #include "workspace/SheetControls.h"
 

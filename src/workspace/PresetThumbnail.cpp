@@ -1,7 +1,7 @@
 #include "workspace/PresetThumbnail.h"
 
 #include "model/UserPresetStore.h"
-#include "workspace/Color.h"
+#include "widgets/Color.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "engine/AppSettings.h"
 #include "engine/EditorViewModel.h"
-#include "workspace/Color.h"
-#include "workspace/Divider.h"
+#include "widgets/Color.h"
+#include "widgets/Divider.h"
 #include "workspace/SheetControls.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "workspace/SheetCloseButton.h"
 
-#include "workspace/Color.h"
-#include "workspace/SymbolIcon.h"
+#include "widgets/Color.h"
+#include "widgets/SymbolIcon.h"
 
 #include <QFocusEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "workspace/SheetControls.h"
 
-#include "workspace/Color.h"
+#include "widgets/Color.h"
 
 #include <QDialog>
 #include <QFontDatabase>

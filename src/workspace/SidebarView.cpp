@@ -6,8 +6,9 @@
 #include "model/UnicodeText.h"
 #include "model/UserPresetStore.h"
 #include "render/PresetThumbnailCache.h"
+#include "widgets/Color.h"
+#include "widgets/ConfirmationAlert.h"
 #include "workspace/CategoryHeader.h"
-#include "workspace/Color.h"
 #include "workspace/PresetThumbnail.h"
 
 #include <QEvent>
@@ -188,20 +189,14 @@ void SidebarView::requestDelete(const FlarePreset &preset)
     }
     m_presetPendingDelete = preset;
     const QString title = deleteAlertTitle(preset.name);
-    auto *alert = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
-    alert->setInformativeText(deleteAlertMessage());
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    QPushButton *remove = alert->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
-    QPushButton *cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    // Removing a file cannot be undone: Return keeps it.
-    alert->setDefaultButton(cancel);
-    alert->setEscapeButton(cancel);
-    // buttonClicked comes before finished; however the alert closes, nothing is pending after.
-    connect(alert, &QMessageBox::buttonClicked, this, [this, alert, remove](QAbstractButton *button) {
-        if (alert == m_deleteAlert && button == remove)
-            resolveDelete(true);
-    });
+    // Removing a file cannot be undone: the destructive action is not the default, Return keeps it.
+    // The action runs before finished; however the alert closes, nothing is pending after.
+    QMessageBox *alert = makeConfirmationAlert(this, title, deleteAlertMessage(), QStringLiteral("Delete"),
+                                               AlertActionRole::destructive, [this] {
+                                                   if (m_deleteAlert) {
+                                                       resolveDelete(true);
+                                                   }
+                                               });
     connect(alert, &QMessageBox::finished, this, [this, alert] {
         if (alert == m_deleteAlert) {
             m_deleteAlert = nullptr;

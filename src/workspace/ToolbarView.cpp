@@ -1,9 +1,9 @@
 #include "workspace/ToolbarView.h"
 
 #include "engine/EditorViewModel.h"
+#include "widgets/Color.h"
+#include "widgets/SymbolIcon.h"
 #include "workspace/AccentButton.h"
-#include "workspace/Color.h"
-#include "workspace/SymbolIcon.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -5,7 +5,7 @@
 #include "designer/ElementRow.h"
 #include "designer/TextEntryAlert.h"
 #include "model/FlareImageLibrary.h"
-#include "workspace/DesignerSlider.h"
+#include "widgets/DesignerSlider.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "designer/DesignerView.h"
 #include "designer/ElementEditor.h"
 #include "engine/AppSettings.h"
+#include "widgets/DesignerSlider.h"
 #include "workspace/AccentButton.h"
-#include "workspace/DesignerSlider.h"
 #include "workspace/InspectorView.h"
 #include "workspace/MainWindow.h"
 

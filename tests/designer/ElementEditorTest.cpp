@@ -3,7 +3,7 @@
 #include "designer/ElementEditor.h"
 #include "designer/ImagePickerSheet.h"
 #include "designer/ImageTile.h"
-#include "workspace/DesignerSlider.h"
+#include "widgets/DesignerSlider.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -2,7 +2,7 @@
 
 #include "designer/ElementRow.h"
 #include "model/SystemColor.h"
-#include "workspace/Color.h"
+#include "widgets/Color.h"
 
 #include <QAbstractButton>
 

@@ -16,7 +16,7 @@
 #include "model/ResourcePaths.h"
 #include "model/UserPresetStore.h"
 #include "render/PresetThumbnailCache.h"
-#include "workspace/ApplicationTheme.h"
+#include "widgets/ApplicationTheme.h"
 #include "workspace/CenterCrosshair.h"
 #include "workspace/ContentView.h"
 #include "workspace/EditorCanvasView.h"

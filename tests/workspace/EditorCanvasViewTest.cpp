@@ -3,8 +3,8 @@
 #include "TestSupport.h"
 #include "engine/AppSettings.h"
 #include "model/FlarePreset.h"
+#include "widgets/Color.h"
 #include "workspace/CenterCrosshair.h"
-#include "workspace/Color.h"
 #include "workspace/EmptyStateView.h"
 #include "workspace/FlareHandleView.h"
 

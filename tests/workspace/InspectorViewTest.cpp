@@ -1,7 +1,7 @@
 #include "../engine/EngineTestSupport.h"
 
+#include "widgets/DesignerSlider.h"
 #include "workspace/AccentButton.h"
-#include "workspace/DesignerSlider.h"
 #include "workspace/InspectorView.h"
 
 #include <QLabel>

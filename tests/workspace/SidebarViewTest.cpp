@@ -3,8 +3,8 @@
 #include "engine/AppSettings.h"
 #include "model/UserPresetStore.h"
 #include "render/PresetThumbnailCache.h"
+#include "widgets/Color.h"
 #include "workspace/CategoryHeader.h"
-#include "workspace/Color.h"
 #include "workspace/PresetThumbnail.h"
 #include "workspace/SidebarView.h"
 

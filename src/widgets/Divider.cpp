@@ -1,6 +1,6 @@
-#include "workspace/Divider.h"
+#include "widgets/Divider.h"
 
-#include "workspace/Color.h"
+#include "widgets/Color.h"
 
 #include <QPainter>
 

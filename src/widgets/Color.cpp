@@ -1,4 +1,4 @@
-#include "workspace/Color.h"
+#include "widgets/Color.h"
 
 #include <QPalette>
 #include <QWidget>

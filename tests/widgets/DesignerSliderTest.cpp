@@ -1,4 +1,4 @@
-#include "workspace/DesignerSlider.h"
+#include "widgets/DesignerSlider.h"
 
 #include <QLabel>
 #include <QLineEdit>

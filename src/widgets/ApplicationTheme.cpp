@@ -1,6 +1,6 @@
-#include "workspace/ApplicationTheme.h"
+#include "widgets/ApplicationTheme.h"
 
-#include "workspace/Color.h"
+#include "widgets/Color.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,6 +1,6 @@
-#include "workspace/SymbolLabel.h"
+#include "widgets/SymbolLabel.h"
 
-#include "workspace/SymbolIcon.h"
+#include "widgets/SymbolIcon.h"
 
 #include <QEvent>
 #include <QFontMetrics>

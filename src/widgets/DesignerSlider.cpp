@@ -1,8 +1,8 @@
-#include "workspace/DesignerSlider.h"
+#include "widgets/DesignerSlider.h"
 
-#include "workspace/Color.h"
-#include "workspace/SymbolIcon.h"
-#include "workspace/SymbolLabel.h"
+#include "widgets/Color.h"
+#include "widgets/SymbolIcon.h"
+#include "widgets/SymbolLabel.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

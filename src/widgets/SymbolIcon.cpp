@@ -1,4 +1,4 @@
-#include "workspace/SymbolIcon.h"
+#include "widgets/SymbolIcon.h"
 
 #include "model/ResourcePaths.h"
 

@@ -1,6 +1,6 @@
-#include "workspace/SymbolIcon.h"
-#include "workspace/ApplicationTheme.h"
-#include "workspace/Color.h"
+#include "widgets/SymbolIcon.h"
+#include "widgets/ApplicationTheme.h"
+#include "widgets/Color.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,0 +1,43 @@
+cmake_minimum_required(VERSION 3.22)
+# Fails when a source folder includes a header of a folder above it. The folders depend one
+# way: app -> workspace -> designer -> widgets -> core (model, presets, render, engine).
+# Run as: cmake -DSOURCE_DIR=<repo>/src -P check-layering.cmake
+set(core_folders model presets render engine)
+set(forbidden_model designer workspace widgets app)
+set(forbidden_presets designer workspace widgets app)
+set(forbidden_render designer workspace widgets app)
+set(forbidden_engine designer workspace widgets app)
+set(forbidden_widgets designer workspace app)
+set(forbidden_designer workspace app)
+set(forbidden_workspace app)
+
+set(violations "")
+foreach(folder model presets render engine widgets designer workspace)
+  file(GLOB files ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+  foreach(file ${files})
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[a-z]+/")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([a-z]+)/.*" "\\1" target "${line}")
+      if(target IN_LIST forbidden_${folder})
+        file(RELATIVE_PATH rel ${SOURCE_DIR} ${file})
+        string(APPEND violations "  ${rel}: ${line}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+# The core never reaches Qt Widgets.
+foreach(folder ${core_folders})
+  file(GLOB files ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+  foreach(file ${files})
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]+<(QtWidgets/|QWidget|QApplication|QDialog|QMessageBox)")
+    foreach(line ${includes})
+      file(RELATIVE_PATH rel ${SOURCE_DIR} ${file})
+      string(APPEND violations "  ${rel}: ${line}\n")
+    endforeach()
+  endforeach()
+endforeach()
+
+if(violations)
+  message(FATAL_ERROR "An include runs against the layers' direction:\n${violations}")
+endif()
