@@ -372,10 +372,24 @@ void EditorViewModel::openImage()
     const QString path = m_services.choosePhotoFile();
     if (path.isEmpty())
         return;
+    openPhotoFile(path);
+}
+
+bool EditorViewModel::openPhotoFile(const QString &path)
+{
     const QImage photo = ImageReader::readFile(path);
-    if (photo.isNull())
-        return;
+    if (photo.isNull()) {
+        reportFailure(QStringLiteral("“%1” could not be opened").arg(QFileInfo(path).fileName()),
+                      QStringLiteral("It is not a photo this program can read."));
+        return false;
+    }
     loadImage(photo);
+    return true;
+}
+
+void EditorViewModel::reportFailure(const QString &title, const QString &reason)
+{
+    emit failureReported(title, reason);
 }
 
 void EditorViewModel::pasteFromPasteboard()
@@ -579,7 +593,8 @@ void EditorViewModel::exportRendered(bool flaresOnly, const QString &suggestedNa
     }
     // The old file, if any, is whole; the alert tells the user this export is not on disk.
     if (!written)
-        m_services.beep();
+        reportFailure(QStringLiteral("Could not save “%1”").arg(QFileInfo(target->path).fileName()),
+                      QStringLiteral("The file could not be written."));
 }
 
 void EditorViewModel::exportWithDefaultName(bool flaresOnly)
@@ -736,7 +751,8 @@ bool EditorViewModel::savePreset(const FlarePreset &preset)
     // stays in the list, so the edit is kept while the program runs and written by the next
     // save that succeeds, and the alert tells the user it is not on disk.
     UserPresetStore::keepInMemory(preset);
-    m_services.beep();
+    reportFailure(QStringLiteral("Could not save the preset “%1”").arg(preset.name),
+                  QStringLiteral("Its file could not be written; the preset is kept until the program quits."));
     return false;
 }
 

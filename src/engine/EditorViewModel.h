@@ -139,6 +139,10 @@ public:
     // Asks for a photo file and makes it the photo; a cancelled panel or an unreadable file
     // changes nothing.
     void openImage();
+    // Reads the photo file at `path` and makes it the photo, as openImage does after its panel.
+    // A file that cannot be read changes nothing and is reported (failureReported). True when
+    // the photo was loaded.
+    bool openPhotoFile(const QString &path);
     // Takes a photo from the clipboard: the first image file, else image data; beeps when
     // there is neither. Asks for confirmation (pendingPastedImage) before replacing a photo
     // that has flares, unless the user turned that off.
@@ -225,8 +229,13 @@ signals:
     void showingSettingsChanged();
     void pendingPastedImageChanged();
     void showingWelcomeChanged();
+    // Something the user asked for did not happen (a photo that cannot be opened, an export or
+    // a preset that could not be written). `title` says what failed ("Could not save “a.png”"),
+    // `reason` why ("No space left on device"); the widgets show them in an alert.
+    void failureReported(const QString &title, const QString &reason);
 
 private:
+    void reportFailure(const QString &title, const QString &reason);
     // Saves a user preset; when its file cannot be written, keeps it in the preset list for
     // this session and sounds the alert. False when the file was not written.
     bool savePreset(const FlarePreset &preset);

@@ -152,6 +152,9 @@ TEST_F(DesignerDraftTest, UnwritablePresetsKeepTheEditInMemoryAndSaySo)
     const FlarePreset mine = saveUserPreset(QStringLiteral("mine1"));
     const FlarePreset other = saveUserPreset(QStringLiteral("mine2"));
     const QByteArray onDisk = readFile(UserPresetStore::filePath(mine.id));
+    QStringList failures;
+    QObject::connect(&*engine, &EditorViewModel::failureReported,
+                     [&failures](const QString &title, const QString &) { failures.append(title); });
     const QUuid flare = designFlareOf(mine.id);
     engine->addElement(FlareElement::Kind::rays);
     const auto listed = [](const QString &id) -> std::optional<FlarePreset> {
@@ -164,7 +167,8 @@ TEST_F(DesignerDraftTest, UnwritablePresetsKeepTheEditInMemoryAndSaySo)
     {
         const FileSizeLimit diskFull(0);
         engine->endDesigning();
-        EXPECT_EQ(services.beeps, 1) << "the failed write is not silent";
+        ASSERT_EQ(failures.size(), 1) << "the failed write is not silent";
+        EXPECT_TRUE(failures.constFirst().contains(mine.name)) << failures.constFirst().toStdString();
         EXPECT_EQ(readFile(UserPresetStore::filePath(mine.id)), onDisk) << "the old file stays whole";
         ASSERT_TRUE(listed(mine.id));
         EXPECT_EQ(listed(mine.id)->elements.size(), 4) << "the edit is kept while the program runs";
@@ -177,9 +181,9 @@ TEST_F(DesignerDraftTest, UnwritablePresetsKeepTheEditInMemoryAndSaySo)
         EXPECT_EQ(engine->draft()->elements.size(), 4);
 
         // Save-as that cannot be written still gives the user the new preset for this session.
-        const int beeps = services.beeps;
+        const qsizetype before = failures.size();
         engine->saveDraftAsNewPreset(QStringLiteral("Golden Hour"));
-        EXPECT_EQ(services.beeps, beeps + 1);
+        EXPECT_EQ(failures.size(), before + 1);
         EXPECT_TRUE(engine->draft()->id.startsWith(QStringLiteral("goldenHour")));
         ASSERT_TRUE(listed(engine->draft()->id));
         EXPECT_EQ(listed(engine->draft()->id)->elements.size(), 4);
@@ -187,9 +191,9 @@ TEST_F(DesignerDraftTest, UnwritablePresetsKeepTheEditInMemoryAndSaySo)
     }
     // Once there is room, the next write-back stores the edit.
     const QString saved = engine->draft()->id;
-    const int beeps = services.beeps;
+    const qsizetype before = failures.size();
     engine->endDesigning();
-    EXPECT_EQ(services.beeps, beeps);
+    EXPECT_EQ(failures.size(), before);
     const auto decoded = FlarePreset::decode(readFile(UserPresetStore::filePath(saved)));
     ASSERT_TRUE(std::holds_alternative<FlarePreset>(decoded));
     EXPECT_EQ(std::get<FlarePreset>(decoded).elements.size(), 4);

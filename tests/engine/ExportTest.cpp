@@ -266,19 +266,23 @@ TEST_F(ExportTest, FullDiskKeepsTheOldFileWholeAndSaysSo)
         }
     }
     engine->loadImage(noise);
+    QStringList failures;
+    QObject::connect(&*engine, &EditorViewModel::failureReported,
+                     [&failures](const QString &title, const QString &) { failures.append(title); });
     for (const char *name : {"keep.png", "keep.jpg"}) {
         const QString existing = folder.filePath(QString::fromLatin1(name));
         const QByteArray old(20000, 'o');
         ASSERT_TRUE(writeFile(existing, old));
         services.exportTarget = DesktopServices::SaveTarget{existing, ExportEncoder::formatForPath(existing)};
-        const int beepsBefore = services.beeps;
+        const qsizetype failuresBefore = failures.size();
         {
             const FileSizeLimit diskFull(48 * 1024);
             EXPECT_FALSE(ExportEncoder::writeFile(noise, existing)) << name;
             engine->exportImage();
         }
         EXPECT_EQ(readAll(existing), old) << name;
-        EXPECT_EQ(services.beeps, beepsBefore + 1) << name << ": a failed export is not silent";
+        ASSERT_EQ(failures.size(), failuresBefore + 1) << name << ": a failed export is not silent";
+        EXPECT_EQ(failures.constLast(), QStringLiteral("Could not save “%1”").arg(QString::fromLatin1(name)));
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "nothing left behind";
         QFile::remove(existing);
     }

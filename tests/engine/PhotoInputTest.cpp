@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -128,11 +129,20 @@ TEST_F(PhotoInputTest, CancelledOrUnreadablePhotoLeavesTheDocumentAsItWas)
         {"folder", folder.path()},
     };
     openDocumentInUse();
+    QStringList failures;
+    QObject::connect(&*engine, &EditorViewModel::failureReported,
+                     [&failures](const QString &title, const QString &) { failures.append(title); });
     for (const auto &c : cases) {
         const DocumentState before = DocumentState::of(*engine);
+        const qsizetype failuresBefore = failures.size();
         services.photoFile = c.path;
         engine->openImage();
         EXPECT_EQ(DocumentState::of(*engine), before) << c.what;
+        // A cancelled panel is the user's choice; every file that does not open is told.
+        EXPECT_EQ(failures.size(), failuresBefore + (c.path.isEmpty() ? 0 : 1)) << c.what;
+        if (!c.path.isEmpty() && failures.size() > failuresBefore) {
+            EXPECT_TRUE(failures.constLast().contains(QFileInfo(c.path).fileName())) << c.what;
+        }
     }
     EXPECT_EQ(services.photoPanels, int(std::size(cases)));
 }
