@@ -1,0 +1,370 @@
+// The preset designer's draft: opening and closing it, its elements, publishing it to the
+// canvas and storing it as a user preset.
+
+#include "engine/EditorViewModel.h"
+
+#include "engine/DesktopServices.h"
+#include "model/RegularFile.h"
+#include "model/UnicodeText.h"
+#include "model/UserPresetStore.h"
+
+#include <QFile>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace vantrel {
+
+namespace {
+
+// The stored form of a preset: the built-ins first, then the user presets; the override map
+// is not consulted.
+std::optional<FlarePreset> storedPreset(const QString &id)
+{
+    for (const FlarePreset &preset : FlarePreset::builtIns()) {
+        if (UnicodeText::equal(preset.id, id))
+            return preset;
+    }
+    for (const FlarePreset &preset : UserPresetStore::presets()) {
+        if (UnicodeText::equal(preset.id, id))
+            return preset;
+    }
+    return std::nullopt;
+}
+
+bool isUserPresetId(const QString &id)
+{
+    const QList<FlarePreset> &presets = UserPresetStore::presets();
+    return std::any_of(presets.cbegin(), presets.cend(),
+                       [&id](const FlarePreset &preset) { return UnicodeText::equal(preset.id, id); });
+}
+
+void removeOverride(const QString &id)
+{
+    presetOverrides().removeIf(
+        [&id](const QHash<QString, FlarePreset>::iterator &it) { return UnicodeText::equal(it.key(), id); });
+}
+
+std::optional<QUuid> firstElementId(const std::optional<FlarePreset> &preset)
+{
+    if (!preset || preset->elements.isEmpty())
+        return std::nullopt;
+    return preset->elements.constFirst().id;
+}
+
+qsizetype elementIndex(const FlarePreset &preset, const QUuid &id)
+{
+    for (qsizetype i = 0; i < preset.elements.size(); ++i) {
+        if (preset.elements.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+// Spaces of every kind and tabs, but not line breaks, as a name is trimmed for save-as.
+bool isTrimmedSpace(QChar c)
+{
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
+
+QString trimmedName(const QString &name)
+{
+    qsizetype first = 0;
+    qsizetype end = name.size();
+    while (first < end && isTrimmedSpace(name.at(first)))
+        ++first;
+    while (end > first && isTrimmedSpace(name.at(end - 1)))
+        --end;
+    return name.sliced(first, end - first);
+}
+
+// Read at most this much of an imported file; anything larger is not a preset.
+QByteArray readWholeFile(const QString &path)
+{
+    QFile file;
+    if (!RegularFile::open(file, path))
+        return {};
+    const QByteArray bytes = file.read(UserPresetStore::kMaxFileSize + 1);
+    return bytes.size() > UserPresetStore::kMaxFileSize ? QByteArray() : bytes;
+}
+
+} // namespace
+
+FlareElement EditorViewModel::newElement(FlareElement::Kind kind)
+{
+    FlareElement element;
+    element.id = QUuid::createUuid();
+    element.kind = kind;
+    element.color = RGBA::white();
+    element.size = 0.3;
+    element.axisPosition = 1;
+    element.offsetX = 0;
+    element.offsetY = 0;
+    element.opacity = 0.7;
+    element.aspectRatio = 1;
+    element.spread = 1;
+    element.chainCount = std::nullopt;
+    element.chainOffset = 0;
+    element.jitterAmount = 1;
+    element.scale = 1;
+    element.brightnessDriven = false;
+    element.imageName = std::nullopt;
+    return element;
+}
+
+void EditorViewModel::publishDraft()
+{
+    if (!m_draft)
+        return;
+    FlarePreset published = *m_draft;
+    const qsizetype solo = m_soloElementID ? elementIndex(published, *m_soloElementID) : -1;
+    if (solo >= 0) {
+        const FlareElement only = published.elements.at(solo);
+        published.elements = {only};
+    } else if (!m_mutedElementIDs.isEmpty()) {
+        published.elements.removeIf([this](const FlareElement &e) { return m_mutedElementIDs.contains(e.id); });
+    }
+    removeOverride(published.id);
+    presetOverrides().insert(published.id, published);
+    incrementDraftRevision();
+}
+
+bool EditorViewModel::draftIsUserPreset() const
+{
+    return m_draft && isUserPresetId(m_draft->id);
+}
+
+void EditorViewModel::persistDraftIfUserPreset()
+{
+    if (!draftIsUserPreset())
+        return;
+    savePreset(*m_draft);
+    incrementDraftRevision();
+}
+
+bool EditorViewModel::savePreset(const FlarePreset &preset)
+{
+    if (UserPresetStore::save(preset))
+        return true;
+    // The file could not be written (a full disk, a folder that cannot be written): the preset
+    // stays in the list, so the edit is kept while the program runs and written by the next
+    // save that succeeds, and the alert tells the user it is not on disk.
+    UserPresetStore::keepInMemory(preset);
+    reportFailure(QStringLiteral("Could not save the preset “%1”").arg(preset.name),
+                  QStringLiteral("Its file could not be written; the preset is kept until the program quits."));
+    return false;
+}
+
+void EditorViewModel::beginDesigning()
+{
+    const std::optional<FlareInstance> flare = selectedFlare();
+    if (!flare)
+        return;
+    if (!m_draft || !UnicodeText::equal(m_draft->id, flare->presetID)) {
+        persistDraftIfUserPreset();
+        setDraft(storedPreset(flare->presetID));
+        setSoloElementID(std::nullopt);
+        setMutedElementIDs({});
+    }
+    setSelectedElementID(firstElementId(m_draft));
+    setIsDesigning(true);
+    publishDraft();
+}
+
+void EditorViewModel::endDesigning()
+{
+    setSoloElementID(std::nullopt);
+    setMutedElementIDs({});
+    setIsDesigning(false);
+    persistDraftIfUserPreset();
+    publishDraft();
+}
+
+std::optional<Binding<FlarePreset>> EditorViewModel::draftBinding()
+{
+    if (!m_draft)
+        return std::nullopt;
+    const QPointer<EditorViewModel> engine(this);
+    auto read = [engine]() -> FlarePreset {
+        // After the draft is gone (reverted to nothing, deleted) a view that still holds the
+        // binding reads an empty preset until it is rebuilt.
+        if (engine && engine->m_draft)
+            return *engine->m_draft;
+        return FlarePreset{};
+    };
+    auto write = [engine](const FlarePreset &value) {
+        if (!engine)
+            return;
+        engine->setDraft(value);
+        engine->publishDraft();
+    };
+    return Binding<FlarePreset>(read, write);
+}
+
+std::optional<Binding<FlareElement>> EditorViewModel::elementBinding(const QUuid &id)
+{
+    if (!m_draft || elementIndex(*m_draft, id) < 0)
+        return std::nullopt;
+    const QPointer<EditorViewModel> engine(this);
+    auto read = [engine, id]() -> FlareElement {
+        if (engine && engine->m_draft) {
+            const qsizetype index = elementIndex(*engine->m_draft, id);
+            if (index >= 0)
+                return engine->m_draft->elements.at(index);
+        }
+        FlareElement standBy = newElement(FlareElement::Kind::glow);
+        standBy.size = 1;
+        standBy.opacity = 1;
+        return standBy;
+    };
+    auto write = [engine, id](const FlareElement &value) {
+        if (!engine || !engine->m_draft)
+            return;
+        const qsizetype index = elementIndex(*engine->m_draft, id);
+        if (index < 0)
+            return;
+        FlarePreset draft = *engine->m_draft;
+        draft.elements[index] = value;
+        engine->setDraft(draft);
+        engine->publishDraft();
+    };
+    return Binding<FlareElement>(read, write);
+}
+
+void EditorViewModel::addElement(FlareElement::Kind kind)
+{
+    if (!m_draft)
+        return;
+    FlarePreset draft = *m_draft;
+    const FlareElement element = newElement(kind);
+    draft.elements.append(element);
+    setDraft(draft);
+    setSelectedElementID(element.id);
+    publishDraft();
+}
+
+void EditorViewModel::duplicateSelectedElement()
+{
+    if (!m_draft || !m_selectedElementID)
+        return;
+    const qsizetype index = elementIndex(*m_draft, *m_selectedElementID);
+    if (index < 0)
+        return;
+    FlarePreset draft = *m_draft;
+    FlareElement copy = draft.elements.at(index);
+    copy.id = QUuid::createUuid();
+    draft.elements.insert(index + 1, copy);
+    setDraft(draft);
+    setSelectedElementID(copy.id);
+    publishDraft();
+}
+
+void EditorViewModel::deleteSelectedElement()
+{
+    if (!m_draft || !m_selectedElementID)
+        return;
+    const QUuid id = *m_selectedElementID;
+    FlarePreset draft = *m_draft;
+    draft.elements.removeIf([&id](const FlareElement &e) { return e.id == id; });
+    QSet<QUuid> muted = m_mutedElementIDs;
+    muted.remove(id);
+    setMutedElementIDs(muted);
+    if (m_soloElementID == id)
+        setSoloElementID(std::nullopt);
+    setDraft(draft);
+    setSelectedElementID(firstElementId(m_draft));
+    publishDraft();
+}
+
+void EditorViewModel::moveSelectedElement(int offset)
+{
+    if (!m_draft || !m_selectedElementID)
+        return;
+    const qsizetype index = elementIndex(*m_draft, *m_selectedElementID);
+    if (index < 0)
+        return;
+    const qsizetype target = index + offset;
+    if (target < 0 || target >= m_draft->elements.size())
+        return;
+    FlarePreset draft = *m_draft;
+    draft.elements.swapItemsAt(index, target);
+    setDraft(draft);
+    publishDraft();
+}
+
+void EditorViewModel::saveDraftAsNewPreset(const QString &name)
+{
+    if (!m_draft)
+        return;
+    const QString trimmed = trimmedName(name);
+    if (trimmed.isEmpty())
+        return;
+    const FlarePreset preset{UserPresetStore::makeID(trimmed), trimmed, m_draft->elements, m_draft->jitterSeed,
+                             m_draft->category};
+    savePreset(preset);
+    removeOverride(m_draft->id);
+    if (const std::optional<FlareInstance> selected = selectedFlare()) {
+        pushUndo();
+        QList<FlareInstance> flares = m_flares;
+        for (FlareInstance &flare : flares) {
+            if (flare.id == selected->id)
+                flare.presetID = preset.id;
+        }
+        setFlares(flares);
+    }
+    setDraft(preset);
+    publishDraft();
+}
+
+void EditorViewModel::importPresets()
+{
+    const QStringList paths = m_services.choosePresetFiles();
+    if (paths.isEmpty())
+        return;
+    for (const QString &path : paths) {
+        const QByteArray bytes = readWholeFile(path);
+        if (bytes.isEmpty())
+            continue;
+        auto decoded = FlarePreset::decode(bytes);
+        if (const FlarePreset *preset = std::get_if<FlarePreset>(&decoded))
+            savePreset(*preset); // files that do not read or decode are skipped quietly
+    }
+    incrementDraftRevision();
+}
+
+void EditorViewModel::revertDraft()
+{
+    if (!m_draft)
+        return;
+    setDraft(storedPreset(m_draft->id));
+    setSoloElementID(std::nullopt);
+    setMutedElementIDs({});
+    setSelectedElementID(firstElementId(m_draft));
+    publishDraft();
+}
+
+void EditorViewModel::deleteUserPreset(const QString &id)
+{
+    if (!isUserPresetId(id))
+        return;
+    const auto usesPreset = [&id](const FlareInstance &f) { return UnicodeText::equal(f.presetID, id); };
+    if (std::any_of(m_flares.cbegin(), m_flares.cend(), usesPreset)) {
+        pushUndo();
+        QList<FlareInstance> flares = m_flares;
+        flares.removeIf(usesPreset);
+        setFlares(flares);
+        clearSelectionIfGone();
+    }
+    if (m_draft && UnicodeText::equal(m_draft->id, id)) {
+        setDraft(std::nullopt);
+        setIsDesigning(false);
+        setSelectedElementID(std::nullopt);
+        setSoloElementID(std::nullopt);
+        setMutedElementIDs({});
+    }
+    removeOverride(id);
+    UserPresetStore::deletePreset(id);
+    incrementDraftRevision();
+}
+
+} // namespace vantrel

@@ -1,0 +1,108 @@
+// Rendering the composite at full size, writing it to a file and copying it.
+
+#include "engine/EditorViewModel.h"
+
+#include "engine/AppSettings.h"
+#include "engine/DesktopServices.h"
+#include "engine/ExportEncoder.h"
+#include "render/ExportRenderView.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+
+// Shows the busy cursor for the life of the guard.
+class BusyGuard {
+public:
+    explicit BusyGuard(DesktopServices &services)
+        : m_services(services)
+    {
+        m_services.setBusy(true);
+    }
+    ~BusyGuard() { m_services.setBusy(false); }
+    BusyGuard(const BusyGuard &) = delete;
+    BusyGuard &operator=(const BusyGuard &) = delete;
+
+private:
+    DesktopServices &m_services;
+};
+
+} // namespace
+
+QImage EditorViewModel::renderExportImage(bool flaresOnly) const
+{
+    if (m_originalImage.isNull())
+        return {};
+    QImage photo;
+    if (!flaresOnly) {
+        photo = m_originalImage;
+        // The full-resolution photo is filtered here, once per export, never the preview copy.
+        if (std::abs(m_gamma - 1.0) >= kGammaTolerance) {
+            const QImage adjusted = applyGamma(m_originalImage);
+            if (!adjusted.isNull())
+                photo = adjusted;
+        }
+    }
+    return ExportRenderView::render(photo, m_originalImage.size(), m_flares, m_opticalCenter, flaresOnly);
+}
+
+QString EditorViewModel::suggestedExportName()
+{
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    return QStringLiteral("vantrel_") + uuid.left(12) + QStringLiteral(".png");
+}
+
+void EditorViewModel::exportRendered(bool flaresOnly, const QString &suggestedName)
+{
+    if (m_originalImage.isNull())
+        return;
+    QImage rendered;
+    {
+        const BusyGuard busy(m_services);
+        rendered = renderExportImage(flaresOnly);
+    }
+    if (rendered.isNull())
+        return;
+
+    using ImageFormat = DesktopServices::ImageFormat;
+    const ImageFormat lastFormat =
+        AppSettings::exportLastFormat() == AppSettings::kFormatJpeg ? ImageFormat::jpeg : ImageFormat::png;
+    const std::optional<DesktopServices::SaveTarget> target = m_services.chooseExportFile(suggestedName, lastFormat);
+    if (!target || target->path.isEmpty())
+        return; // a cancelled panel forgets the format chosen in it
+    AppSettings::setExportLastFormat(target->format == ImageFormat::jpeg ? QString(AppSettings::kFormatJpeg)
+                                                                         : QString(AppSettings::kFormatPng));
+
+    bool written = false;
+    {
+        const BusyGuard busy(m_services);
+        written = ExportEncoder::writeFile(rendered, target->path);
+    }
+    // The old file, if any, is whole; the alert tells the user this export is not on disk.
+    if (!written)
+        reportFailure(QStringLiteral("Could not save “%1”").arg(QFileInfo(target->path).fileName()),
+                      QStringLiteral("The file could not be written."));
+}
+
+void EditorViewModel::exportWithDefaultName(bool flaresOnly)
+{
+    exportRendered(flaresOnly, suggestedExportName());
+}
+
+void EditorViewModel::copyRenderedImage(bool flaresOnly)
+{
+    QImage rendered;
+    {
+        const BusyGuard busy(m_services);
+        rendered = renderExportImage(flaresOnly);
+    }
+    if (rendered.isNull())
+        return;
+    m_services.setClipboardImage(rendered);
+}
+
+} // namespace vantrel
