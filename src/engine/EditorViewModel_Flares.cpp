@@ -2,6 +2,8 @@
 
 #include "engine/EditorViewModel.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace vantrel {
