@@ -5,114 +5,15 @@
 #include "engine/AppSettings.h"
 #include "engine/DesktopServices.h"
 #include "model/ImageReader.h"
+#include "render/PhotoFilter.h"
 
 #include <QFileInfo>
-#include <QThreadPool>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <latch>
 #include <utility>
 
 namespace vantrel {
-
-namespace {
-
-// Runs `work(firstRow, endRow)` over `rows` rows, split across the machine's cores when the
-// image is large enough for threads to pay off. The bands run on the global thread pool,
-// whose threads stay alive between calls, so a slider step does not pay for thread start-up.
-// Called from the main thread only.
-template <typename Work> void forRowBands(int rows, qint64 pixels, const Work &work)
-{
-    constexpr qint64 kPixelsPerBand = 256 * 1024;
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int cores = std::max(1, pool->maxThreadCount() + 1);
-    const int bands = int(std::clamp<qint64>(pixels / kPixelsPerBand, 1, std::min(cores, rows)));
-    if (bands <= 1) {
-        work(0, rows);
-        return;
-    }
-    const int step = (rows + bands - 1) / bands;
-    const int helpers = (rows - 1) / step; // bands after the first one
-    std::latch done(helpers);
-    for (int first = step; first < rows; first += step) {
-        const int end = std::min(rows, first + step);
-        pool->start([&work, &done, first, end] {
-            work(first, end);
-            done.count_down();
-        });
-    }
-    work(0, std::min(rows, step));
-    done.wait();
-}
-
-// Shrinks a photo by the whole factor `k` (k × k pixel boxes averaged), converting it a few
-// rows at a time, so a format the smooth scaler cannot take directly never needs a second
-// full-size copy of the photo.
-QImage boxReduced(const QImage &photo, int k)
-{
-    const bool alpha = photo.hasAlphaChannel();
-    const int width = photo.width() / k;
-    const int height = std::max(1, photo.height() / k);
-    QImage reduced(width, height, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (reduced.isNull())
-        return {};
-    const quint32 area = quint32(k) * quint32(std::min(k, photo.height()));
-    for (int y = 0; y < height; ++y) {
-        const QImage band = photo.copy(0, y * k, width * k, std::min(k, photo.height()))
-                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        if (band.isNull())
-            return {};
-        auto *out = reinterpret_cast<quint32 *>(reduced.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            quint32 sum[4] = {0, 0, 0, 0};
-            for (int row = 0; row < band.height(); ++row) {
-                const auto *in = reinterpret_cast<const quint32 *>(band.constScanLine(row)) + x * k;
-                for (int i = 0; i < k; ++i) {
-                    const quint32 p = in[i];
-                    sum[0] += p >> 24;
-                    sum[1] += (p >> 16) & 0xff;
-                    sum[2] += (p >> 8) & 0xff;
-                    sum[3] += p & 0xff;
-                }
-            }
-            const auto mean = [area](quint32 total) { return (total + area / 2) / area; };
-            out[x] = (alpha ? mean(sum[0]) << 24 : 0xff000000u) | mean(sum[1]) << 16 | mean(sum[2]) << 8 | mean(sum[3]);
-        }
-    }
-    return reduced;
-}
-
-// The preview copy: at most kPreviewWidthLimit pixels wide, uniformly scaled, in the 32-bit
-// format the gamma table works on. A photo in RGB32 or premultiplied ARGB32 (what JPEG and
-// most decoders give) goes straight to the smooth scaler, which needs no full-size copy;
-// any other format is first shrunk in bands.
-QImage makePreviewBase(const QImage &photo)
-{
-    QImage base = photo;
-    const int width = photo.width();
-    if (width > EditorViewModel::kPreviewWidthLimit) {
-        const double factor = double(EditorViewModel::kPreviewWidthLimit) / width;
-        const int height = std::max(1, int(std::lround(photo.height() * factor)));
-        const QImage::Format format = photo.format();
-        const int k = width / EditorViewModel::kPreviewWidthLimit;
-        if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied && k >= 2)
-            base = boxReduced(photo, k);
-        if (base.isNull())
-            return {};
-        base =
-            base.scaled(EditorViewModel::kPreviewWidthLimit, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    if (base.isNull())
-        return {};
-    const QImage::Format format = base.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-    if (base.format() != format)
-        base = base.convertToFormat(format);
-    return base;
-}
-
-} // namespace
 
 void EditorViewModel::openImage()
 {
@@ -169,7 +70,7 @@ void EditorViewModel::loadImage(const QImage &photo)
     m_spareImage = QImage();
     m_image = QImage();
     m_originalImage = photo;
-    m_previewBase = makePreviewBase(photo);
+    m_previewBase = PhotoFilter::previewBase(photo, kPreviewWidthLimit);
     setGamma(1.0);
     setOpticalCenter({0.5, 0.5});
     updatePreview();
@@ -234,37 +135,9 @@ QImage EditorViewModel::applyGamma(const QImage &input) const
 
 bool EditorViewModel::adjustGamma(const QImage &source, QImage &target) const
 {
-    if (source.isNull() || target.isNull() || target.size() != source.size() || source.depth() != 32 ||
-        target.depth() != 32)
-        return false;
     // A gamma that is not a number is treated as no adjustment rather than poisoning the table.
     const double gamma = std::isnan(m_gamma) ? 1.0 : m_gamma;
-    const double power = 1.0 / std::max(gamma, kLowestGamma);
-    std::array<uchar, 256> table{};
-    for (int i = 0; i < 256; ++i)
-        table[i] = uchar(std::lround(255.0 * std::pow(i / 255.0, power)));
-
-    const int width = source.width();
-    // The target's bits are taken once, here: its non-const accessors may detach and count
-    // detaches, which must not happen on several threads at once.
-    uchar *const targetBits = target.bits();
-    const qsizetype targetStride = target.bytesPerLine();
-    const uchar *const sourceBits = source.constBits();
-    const qsizetype sourceStride = source.bytesPerLine();
-    if (!targetBits || !sourceBits)
-        return false;
-    forRowBands(source.height(), qint64(width) * source.height(), [=](int first, int end) {
-        for (int y = first; y < end; ++y) {
-            const quint32 *__restrict in = reinterpret_cast<const quint32 *>(sourceBits + y * sourceStride);
-            quint32 *__restrict out = reinterpret_cast<quint32 *>(targetBits + y * targetStride);
-            for (int x = 0; x < width; ++x) {
-                const quint32 p = in[x];
-                out[x] = (p & 0xff000000u) | (quint32(table[(p >> 16) & 0xff]) << 16) |
-                         (quint32(table[(p >> 8) & 0xff]) << 8) | quint32(table[p & 0xff]);
-            }
-        }
-    });
-    return true;
+    return PhotoFilter::raiseToPower(source, target, 1.0 / std::max(gamma, kLowestGamma));
 }
 
 } // namespace vantrel
