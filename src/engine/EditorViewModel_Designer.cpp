@@ -32,13 +32,6 @@ std::optional<FlarePreset> storedPreset(const QString &id)
     return std::nullopt;
 }
 
-bool isUserPresetId(const QString &id)
-{
-    const QList<FlarePreset> &presets = UserPresetStore::presets();
-    return std::any_of(presets.cbegin(), presets.cend(),
-                       [&id](const FlarePreset &preset) { return UnicodeText::equal(preset.id, id); });
-}
-
 void removeOverride(const QString &id)
 {
     presetOverrides().removeIf(
@@ -131,7 +124,7 @@ void EditorViewModel::publishDraft()
 
 bool EditorViewModel::draftIsUserPreset() const
 {
-    return m_draft && isUserPresetId(m_draft->id);
+    return m_draft && UserPresetStore::contains(m_draft->id);
 }
 
 void EditorViewModel::persistDraftIfUserPreset()
@@ -144,14 +137,15 @@ void EditorViewModel::persistDraftIfUserPreset()
 
 bool EditorViewModel::savePreset(const FlarePreset &preset)
 {
-    if (UserPresetStore::save(preset))
+    const Status saved = UserPresetStore::save(preset);
+    if (saved)
         return true;
     // The file could not be written (a full disk, a folder that cannot be written): the preset
     // stays in the list, so the edit is kept while the program runs and written by the next
     // save that succeeds, and the alert tells the user it is not on disk.
     UserPresetStore::keepInMemory(preset);
     reportFailure(QStringLiteral("Could not save the preset “%1”").arg(preset.name),
-                  QStringLiteral("Its file could not be written; the preset is kept until the program quits."));
+                  QStringLiteral("%1; the preset is kept until the program quits.").arg(saved.reason));
     return false;
 }
 
@@ -345,7 +339,7 @@ void EditorViewModel::revertDraft()
 
 void EditorViewModel::deleteUserPreset(const QString &id)
 {
-    if (!isUserPresetId(id))
+    if (!UserPresetStore::contains(id))
         return;
     const auto usesPreset = [&id](const FlareInstance &f) { return UnicodeText::equal(f.presetID, id); };
     if (std::any_of(m_flares.cbegin(), m_flares.cend(), usesPreset)) {

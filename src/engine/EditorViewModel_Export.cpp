@@ -77,15 +77,14 @@ void EditorViewModel::exportRendered(bool flaresOnly, const QString &suggestedNa
     AppSettings::setExportLastFormat(target->format == ImageFormat::jpeg ? QString(AppSettings::kFormatJpeg)
                                                                          : QString(AppSettings::kFormatPng));
 
-    bool written = false;
+    Status written;
     {
         const BusyGuard busy(m_services);
         written = ExportEncoder::writeFile(rendered, target->path);
     }
     // The old file, if any, is whole; the alert tells the user this export is not on disk.
     if (!written)
-        reportFailure(QStringLiteral("Could not save “%1”").arg(QFileInfo(target->path).fileName()),
-                      QStringLiteral("The file could not be written."));
+        reportFailure(QStringLiteral("Could not save “%1”").arg(QFileInfo(target->path).fileName()), written.reason);
 }
 
 void EditorViewModel::exportWithDefaultName(bool flaresOnly)

@@ -28,7 +28,7 @@ bool ExportEncoder::encode(const QImage &image, ImageFormat format, QIODevice *d
     return writer.write(image);
 }
 
-bool ExportEncoder::writeFile(const QImage &image, const QString &path)
+Status ExportEncoder::writeFile(const QImage &image, const QString &path)
 {
     const ImageFormat format = formatForPath(path);
     return AtomicFile::write(path, [&image, format](QIODevice *device) { return encode(image, format, device); });

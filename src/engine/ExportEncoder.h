@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DesktopServices.h"
+#include "model/Status.h"
 
 #include <QImage>
 #include <QString>
@@ -25,8 +26,8 @@ public:
     static bool encode(const QImage &image, ImageFormat format, QIODevice *device);
     // Writes `image` to `path` through a temporary file that replaces the old one only once
     // it is complete (AtomicFile): a failed or interrupted write, a full disk included, leaves
-    // any existing file whole and gives false.
-    static bool writeFile(const QImage &image, const QString &path);
+    // any existing file whole and gives the reason ("No space left on device").
+    static Status writeFile(const QImage &image, const QString &path);
 };
 
 } // namespace vantrel

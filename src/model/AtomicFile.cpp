@@ -70,47 +70,58 @@ int createTemporary(const QString &folder, QByteArray &name)
     return -1;
 }
 
+// The failure of the system call that just failed, in the system's words.
+Status systemFailure()
+{
+    return Status::failure(QString::fromLocal8Bit(std::strerror(errno)));
+}
+
 } // namespace
 
-bool AtomicFile::write(const QString &path, const Writer &writer)
+Status AtomicFile::write(const QString &path, const Writer &writer)
 {
     if (path.isEmpty() || !writer)
-        return false;
+        return Status::failure(QStringLiteral("no file was named"));
     QString target = path;
     const QFileInfo info(path);
     if (info.isSymLink())
         target = info.symLinkTarget();
     const QFileInfo targetInfo(target);
     if (targetInfo.exists() && !targetInfo.isFile())
-        return false; // never replace a folder or a special file
+        return Status::failure(QStringLiteral("not a regular file")); // never replace a folder or a special file
 
     QByteArray temporaryName;
     const int fd = createTemporary(targetInfo.absolutePath(), temporaryName);
     if (fd < 0)
-        return false;
+        return systemFailure();
 
-    bool ok = true;
+    Status status;
     {
         CheckedFileDevice device(fd);
-        ok = writer(&device) && !device.failed();
+        const bool written = writer(&device);
+        if (device.failed())
+            status = Status::failure(device.errorString());
+        else if (!written)
+            status = Status::failure(QStringLiteral("the content could not be encoded"));
     }
     // A replaced file keeps its permissions.
     struct stat existing {};
-    if (ok && ::stat(QFile::encodeName(target).constData(), &existing) == 0)
-        ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
+    if (status && ::stat(QFile::encodeName(target).constData(), &existing) == 0 &&
+        ::fchmod(fd, existing.st_mode & 07777) != 0)
+        status = systemFailure();
     // Errors the file system reports late (a full disk on NFS, a quota) show up here.
-    if (ok)
-        ok = ::fsync(fd) == 0;
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok)
-        ok = ::rename(temporaryName.constData(), QFile::encodeName(target).constData()) == 0;
-    if (!ok)
+    if (status && ::fsync(fd) != 0)
+        status = systemFailure();
+    if (::close(fd) != 0 && status)
+        status = systemFailure();
+    if (status && ::rename(temporaryName.constData(), QFile::encodeName(target).constData()) != 0)
+        status = systemFailure();
+    if (!status)
         ::unlink(temporaryName.constData());
-    return ok;
+    return status;
 }
 
-bool AtomicFile::write(const QString &path, const QByteArray &bytes)
+Status AtomicFile::write(const QString &path, const QByteArray &bytes)
 {
     return write(path, [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); });
 }

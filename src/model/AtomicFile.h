@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Status.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,7 +14,8 @@ namespace vantrel {
 // Replaces a file as a whole or not at all. The content goes to a new file with a short hidden
 // name in the same folder, written without buffering, every write checked and the data synced
 // to the disk; only then is it renamed over the old file. A full disk, a quota, a file size
-// limit or any other error removes the new file, leaves the old one whole and gives false.
+// limit or any other error removes the new file, leaves the old one whole and gives a failure
+// with the system's reason ("No space left on device", "not a regular file").
 // (QSaveFile cannot serve: Qt 6.4 ignores a failed final flush in commit(), and its temporary
 // name, the file's name plus seven characters, can be too long where the file's own is not.)
 //
@@ -27,8 +30,8 @@ public:
     // write to the device that fails (whether the writer noticed or not), cancels the file.
     using Writer = std::function<bool(QIODevice *device)>;
 
-    static bool write(const QString &path, const Writer &writer);
-    static bool write(const QString &path, const QByteArray &bytes);
+    static Status write(const QString &path, const Writer &writer);
+    static Status write(const QString &path, const QByteArray &bytes);
 
     // The temporary files this class makes start with this; they never end in a name any
     // reader of the folder takes for its own.

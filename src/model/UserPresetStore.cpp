@@ -121,18 +121,18 @@ void UserPresetStore::reload()
     presets() = std::move(loaded);
 }
 
-bool UserPresetStore::save(const FlarePreset &preset)
+Status UserPresetStore::save(const FlarePreset &preset)
 {
     ensureFolder();
     const std::optional<QByteArray> bytes = preset.encode();
     if (!bytes)
-        return false;
+        return Status::failure(QStringLiteral("the preset holds a value that is not a finite number"));
     // Written to a temporary file and renamed over the old one, so an interrupted save never
     // destroys the preset that was there.
-    if (!AtomicFile::write(filePath(preset.id), *bytes))
-        return false;
-    keepInMemory(preset);
-    return true;
+    const Status written = AtomicFile::write(filePath(preset.id), *bytes);
+    if (written)
+        keepInMemory(preset);
+    return written;
 }
 
 void UserPresetStore::keepInMemory(const FlarePreset &preset)

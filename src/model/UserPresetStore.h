@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/FlarePreset.h"
+#include "model/Status.h"
 
 #include <QList>
 #include <QString>
@@ -32,9 +33,9 @@ public:
     // Unreadable, oversized or undecodable entries are skipped.
     static void reload();
     // Writes the preset's file (atomically: a failed write, a full disk included, leaves the
-    // old file whole) and then updates the list; false when nothing was written and the list
-    // is unchanged.
-    static bool save(const FlarePreset &preset);
+    // old file whole) and then updates the list; a failure, with its reason ("No space left on
+    // device"), when nothing was written and the list is unchanged.
+    static Status save(const FlarePreset &preset);
     // Updates the list as save does, without writing the file: the engine keeps an edit whose
     // file could not be written, so nothing is lost while the program runs.
     static void keepInMemory(const FlarePreset &preset);

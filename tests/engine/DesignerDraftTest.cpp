@@ -153,8 +153,12 @@ TEST_F(DesignerDraftTest, UnwritablePresetsKeepTheEditInMemoryAndSaySo)
     const FlarePreset other = saveUserPreset(QStringLiteral("mine2"));
     const QByteArray onDisk = readFile(UserPresetStore::filePath(mine.id));
     QStringList failures;
+    QString reason;
     QObject::connect(&*engine, &EditorViewModel::failureReported,
-                     [&failures](const QString &title, const QString &) { failures.append(title); });
+                     [&failures, &reason](const QString &title, const QString &why) {
+                         failures.append(title);
+                         reason = why;
+                     });
     const QUuid flare = designFlareOf(mine.id);
     engine->addElement(FlareElement::Kind::rays);
     const auto listed = [](const QString &id) -> std::optional<FlarePreset> {
@@ -169,6 +173,7 @@ TEST_F(DesignerDraftTest, UnwritablePresetsKeepTheEditInMemoryAndSaySo)
         engine->endDesigning();
         ASSERT_EQ(failures.size(), 1) << "the failed write is not silent";
         EXPECT_TRUE(failures.constFirst().contains(mine.name)) << failures.constFirst().toStdString();
+        EXPECT_EQ(reason, QStringLiteral("File too large; the preset is kept until the program quits."));
         EXPECT_EQ(readFile(UserPresetStore::filePath(mine.id)), onDisk) << "the old file stays whole";
         ASSERT_TRUE(listed(mine.id));
         EXPECT_EQ(listed(mine.id)->elements.size(), 4) << "the edit is kept while the program runs";

@@ -267,8 +267,12 @@ TEST_F(ExportTest, FullDiskKeepsTheOldFileWholeAndSaysSo)
     }
     engine->loadImage(noise);
     QStringList failures;
+    QStringList reasons;
     QObject::connect(&*engine, &EditorViewModel::failureReported,
-                     [&failures](const QString &title, const QString &) { failures.append(title); });
+                     [&failures, &reasons](const QString &title, const QString &reason) {
+                         failures.append(title);
+                         reasons.append(reason);
+                     });
     for (const char *name : {"keep.png", "keep.jpg"}) {
         const QString existing = folder.filePath(QString::fromLatin1(name));
         const QByteArray old(20000, 'o');
@@ -277,12 +281,15 @@ TEST_F(ExportTest, FullDiskKeepsTheOldFileWholeAndSaysSo)
         const qsizetype failuresBefore = failures.size();
         {
             const FileSizeLimit diskFull(48 * 1024);
-            EXPECT_FALSE(ExportEncoder::writeFile(noise, existing)) << name;
+            const Status written = ExportEncoder::writeFile(noise, existing);
+            EXPECT_FALSE(written.ok) << name;
+            EXPECT_EQ(written.reason, QStringLiteral("File too large")) << name;
             engine->exportImage();
         }
         EXPECT_EQ(readAll(existing), old) << name;
         ASSERT_EQ(failures.size(), failuresBefore + 1) << name << ": a failed export is not silent";
         EXPECT_EQ(failures.constLast(), QStringLiteral("Could not save “%1”").arg(QString::fromLatin1(name)));
+        EXPECT_EQ(reasons.constLast(), QStringLiteral("File too large")) << "the system's own words reach the alert";
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "nothing left behind";
         QFile::remove(existing);
     }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 using namespace vantrel;
@@ -73,4 +75,37 @@ TEST(AtomicFileTest, KeepsPermissionsFollowsLinksAndReplacesOnlyFiles)
     EXPECT_FALSE(AtomicFile::write(folder, QByteArray("x")));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_FALSE(AtomicFile::write(dir.filePath(QStringLiteral("missing/file.txt")), QByteArray("x")));
+}
+
+TEST(AtomicFileTest, FailuresSayWhy)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = dir.filePath(QStringLiteral("file.bin"));
+    const auto tooLong = [](QIODevice *device) { return device->write("more than four bytes") > 0; };
+    const auto givesUp = [](QIODevice *) { return false; };
+    struct Case {
+        QString path;
+        AtomicFile::Writer writer;
+        qint64 sizeLimit; // 0: none
+        QString reason;
+    };
+    const Case cases[] = {
+        {folder, tooLong, 0, QStringLiteral("not a regular file")},
+        {dir.filePath(QStringLiteral("missing/file.txt")), tooLong, 0, QStringLiteral("No such file or directory")},
+        {path, givesUp, 0, QStringLiteral("the content could not be encoded")},
+        {path, tooLong, 4, QStringLiteral("File too large")},
+    };
+    for (const Case &c : cases) {
+        std::optional<test::FileSizeLimit> limit;
+        if (c.sizeLimit > 0)
+            limit.emplace(c.sizeLimit);
+        const Status status = AtomicFile::write(c.path, c.writer);
+        EXPECT_FALSE(status.ok) << qPrintable(c.reason);
+        EXPECT_EQ(status.reason, c.reason);
+    }
+    const Status written = AtomicFile::write(path, QByteArray("fits"));
+    EXPECT_TRUE(written.ok);
+    EXPECT_TRUE(written.reason.isEmpty());
 }

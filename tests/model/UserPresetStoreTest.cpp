@@ -131,7 +131,8 @@ TEST_F(UserPresetStoreTest, FailedSaveKeepsTheOldFileAndTheList)
 
     FlarePreset broken = preset(QStringLiteral("p"), QStringLiteral("Broken"));
     broken.elements[0].size = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_FALSE(UserPresetStore::save(broken));
+    EXPECT_EQ(UserPresetStore::save(broken).reason,
+              QStringLiteral("the preset holds a value that is not a finite number"));
     EXPECT_EQ(test::readFile(UserPresetStore::filePath(QStringLiteral("p"))), before);
     EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Kept"});
 
@@ -155,7 +156,9 @@ TEST_F(UserPresetStoreTest, FullDiskKeepsTheOldFileAndReportsTheFailure)
     ASSERT_GT(larger.encode()->size(), 4 * before.size());
     {
         const test::FileSizeLimit diskFull(2 * before.size());
-        EXPECT_FALSE(UserPresetStore::save(larger));
+        const Status saved = UserPresetStore::save(larger);
+        EXPECT_FALSE(saved.ok);
+        EXPECT_EQ(saved.reason, QStringLiteral("File too large"));
     }
     EXPECT_EQ(test::readFile(path), before);
     EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Kept"});
