@@ -139,12 +139,6 @@ QCheckBox *checkBox(const QString &text, QWidget *parent)
 
 } // namespace
 
-bool ElementEditor::isChainKind(FlareElement::Kind kind)
-{
-    return kind == FlareElement::Kind::ghosts || kind == FlareElement::Kind::hexGhosts ||
-           kind == FlareElement::Kind::dashes;
-}
-
 std::int64_t ElementEditor::chainCountFor(double value)
 {
     if (!std::isfinite(value)) {
@@ -314,7 +308,7 @@ void ElementEditor::refresh()
     static_cast<ImageRowButton *>(m_imageButton)->setImage(element.imageName);
     m_brightnessDriven->setChecked(element.brightnessDriven);
     m_formulaPlacement->setChecked(element.chainCount.has_value());
-    m_chainSection->setVisible(isChainKind(element.kind));
+    m_chainSection->setVisible(FlareElement::formsChain(element.kind));
     m_countRows->setVisible(element.chainCount.has_value());
     for (const auto &entry : std::as_const(m_sliders)) {
         entry.second->refresh();

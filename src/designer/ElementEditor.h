@@ -34,9 +34,6 @@ class DesignerSlider;
 class ElementEditor : public QWidget {
     Q_OBJECT
 public:
-    // The kinds that lay out a chain and show the chain section.
-    static bool isChainKind(FlareElement::Kind kind);
-
     ElementEditor(const QUuid &elementID, Binding<FlareElement> element, QWidget *parent = nullptr);
     // Closes the image picker and the colour dialog it opened.
     ~ElementEditor() override;

@@ -2,24 +2,16 @@
 
 namespace vantrel {
 
-namespace {
-
-constexpr std::array<const char *, 12> kKindNames = {
-    "glow", "core", "streak", "rays", "ring", "ghosts", "hexGhosts", "edge", "dashes", "dash", "caustic", "chromaRing",
-};
-
-} // namespace
-
 QString FlareElement::codingName(Kind kind)
 {
-    return QString::fromLatin1(kKindNames.at(static_cast<std::size_t>(kind)));
+    return QString::fromLatin1(kinds.at(static_cast<std::size_t>(kind)).codingName);
 }
 
 std::optional<FlareElement::Kind> FlareElement::kindFromCodingName(QStringView text)
 {
-    for (std::size_t i = 0; i < kKindNames.size(); ++i) {
-        if (text == QLatin1StringView(kKindNames[i]))
-            return allCases[i];
+    for (const KindTraits &traits : kinds) {
+        if (text == QLatin1StringView(traits.codingName))
+            return traits.kind;
     }
     return std::nullopt;
 }
@@ -31,15 +23,6 @@ FlareElement FlareElement::fileDefaults(Kind kind)
     element.kind = kind;
     element.color = RGBA::white();
     return element;
-}
-
-bool FlareElement::sameContent(const FlareElement &o) const
-{
-    return kind == o.kind && color == o.color && size == o.size && axisPosition == o.axisPosition &&
-           offsetX == o.offsetX && offsetY == o.offsetY && opacity == o.opacity && aspectRatio == o.aspectRatio &&
-           spread == o.spread && chainCount == o.chainCount && chainOffset == o.chainOffset &&
-           jitterAmount == o.jitterAmount && scale == o.scale && brightnessDriven == o.brightnessDriven &&
-           imageName == o.imageName;
 }
 
 } // namespace vantrel

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 
 namespace vantrel {
 
@@ -30,11 +31,40 @@ struct FlareElement {
         chromaRing,
     };
 
-    // The kinds in case order, as the designer lists them.
-    static constexpr std::array<Kind, 12> allCases = {
-        Kind::glow,  Kind::core,      Kind::streak, Kind::rays,   Kind::ring,    Kind::ghosts,
-        Kind::hexGhosts, Kind::edge,  Kind::dashes, Kind::dash,   Kind::caustic, Kind::chromaRing,
+    // What the program knows of each kind, in one place: its coding name (the text in preset
+    // files and designer labels) and whether it is drawn as a chain of copies along the axis
+    // (its chain count and offset apply). In case order, which is also the designer's menu
+    // order; a kind added to the enum and not here fails to compile.
+    struct KindTraits {
+        Kind kind;
+        const char *codingName;
+        bool formsChain;
     };
+    static constexpr std::array<KindTraits, 12> kinds = {{
+        {Kind::glow, "glow", false},
+        {Kind::core, "core", false},
+        {Kind::streak, "streak", false},
+        {Kind::rays, "rays", false},
+        {Kind::ring, "ring", false},
+        {Kind::ghosts, "ghosts", true},
+        {Kind::hexGhosts, "hexGhosts", true},
+        {Kind::edge, "edge", false},
+        {Kind::dashes, "dashes", true},
+        {Kind::dash, "dash", false},
+        {Kind::caustic, "caustic", false},
+        {Kind::chromaRing, "chromaRing", false},
+    }};
+
+    // The kinds in case order, as the designer lists them.
+    static constexpr std::array<Kind, kinds.size()> allCases = [] {
+        std::array<Kind, kinds.size()> cases{};
+        for (std::size_t i = 0; i < kinds.size(); ++i)
+            cases[i] = kinds[i].kind;
+        return cases;
+    }();
+
+    // True for the kinds drawn as a chain of copies (ghosts, hexGhosts, dashes).
+    static constexpr bool formsChain(Kind kind) { return kinds[static_cast<std::size_t>(kind)].formsChain; }
 
     // The text of a kind (its case name), used in preset files and designer labels.
     static QString codingName(Kind kind);
@@ -62,8 +92,28 @@ struct FlareElement {
     // restores when the key is absent.
     static FlareElement fileDefaults(Kind kind);
 
+    // Every field but `id`: the element's content. Content equality and the thumbnail cache's
+    // key are built from this one list, so a field added to the struct and here is compared and
+    // keyed everywhere; one left out here would leave stale layers and thumbnails.
+    auto fields() const
+    {
+        return std::tie(kind, color, size, axisPosition, offsetX, offsetY, opacity, aspectRatio, spread, chainCount,
+                        chainOffset, jitterAmount, scale, brightnessDriven, imageName);
+    }
+
     // True when every field but `id` matches (element identity is the id; this compares content).
-    bool sameContent(const FlareElement &other) const;
+    bool sameContent(const FlareElement &other) const { return fields() == other.fields(); }
 };
+
+// Every kind has its row, at the index of its value, and the last enumerator ends the table.
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < FlareElement::kinds.size(); ++i) {
+            if (static_cast<std::size_t>(FlareElement::kinds[i].kind) != i)
+                return false;
+        }
+        return static_cast<std::size_t>(FlareElement::Kind::chromaRing) + 1 == FlareElement::kinds.size();
+    }(),
+    "FlareElement::kinds lists every kind once, in enum order");
 
 } // namespace vantrel

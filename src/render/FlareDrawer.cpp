@@ -225,16 +225,11 @@ QList<FlareDrawer::ChainEntry> FlareDrawer::chainEntries(const FlareElement &ele
 
 std::int64_t FlareDrawer::drawingCount(const FlareElement &element)
 {
-    switch (element.kind) {
-    case FlareElement::Kind::ghosts:
-    case FlareElement::Kind::hexGhosts:
-    case FlareElement::Kind::dashes:
-        if (!element.chainCount)
-            return std::int64_t(kChainTable.size());
-        return std::clamp<std::int64_t>(*element.chainCount, 1, kMaxChainCount);
-    default:
+    if (!FlareElement::formsChain(element.kind))
         return 1;
-    }
+    if (!element.chainCount)
+        return std::int64_t(kChainTable.size());
+    return std::clamp<std::int64_t>(*element.chainCount, 1, kMaxChainCount);
 }
 
 qsizetype FlareDrawer::drawnElementCount(const FlarePreset &preset)

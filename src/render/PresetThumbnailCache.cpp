@@ -11,6 +11,9 @@
 #include <QWaitCondition>
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
+#include <type_traits>
 
 namespace vantrel {
 
@@ -19,6 +22,22 @@ namespace {
 // Below the default priority of the renderer's own helpers, so a canvas frame waiting on the
 // shared pool is served before queued thumbnails.
 constexpr int kPoolPriority = -1;
+
+// One content field of an element into a cache key, bit for bit.
+template <typename Field> void writeKeyField(QDataStream &out, const Field &field)
+{
+    if constexpr (std::is_enum_v<Field>) {
+        out << qint32(field);
+    } else if constexpr (std::is_same_v<Field, RGBA>) {
+        out << field.r << field.g << field.b << field.a;
+    } else if constexpr (std::is_same_v<Field, std::optional<std::int64_t>>) {
+        out << bool(field) << qint64(field.value_or(0));
+    } else if constexpr (std::is_same_v<Field, std::optional<QString>>) {
+        out << bool(field) << field.value_or(QString());
+    } else {
+        out << field;
+    }
+}
 
 // The preset a thumbnail of `listed` draws: its live override while it is being designed (the
 // override map is searched as the registry searches it), else the listed preset itself.
@@ -85,13 +104,8 @@ QByteArray PresetThumbnailCache::key(const FlareInstance &flare, const FlarePres
     out << pixelSize << devicePixelRatio;
     out << flare.position << flare.scale << flare.rotation << flare.opacity << flare.brightness;
     out << drawn.jitterSeed << qint64(drawn.elements.size());
-    for (const FlareElement &e : drawn.elements) {
-        out << qint32(e.kind) << e.color.r << e.color.g << e.color.b << e.color.a;
-        out << e.size << e.axisPosition << e.offsetX << e.offsetY << e.opacity << e.aspectRatio << e.spread;
-        out << bool(e.chainCount) << qint64(e.chainCount.value_or(0));
-        out << e.chainOffset << e.jitterAmount << e.scale << e.brightnessDriven;
-        out << bool(e.imageName) << e.imageName.value_or(QString());
-    }
+    for (const FlareElement &e : drawn.elements)
+        std::apply([&out](const auto &...field) { (writeKeyField(out, field), ...); }, e.fields());
     return bytes;
 }
 

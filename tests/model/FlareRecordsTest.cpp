@@ -25,6 +25,15 @@ TEST(FlareRecordsTest, KindsKeepCaseOrderAndExactTexts)
         EXPECT_FALSE(FlareElement::kindFromCodingName(QString::fromLatin1(other))) << other;
 }
 
+TEST(FlareRecordsTest, OnlyGhostsHexGhostsAndDashesFormChains)
+{
+    using K = FlareElement::Kind;
+    for (const FlareElement::Kind kind : FlareElement::allCases) {
+        const bool chain = kind == K::ghosts || kind == K::hexGhosts || kind == K::dashes;
+        EXPECT_EQ(FlareElement::formsChain(kind), chain) << qPrintable(FlareElement::codingName(kind));
+    }
+}
+
 TEST(FlareRecordsTest, PresetsAreEqualAndHashedByIdAlone)
 {
     FlarePreset a{QStringLiteral("sun"), QStringLiteral("Sun"), {}, 0, QStringLiteral("Sun")};
