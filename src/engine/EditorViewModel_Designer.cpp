@@ -7,6 +7,7 @@
 #include "model/RegularFile.h"
 #include "model/UnicodeText.h"
 #include "model/UserPresetStore.h"
+#include "presets/PresetOverrides.h"
 
 #include <QFile>
 #include <QPointer>
@@ -30,12 +31,6 @@ std::optional<FlarePreset> storedPreset(const QString &id)
             return preset;
     }
     return std::nullopt;
-}
-
-void removeOverride(const QString &id)
-{
-    presetOverrides().removeIf(
-        [&id](const QHash<QString, FlarePreset>::iterator &it) { return UnicodeText::equal(it.key(), id); });
 }
 
 std::optional<QUuid> firstElementId(const std::optional<FlarePreset> &preset)
@@ -117,8 +112,7 @@ void EditorViewModel::publishDraft()
     } else if (!m_mutedElementIDs.isEmpty()) {
         published.elements.removeIf([this](const FlareElement &e) { return m_mutedElementIDs.contains(e.id); });
     }
-    removeOverride(published.id);
-    presetOverrides().insert(published.id, published);
+    PresetOverrides::publish(published);
     incrementDraftRevision();
 }
 
@@ -296,7 +290,7 @@ void EditorViewModel::saveDraftAsNewPreset(const QString &name)
     const FlarePreset preset{UserPresetStore::makeID(trimmed), trimmed, m_draft->elements, m_draft->jitterSeed,
                              m_draft->category};
     savePreset(preset);
-    removeOverride(m_draft->id);
+    PresetOverrides::remove(m_draft->id);
     if (const std::optional<FlareInstance> selected = selectedFlare()) {
         pushUndo();
         QList<FlareInstance> flares = m_flares;
@@ -356,7 +350,7 @@ void EditorViewModel::deleteUserPreset(const QString &id)
         setSoloElementID(std::nullopt);
         setMutedElementIDs({});
     }
-    removeOverride(id);
+    PresetOverrides::remove(id);
     UserPresetStore::deletePreset(id);
     incrementDraftRevision();
 }

@@ -63,7 +63,7 @@ struct FlarePreset {
 
 size_t qHash(const FlarePreset &preset, size_t seed = 0) noexcept;
 
-// The live copies of presets under design, by id. Written only by the editor engine.
+// The live copies of presets under design, by id: the map PresetOverrides owns and writes.
 QHash<QString, FlarePreset> &presetOverrides();
 
 } // namespace vantrel

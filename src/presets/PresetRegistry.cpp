@@ -1,20 +1,15 @@
 // Finding a preset by id and grouping presets into the sidebar's category sections. The
-// registry keeps no state of its own beyond the override map; every answer is computed
-// afresh from the built-ins, the overrides and the user presets.
+// registry keeps no state of its own (the override map is PresetOverrides); every answer is
+// computed afresh from the built-ins, the overrides and the user presets.
 
 #include "model/FlarePreset.h"
 #include "model/UnicodeText.h"
 #include "model/UserPresetStore.h"
+#include "presets/PresetOverrides.h"
 
 #include <algorithm>
 
 namespace vantrel {
-
-QHash<QString, FlarePreset> &presetOverrides()
-{
-    static QHash<QString, FlarePreset> overrides;
-    return overrides;
-}
 
 const QStringList &FlarePreset::leadingCategories()
 {
@@ -25,17 +20,14 @@ const QStringList &FlarePreset::leadingCategories()
 
 std::optional<FlarePreset> FlarePreset::find(const QString &id)
 {
-    const QHash<QString, FlarePreset> &overrides = presetOverrides();
-    if (auto it = overrides.constFind(id); it != overrides.constEnd())
+    if (auto it = PresetOverrides::map().constFind(id); it != PresetOverrides::map().constEnd())
         return *it;
     // Canonically equivalent spellings of an id are the same id. The key is made once: this
     // runs for every flare on every draw.
     const QString key = UnicodeText::canonicalKey(id);
+    if (std::optional<FlarePreset> override = PresetOverrides::find(id, key))
+        return override;
     auto sameID = [&id, &key](const QString &other) { return other == id || UnicodeText::canonicalKey(other) == key; };
-    for (auto it = overrides.constBegin(); it != overrides.constEnd(); ++it) {
-        if (sameID(it.key()))
-            return it.value();
-    }
     for (const FlarePreset &preset : builtIns()) {
         if (sameID(preset.id))
             return preset;

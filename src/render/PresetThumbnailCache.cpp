@@ -1,6 +1,6 @@
 #include "render/PresetThumbnailCache.h"
 
-#include "model/UnicodeText.h"
+#include "presets/PresetOverrides.h"
 #include "render/FlarePresetPreview.h"
 #include "render/RenderThreads.h"
 
@@ -39,20 +39,11 @@ template <typename Field> void writeKeyField(QDataStream &out, const Field &fiel
     }
 }
 
-// The preset a thumbnail of `listed` draws: its live override while it is being designed (the
-// override map is searched as the registry searches it), else the listed preset itself.
+// The preset a thumbnail of `listed` draws: its live override while it is being designed,
+// else the listed preset itself.
 FlarePreset drawnPreset(const FlarePreset &listed)
 {
-    const QHash<QString, FlarePreset> &overrides = presetOverrides();
-    if (overrides.isEmpty())
-        return listed;
-    if (auto it = overrides.constFind(listed.id); it != overrides.constEnd())
-        return *it;
-    for (auto it = overrides.constBegin(); it != overrides.constEnd(); ++it) {
-        if (UnicodeText::equal(it.key(), listed.id))
-            return it.value();
-    }
-    return listed;
+    return PresetOverrides::find(listed.id).value_or(listed);
 }
 
 } // namespace

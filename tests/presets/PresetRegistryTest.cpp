@@ -2,6 +2,7 @@
 // category sections of the sidebar.
 #include "model/FlarePreset.h"
 #include "model/UserPresetStore.h"
+#include "presets/PresetOverrides.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,21 @@ TEST_F(PresetRegistryTest, IdsAreCaseSensitiveButCanonicallyEquivalentSpellingsM
     found = FlarePreset::find(composed);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->name, QStringLiteral("Café draft"));
+}
+
+TEST_F(PresetRegistryTest, PublishingAndRemovingTreatEveryEquivalentSpellingAsOneId)
+{
+    const QString composed = QStringLiteral("caf\u00e9");
+    const QString decomposed = QStringLiteral("cafe\u0301");
+    PresetOverrides::publish(userPreset(decomposed, QStringLiteral("First"), QStringLiteral("Mine")));
+    PresetOverrides::publish(userPreset(composed, QStringLiteral("Second"), QStringLiteral("Mine")));
+    EXPECT_EQ(presetOverrides().size(), 1) << "the second publish replaces the first";
+    ASSERT_TRUE(PresetOverrides::find(decomposed));
+    EXPECT_EQ(PresetOverrides::find(decomposed)->name, QStringLiteral("Second"));
+
+    PresetOverrides::remove(decomposed);
+    EXPECT_TRUE(presetOverrides().isEmpty());
+    EXPECT_FALSE(PresetOverrides::find(composed));
 }
 
 TEST_F(PresetRegistryTest, SectionsWithoutUserPresetsAreTheFourBuiltInCategories)
