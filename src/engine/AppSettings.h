@@ -21,9 +21,6 @@ public:
 
     static constexpr int kDefaultWidth = 1920;
     static constexpr int kDefaultHeight = 1080;
-    // The texts "export.lastFormat" holds; anything else, or nothing, means PNG.
-    static constexpr QLatin1StringView kFormatPng{"png"};
-    static constexpr QLatin1StringView kFormatJpeg{"jpeg"};
 
     // The welcome sheet has been shown (default false).
     static bool hasSeenWelcome();
@@ -36,7 +33,8 @@ public:
     static void setDefaultCanvasWidth(int width);
     static int defaultCanvasHeight();
     static void setDefaultCanvasHeight(int height);
-    // The export format last confirmed: the stored text, empty when absent.
+    // The export format last confirmed: the stored text (a type's settings text in
+    // ExportFormat; anything else, or nothing, means PNG), empty when absent.
     static QString exportLastFormat();
     static void setExportLastFormat(const QString &format);
     // The collapsed sidebar categories, sorted and joined by "|" (default empty).

@@ -15,7 +15,7 @@ namespace vantrel {
 // the order of the clipboard readings and every decision; an implementation only answers.
 class DesktopServices {
 public:
-    // The two file types an export can be written as.
+    // The file types an export can be written as; ExportFormat holds what is known of each.
     enum class ImageFormat { png, jpeg };
     // A confirmed save panel: where to write, and the file type chosen in it.
     struct SaveTarget {
@@ -37,7 +37,7 @@ public:
     // Hands a web address to the default browser.
     virtual void openUrl(const QUrl &url) = 0;
 
-    // Runs the modal save panel for an export, offering PNG and JPEG with `format` chosen at
+    // Runs the modal save panel for an export, offering every export type with `format` chosen at
     // first and `suggestedName` in the name field. The chosen file's name ends in the chosen
     // type's extension. None when the user cancelled.
     virtual std::optional<SaveTarget> chooseExportFile(const QString &suggestedName, ImageFormat format) = 0;

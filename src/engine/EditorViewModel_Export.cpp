@@ -5,6 +5,7 @@
 #include "engine/AppSettings.h"
 #include "engine/DesktopServices.h"
 #include "engine/ExportEncoder.h"
+#include "engine/ExportFormat.h"
 #include "render/ExportRenderView.h"
 
 #include <QFileInfo>
@@ -69,13 +70,11 @@ void EditorViewModel::exportRendered(bool flaresOnly, const QString &suggestedNa
         return;
 
     using ImageFormat = DesktopServices::ImageFormat;
-    const ImageFormat lastFormat =
-        AppSettings::exportLastFormat() == AppSettings::kFormatJpeg ? ImageFormat::jpeg : ImageFormat::png;
+    const ImageFormat lastFormat = ExportFormat::fromSettingsText(AppSettings::exportLastFormat());
     const std::optional<DesktopServices::SaveTarget> target = m_services.chooseExportFile(suggestedName, lastFormat);
     if (!target || target->path.isEmpty())
         return; // a cancelled panel forgets the format chosen in it
-    AppSettings::setExportLastFormat(target->format == ImageFormat::jpeg ? QString(AppSettings::kFormatJpeg)
-                                                                         : QString(AppSettings::kFormatPng));
+    AppSettings::setExportLastFormat(ExportFormat::of(target->format).settingsText);
 
     Status written;
     {

@@ -1,31 +1,23 @@
 #include "engine/ExportEncoder.h"
 
-#include "engine/PngEncoder.h"
+#include "engine/ExportFormat.h"
 #include "model/AtomicFile.h"
 
 #include <QFileInfo>
-#include <QImageWriter>
 
 namespace vantrel {
 
 ExportEncoder::ImageFormat ExportEncoder::formatForPath(const QString &path)
 {
-    const QString extension = QFileInfo(path).suffix().toLower();
-    return extension == QLatin1String("jpg") || extension == QLatin1String("jpeg") ? ImageFormat::jpeg
-                                                                                   : ImageFormat::png;
+    return ExportFormat::forExtension(QFileInfo(path).suffix()).value_or(ExportFormat::all().constFirst().format);
 }
 
 bool ExportEncoder::encode(const QImage &image, ImageFormat format, QIODevice *device)
 {
     if (image.isNull() || !device)
         return false;
-    if (format == ImageFormat::png) {
-        const QByteArray data = PngEncoder::encode(image);
-        return !data.isEmpty() && device->write(data) == data.size();
-    }
-    QImageWriter writer(device, format == ImageFormat::jpeg ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("png"));
-    writer.setQuality(kJpegQuality);
-    return writer.write(image);
+    const ExportFormat &row = ExportFormat::of(format);
+    return row.write(image, device, row.quality);
 }
 
 Status ExportEncoder::writeFile(const QImage &image, const QString &path)

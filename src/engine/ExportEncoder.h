@@ -11,18 +11,16 @@ class QIODevice;
 namespace vantrel {
 
 // Encodes rendered exports and writes them to disk. The file type follows the chosen file's
-// extension: "jpg" or "jpeg" (any case) is JPEG at quality 92, anything else PNG.
+// extension as the types' table (ExportFormat) lists them: "jpg" or "jpeg" (any case) is JPEG
+// at quality 92, anything else PNG.
 class ExportEncoder {
 public:
     ExportEncoder() = delete;
 
     using ImageFormat = DesktopServices::ImageFormat;
 
-    static constexpr int kJpegQuality = 92;
-
     static ImageFormat formatForPath(const QString &path);
-    // Encodes `image` into `device`; false when the encoder fails. PNG is encoded on every
-    // core (PngEncoder).
+    // Encodes `image` into `device` with the type's writer; false when the encoder fails.
     static bool encode(const QImage &image, ImageFormat format, QIODevice *device);
     // Writes `image` to `path` through a temporary file that replaces the old one only once
     // it is complete (AtomicFile): a failed or interrupted write, a full disk included, leaves

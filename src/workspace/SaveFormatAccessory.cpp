@@ -1,34 +1,16 @@
 #include "workspace/SaveFormatAccessory.h"
 
+#include "engine/ExportFormat.h"
+
 #include <QFileInfo>
 
 namespace vantrel {
 
 namespace {
 
-const QString &pngFilter()
-{
-    static const QString filter = QStringLiteral("PNG (*.png)");
-    return filter;
-}
-
-const QString &jpegFilter()
-{
-    static const QString filter = QStringLiteral("JPEG (*.jpg *.jpeg)");
-    return filter;
-}
-
-bool fits(const QString &suffix, DesktopServices::ImageFormat format)
-{
-    const QString lower = suffix.toLower();
-    if (format == DesktopServices::ImageFormat::jpeg)
-        return lower == QLatin1String("jpg") || lower == QLatin1String("jpeg");
-    return lower == QLatin1String("png");
-}
-
 QString extensionOf(DesktopServices::ImageFormat format)
 {
-    return format == DesktopServices::ImageFormat::jpeg ? QStringLiteral("jpg") : QStringLiteral("png");
+    return ExportFormat::of(format).extensions.constFirst();
 }
 
 } // namespace
@@ -37,8 +19,11 @@ SaveFormatAccessory::SaveFormatAccessory(QFileDialog *panel)
     : QObject(panel)
     , m_panel(panel)
 {
-    panel->setNameFilters({pngFilter(), jpegFilter()});
-    // Show the types as "PNG" and "JPEG", not their patterns.
+    QStringList filters;
+    for (const ExportFormat &row : ExportFormat::all())
+        filters.append(row.filter());
+    panel->setNameFilters(filters);
+    // Show the types by their labels ("PNG", "JPEG"), not their patterns.
     panel->setOption(QFileDialog::HideNameFilterDetails, true);
     panel->setLabelText(QFileDialog::FileType, QStringLiteral("Format:"));
     connect(panel, &QFileDialog::filterSelected, this, &SaveFormatAccessory::formatChanged);
@@ -48,14 +33,18 @@ void SaveFormatAccessory::restoreFormat(ImageFormat format)
 {
     m_format = format;
     if (m_panel)
-        m_panel->selectNameFilter(format == ImageFormat::jpeg ? jpegFilter() : pngFilter());
+        m_panel->selectNameFilter(ExportFormat::of(format).filter());
     updateAllowedTypes();
 }
 
 void SaveFormatAccessory::formatChanged(const QString &filter)
 {
     // The dialog names the filter in full or, with its details hidden, by its label alone.
-    m_format = filter.startsWith(QLatin1String("JPEG")) ? ImageFormat::jpeg : ImageFormat::png;
+    m_format = ExportFormat::all().constFirst().format;
+    for (const ExportFormat &row : ExportFormat::all()) {
+        if (filter == row.label || filter.startsWith(row.label + QStringLiteral(" (")))
+            m_format = row.format;
+    }
     updateAllowedTypes();
 }
 
@@ -76,15 +65,15 @@ void SaveFormatAccessory::updateAllowedTypes()
 QString SaveFormatAccessory::swappedExtension(const QString &name, ImageFormat format)
 {
     const QString suffix = QFileInfo(name).suffix();
-    const ImageFormat other = format == ImageFormat::jpeg ? ImageFormat::png : ImageFormat::jpeg;
-    if (!fits(suffix, other))
+    const std::optional<ImageFormat> current = ExportFormat::forExtension(suffix);
+    if (!current || *current == format)
         return name;
     return name.left(name.size() - suffix.size()) + extensionOf(format);
 }
 
 QString SaveFormatAccessory::withExtension(const QString &path, ImageFormat format)
 {
-    if (fits(QFileInfo(path).suffix(), format))
+    if (ExportFormat::of(format).hasExtension(QFileInfo(path).suffix()))
         return path;
     return path + QLatin1Char('.') + extensionOf(format);
 }
