@@ -226,6 +226,15 @@ QString toText(const QJsonValue &value, const QString &path)
     return value.toString();
 }
 
+// A text a person names something with: a name, a category, an image name.
+QString toName(const QJsonValue &value, const QString &path)
+{
+    QString text = toText(value, path);
+    if (text.size() > FlarePreset::kMaxDecodedTextLength)
+        fail(path, QStringLiteral("Expected at most %1 characters").arg(FlarePreset::kMaxDecodedTextLength));
+    return text;
+}
+
 std::int64_t toInteger(const QJsonValue &value, const QString &path)
 {
     if (!value.isDouble())
@@ -287,7 +296,7 @@ FlareElement decodeElement(const QJsonValue &value, const QString &path)
         e.brightnessDriven = b.toBool();
     }
     if (!isAbsent(o, QStringLiteral("imageName")))
-        e.imageName = toText(o.value(QStringLiteral("imageName")), join(path, QStringLiteral("imageName")));
+        e.imageName = toName(o.value(QStringLiteral("imageName")), join(path, QStringLiteral("imageName")));
     return e;
 }
 
@@ -329,18 +338,20 @@ std::variant<FlarePreset, PresetDecodeError> FlarePreset::decode(QByteArrayView 
     try {
         FlarePreset preset;
         preset.id = toText(required(o, QStringLiteral("id"), {}), QStringLiteral("id"));
-        preset.name = toText(required(o, QStringLiteral("name"), {}), QStringLiteral("name"));
+        preset.name = toName(required(o, QStringLiteral("name"), {}), QStringLiteral("name"));
         const QJsonValue list = required(o, QStringLiteral("elements"), {});
         if (!list.isArray())
             fail(QStringLiteral("elements"), QStringLiteral("Expected an array"));
         const QJsonArray array = list.toArray();
+        if (array.size() > kMaxDecodedElements)
+            fail(QStringLiteral("elements"), QStringLiteral("Expected at most %1 elements").arg(kMaxDecodedElements));
         preset.elements.reserve(array.size());
         for (qsizetype i = 0; i < array.size(); ++i)
             preset.elements.append(decodeElement(array.at(i), QStringLiteral("elements[%1]").arg(i)));
         preset.jitterSeed = realOr(o, QStringLiteral("jitterSeed"), 0, {});
         preset.category = isAbsent(o, QStringLiteral("category"))
                               ? QStringLiteral("Sci-Fi")
-                              : toText(o.value(QStringLiteral("category")), QStringLiteral("category"));
+                              : toName(o.value(QStringLiteral("category")), QStringLiteral("category"));
         return preset;
     } catch (const DecodeFailure &failure) {
         return failure.error;

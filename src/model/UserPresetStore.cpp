@@ -104,6 +104,7 @@ QString UserPresetStore::filePath(const QString &id)
 void UserPresetStore::reload()
 {
     ensureFolder();
+    AtomicFile::removeStaleTemporaries(folderPath());
     QList<FlarePreset> loaded;
     QDir folder(folderPath());
     const QFileInfoList entries =
