@@ -324,10 +324,45 @@ std::optional<QByteArray> FlarePreset::encode() const
     return out;
 }
 
+namespace {
+
+// A preset holds one object per element, one per colour and itself; unknown keys may add a
+// few. Qt's parser takes seconds and hundreds of megabytes for the million objects a 16 MiB
+// file can hold, so they are counted first, in a pass that allocates nothing.
+constexpr qsizetype kMaxDecodedObjects = 1 + 2 * FlarePreset::kMaxDecodedElements + 1024;
+
+// The number of objects in a valid JSON text: its "{" outside strings.
+qsizetype objectCount(QByteArrayView text)
+{
+    qsizetype count = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{') {
+            ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
 std::variant<FlarePreset, PresetDecodeError> FlarePreset::decode(QByteArrayView document)
 {
     if (!StrictJson::isValid(document))
         return PresetDecodeError{QStringLiteral("The given data was not valid JSON"), {}};
+    if (objectCount(document) > kMaxDecodedObjects)
+        return PresetDecodeError{QStringLiteral("Expected at most %1 elements").arg(kMaxDecodedElements),
+                                 QStringLiteral("elements")};
     QJsonParseError parseError;
     const QJsonDocument json = QJsonDocument::fromJson(document.toByteArray(), &parseError);
     // Qt's parser takes only an object or an array at top level; a lone value is valid JSON
