@@ -329,6 +329,11 @@ std::optional<HeifPrimary> openHeif(QIODevice *device, Status &status)
 
 } // namespace
 
+void HeifDecoder::prepare()
+{
+    prepareLibheif();
+}
+
 bool HeifDecoder::recognises(const QByteArray &head)
 {
     if (head.size() < 12)

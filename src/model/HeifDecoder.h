@@ -23,6 +23,8 @@ class HeifDecoder {
 public:
     HeifDecoder() = delete;
 
+    // Initialises libheif, once; every other function does it too when nobody did.
+    static void prepare();
     // Whether the start of a file (its first 64 bytes) is a HEIF container.
     static bool recognises(const QByteArray &head);
     // The primary image; null with the reason in `status` on any failure.

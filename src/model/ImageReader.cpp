@@ -29,7 +29,11 @@ constexpr int kAllocationLimitMegabytes = int(ImageReader::kMaxPixelCount * 8 / 
 void prepareQtReader()
 {
     static std::once_flag once;
-    std::call_once(once, [] { QImageReader::setAllocationLimit(kAllocationLimitMegabytes); });
+    std::call_once(once, [] {
+        QImageReader::setAllocationLimit(kAllocationLimitMegabytes);
+        // Loads the image plugins, which asks for the executable's folder.
+        QImageReader::supportedImageFormats();
+    });
 }
 
 // The size a thumbnail of an image of `size` gets: longer side at most maxPixelSize, aspect
@@ -364,6 +368,14 @@ template <typename Read> auto guarded(Status &status, Read read) -> decltype(rea
 }
 
 } // namespace
+
+void ImageReader::prepare()
+{
+    prepareQtReader();
+#ifdef VANTREL_HAVE_LIBHEIF
+    HeifDecoder::prepare();
+#endif
+}
 
 bool ImageReader::isAcceptableSize(const QSize &size)
 {

@@ -51,6 +51,10 @@ public:
     static constexpr qint64 kMaxPixelCount = 256'000'000;
     static constexpr int kMaxSide = 65535;
 
+    // Sets up what every read shares (Qt's image plugins and allocation limit, libheif), once;
+    // reads do it themselves when nobody did. Called on the main thread by ProcessSetup.
+    static void prepare();
+
     // Whether a declared size lies within the limits above.
     static bool isAcceptableSize(const QSize &size);
     // The same, with the reason when it does not ("the image is larger than 256 megapixels").

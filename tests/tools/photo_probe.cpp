@@ -9,6 +9,7 @@
 // Prints the size read or the reason it was refused, and the time taken. Exit 0 either way,
 // 1 for bad arguments.
 #include "model/ImageReader.h"
+#include "model/ProcessSetup.h"
 #include "model/Status.h"
 
 #include "../support/CraftedImages.h"
@@ -53,6 +54,7 @@ int writeCrafted(const QString &folder)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    vantrel::ProcessSetup::settleBeforeWorkers();
     const QStringList args = app.arguments();
     if (args.size() != 3) {
         std::fprintf(stderr, "usage: photo_probe open|paste FILE | write-crafted FOLDER\n");
