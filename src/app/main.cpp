@@ -1,4 +1,5 @@
 #include "engine/EditorViewModel.h"
+#include "model/ProcessSetup.h"
 #include "widgets/ApplicationTheme.h"
 #include "workspace/MainWindow.h"
 #include "workspace/QtDesktopServices.h"
@@ -8,6 +9,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    vantrel::ProcessSetup::settleBeforeWorkers();
     QApplication::setOrganizationName(QStringLiteral("Vantrel"));
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
 #ifdef VANTREL_VERSION

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Status.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -32,6 +34,13 @@ public:
     virtual QStringList clipboardImageFiles() = 0;
     // The image data on the clipboard, or a null image when there is none.
     virtual QImage clipboardImage() = 0;
+    // The same, with the reason in `why` when the clipboard holds image data that cannot be
+    // read (left ok when it holds none). A service that cannot tell answers as above.
+    virtual QImage readClipboardImage(Status &why)
+    {
+        why = Status::success();
+        return clipboardImage();
+    }
     // The system's alert sound.
     virtual void beep() = 0;
     // Hands a web address to the default browser.

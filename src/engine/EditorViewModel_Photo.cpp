@@ -23,12 +23,25 @@ void EditorViewModel::openImage()
     openPhotoFile(path);
 }
 
+namespace {
+
+// A reader's reason ("the image is larger than 256 megapixels") as the sentence an alert shows.
+QString asSentence(const QString &reason)
+{
+    if (reason.isEmpty())
+        return QStringLiteral("It is not a photo this program can read.");
+    return reason.at(0).toUpper() + reason.sliced(1) + QLatin1Char('.');
+}
+
+} // namespace
+
 bool EditorViewModel::openPhotoFile(const QString &path)
 {
-    const QImage photo = ImageReader::readFile(path);
+    Status why;
+    const QImage photo = ImageReader::readFile(path, &why);
     if (photo.isNull()) {
         reportFailure(QStringLiteral("“%1” could not be opened").arg(QFileInfo(path).fileName()),
-                      QStringLiteral("It is not a photo this program can read."));
+                      asSentence(why.reason));
         return false;
     }
     loadImage(photo);
@@ -47,10 +60,16 @@ void EditorViewModel::pasteFromPasteboard()
     const QStringList files = m_services.clipboardImageFiles();
     if (!files.isEmpty())
         candidate = ImageReader::readFile(files.constFirst());
+    Status dataFailure;
     if (candidate.isNull())
-        candidate = m_services.clipboardImage();
+        candidate = m_services.readClipboardImage(dataFailure);
     if (candidate.isNull()) {
-        m_services.beep();
+        // Nothing usable only beeps; image data that was refused (too large, not a photo)
+        // says why, since the user sees a picture where the program sees none.
+        if (dataFailure)
+            m_services.beep();
+        else
+            reportFailure(QStringLiteral("The pasted image could not be used"), asSentence(dataFailure.reason));
         return;
     }
     if (!m_image.isNull() && !m_flares.isEmpty() && !AppSettings::skipReplaceConfirm()) {

@@ -1,5 +1,6 @@
 #include "model/AtomicFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -8,7 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,7 +58,12 @@ private:
     bool m_failed = false;
 };
 
-// Opens a new file with a fresh random name beside `target`; -1 when none could be made.
+// Settled before main() runs: temporary files last changed before this were left by an
+// earlier process.
+const std::time_t kProcessStart = std::time(nullptr);
+
+// Opens a new file with a fresh random name beside `target`, locked for as long as it is open
+// so that no other process takes it for a leftover; -1 when none could be made.
 int createTemporary(const QString &folder, QByteArray &name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -64,8 +72,12 @@ int createTemporary(const QString &folder, QByteArray &name)
                                   QStringLiteral(".tmp");
         name = QFile::encodeName(candidate);
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX | LOCK_NB);
             return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
     }
     return -1;
 }
@@ -76,20 +88,34 @@ Status systemFailure()
     return Status::failure(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
+// The file a path names once every symbolic link on the way is followed; empty when the
+// links run in a circle or too deep.
+QString finalTarget(const QString &path)
+{
+    QString target = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        const QFileInfo info(target);
+        if (!info.isSymLink())
+            return target;
+        target = info.symLinkTarget();
+    }
+    return {};
+}
+
 } // namespace
 
 Status AtomicFile::write(const QString &path, const Writer &writer)
 {
     if (path.isEmpty() || !writer)
         return Status::failure(QStringLiteral("no file was named"));
-    QString target = path;
-    const QFileInfo info(path);
-    if (info.isSymLink())
-        target = info.symLinkTarget();
+    const QString target = finalTarget(path);
+    if (target.isEmpty())
+        return Status::failure(QStringLiteral("the file's links run in a circle"));
     const QFileInfo targetInfo(target);
     if (targetInfo.exists() && !targetInfo.isFile())
         return Status::failure(QStringLiteral("not a regular file")); // never replace a folder or a special file
 
+    removeStaleTemporaries(targetInfo.absolutePath());
     QByteArray temporaryName;
     const int fd = createTemporary(targetInfo.absolutePath(), temporaryName);
     if (fd < 0)
@@ -119,6 +145,26 @@ Status AtomicFile::write(const QString &path, const Writer &writer)
     if (!status)
         ::unlink(temporaryName.constData());
     return status;
+}
+
+void AtomicFile::removeStaleTemporaries(const QString &folder)
+{
+    const QStringList names =
+        QDir(folder).entryList({kTemporaryPrefix + QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+        // Opened without following a link, so a link named like ours never removes a file
+        // elsewhere; judged by the file it opened, not by its name again.
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        // A temporary that a live writer holds stays locked; a killed writer's lock is gone.
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_mtime < kProcessStart &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
 }
 
 Status AtomicFile::write(const QString &path, const QByteArray &bytes)

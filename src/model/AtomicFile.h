@@ -19,7 +19,8 @@ namespace vantrel {
 // (QSaveFile cannot serve: Qt 6.4 ignores a failed final flush in commit(), and its temporary
 // name, the file's name plus seven characters, can be too long where the file's own is not.)
 //
-// A symbolic link at `path` is followed: the file it points to is replaced. A new file gets
+// Symbolic links at `path` are followed to the end of the chain: the final file is replaced,
+// every link stays a link. A new file gets
 // the usual permissions (0666 less the umask), a replaced one keeps its own. Safe to call from
 // several threads at once for different paths.
 class AtomicFile {
@@ -32,6 +33,11 @@ public:
 
     static Status write(const QString &path, const Writer &writer);
     static Status write(const QString &path, const QByteArray &bytes);
+
+    // Removes the temporary files of this class that a process ended mid-write (killed, or the
+    // machine lost power) left in `folder`: those older than this process that no writer holds.
+    // Every write does this first in its own folder.
+    static void removeStaleTemporaries(const QString &folder);
 
     // The temporary files this class makes start with this; they never end in a name any
     // reader of the folder takes for its own.

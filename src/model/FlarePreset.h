@@ -35,8 +35,13 @@ struct FlarePreset {
     // The document bytes the store writes; none when a real is not finite (JSON has no form
     // for it).
     std::optional<QByteArray> encode() const;
-    // Reads a whole document; fails as a whole. Every element gets a new id.
+    // Reads a whole document; fails as a whole. Every element gets a new id. A document with
+    // more than kMaxDecodedElements elements, or a name, category or image name longer than
+    // kMaxDecodedTextLength UTF-16 units, is refused: the drawer never draws more elements,
+    // nobody types such names, and either would make every list of presets slow to build.
     static std::variant<FlarePreset, PresetDecodeError> decode(QByteArrayView document);
+    static constexpr qsizetype kMaxDecodedElements = 128;
+    static constexpr qsizetype kMaxDecodedTextLength = 1024;
 
     // --- Registry (built-ins, override map, user presets) ------------------------------
     struct Section {

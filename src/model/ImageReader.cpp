@@ -2,23 +2,21 @@
 
 #include "model/RegularFile.h"
 
+#ifdef VANTREL_HAVE_LIBHEIF
+#include "model/HeifDecoder.h"
+#endif
+
 #include <QBuffer>
-#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
-#include <QScopeGuard>
 
 #include <algorithm>
-#include <climits>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <mutex>
-
-#ifdef VANTREL_HAVE_LIBHEIF
-#include <libheif/heif.h>
-#endif
+#include <new>
 
 namespace vantrel {
 
@@ -31,7 +29,11 @@ constexpr int kAllocationLimitMegabytes = int(ImageReader::kMaxPixelCount * 8 / 
 void prepareQtReader()
 {
     static std::once_flag once;
-    std::call_once(once, [] { QImageReader::setAllocationLimit(kAllocationLimitMegabytes); });
+    std::call_once(once, [] {
+        QImageReader::setAllocationLimit(kAllocationLimitMegabytes);
+        // Loads the image plugins, which asks for the executable's folder.
+        QImageReader::supportedImageFormats();
+    });
 }
 
 // The size a thumbnail of an image of `size` gets: longer side at most maxPixelSize, aspect
@@ -115,44 +117,78 @@ bool isJpeg(QIODevice *device)
     return device->peek(3) == QByteArrayLiteral("\xff\xd8\xff");
 }
 
-// Whether a JPEG stream runs to its end-of-image marker after at least one scan. libjpeg makes
-// up the rows of a cut-off file as grey and only warns, which Qt's reader does not pass on, so
-// a truncated file (even a few hundred bytes that declare 256 megapixels) would open as a
-// whole photo. Segments are skipped by their lengths, so markers inside metadata (an embedded
-// thumbnail's own end marker) do not count; inside scan data a 0xFF byte is always followed by
-// a stuffed zero, a restart marker or a real marker. Reads the device from its position to the
-// end of the image.
-bool jpegIsComplete(QIODevice *device)
+// libjpeg's progressive script writes 10 scans and the most thorough optimisers a few dozen;
+// every scan is a pass over all of the picture's coefficients, so a file of thousands of tiny
+// scans takes minutes to decode while being a few hundred kilobytes.
+constexpr int kMaxJpegScans = 100;
+
+// Every 8 x 8 block of every component costs at least one bit of entropy-coded data (a DC
+// code), so a JPEG holds at most 512 pixels per byte; twice that leaves room for anything an
+// encoder writes.
+constexpr qint64 kJpegMaxPixelsPerByte = 1024;
+
+// Whether a JPEG stream is one the decoder may be given: it runs to its end-of-image marker
+// after at least one scan, has no more scans than kMaxJpegScans, and its frame is no larger
+// than its data could code. libjpeg makes up the rows of a cut-off file as grey and only
+// warns, which Qt's reader does not pass on, so a truncated file (even a few hundred bytes
+// that declare 256 megapixels) would otherwise open as a whole photo. Segments are skipped by
+// their lengths, so markers inside metadata (an embedded thumbnail's own end marker) do not
+// count; inside scan data a 0xFF byte is always followed by a stuffed zero, a restart marker
+// or a real marker. Reads the device from its position to the end of the image.
+Status checkJpeg(QIODevice *device)
 {
+    const qint64 start = device->pos();
+    const Status damaged = Status::failure(QStringLiteral("the JPEG data is cut off or damaged"));
     ChunkedInput input(device);
     if (input.next() != 0xFF || input.next() != 0xD8)
-        return false;
-    bool sawScan = false;
+        return damaged;
+    int scans = 0;
+    QSize frame;
     for (;;) {
         if (!input.findFF())
-            return false;
+            return damaged;
         input.next(); // the 0xFF
         int marker = input.next();
         while (marker == 0xFF) // fill bytes
             marker = input.next();
         if (marker < 0)
-            return false;
+            return damaged;
         if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
             continue; // stuffed byte, restart marker, TEM: no segment follows
         if (marker == 0xD9)
-            return sawScan;
+            break;
         if (marker == 0xD8)
-            return false;
+            return damaged;
         const int high = input.next();
         const int low = input.next();
         if (high < 0 || low < 0)
-            return false;
+            return damaged;
         const int length = high << 8 | low;
-        if (length < 2 || !input.skip(length - 2))
-            return false;
-        if (marker == 0xDA)
-            sawScan = true;
+        if (length < 2)
+            return damaged;
+        const bool isFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (isFrame && frame.isEmpty() && length >= 7) {
+            input.next(); // precision
+            const int h1 = input.next(), h0 = input.next(), w1 = input.next(), w0 = input.next();
+            if (w0 < 0)
+                return damaged;
+            frame = QSize(w1 << 8 | w0, h1 << 8 | h0);
+            if (!input.skip(length - 7))
+                return damaged;
+        } else if (!input.skip(length - 2)) {
+            return damaged;
+        }
+        if (marker == 0xDA && ++scans > kMaxJpegScans)
+            return Status::failure(QStringLiteral("the JPEG file has more than %1 scans, more than any encoder writes")
+                                       .arg(kMaxJpegScans));
     }
+    if (scans == 0)
+        return damaged;
+    // A height of zero is defined later by a DNL marker, which the decoder checks itself.
+    const qint64 bytes = device->pos() - start;
+    if (qint64(frame.width()) * frame.height() > std::max<qint64>(bytes, 1) * kJpegMaxPixelsPerByte)
+        return Status::failure(QStringLiteral("the JPEG file declares more pixels than its data holds"));
+    return Status::success();
 }
 
 bool isGif(QIODevice *device)
@@ -162,42 +198,101 @@ bool isGif(QIODevice *device)
 }
 
 // GIF's LZW codes are at most 12 bits and stand for at most 4096 pixels: no GIF codes more
-// than about 2730 pixels per byte.
-constexpr qint64 kGifMaxPixelsPerByte = 4096;
+// than about 2730 pixels per byte. An animated WebP's frames are the same kind of thing, small
+// pictures painted on a canvas the header declares.
+constexpr qint64 kCanvasMaxPixelsPerByte = 4096;
+
+QString canvasTooLarge()
+{
+    return QStringLiteral("the image declares a canvas larger than its data could fill");
+}
 
 // Qt's GIF reader reports the first frame's size but allocates the whole logical screen, which
 // a few bytes can declare at any size: the screen is what must pass the size check, and it may
 // not be larger than the file's data could ever paint.
-bool gifScreenIsAcceptable(QIODevice *device)
+Status checkGifScreen(QIODevice *device)
 {
     const QByteArray head = device->peek(10);
     if (head.size() < 10)
-        return false;
+        return Status::failure(QStringLiteral("the GIF data is cut off"));
     const auto byte = [&head](int i) { return int(quint8(head.at(i))); };
     const QSize screen(byte(6) | byte(7) << 8, byte(8) | byte(9) << 8);
-    if (!ImageReader::isAcceptableSize(screen))
-        return false;
-    return qint64(screen.width()) * screen.height() <= std::max<qint64>(device->size(), 1) * kGifMaxPixelsPerByte;
+    if (Status size = ImageReader::checkSize(screen); !size)
+        return size;
+    if (qint64(screen.width()) * screen.height() > std::max<qint64>(device->size(), 1) * kCanvasMaxPixelsPerByte)
+        return Status::failure(canvasTooLarge());
+    return Status::success();
+}
+
+// Qt's WebP reader allocates an animation's canvas while it is only asked for the size, so the
+// canvas (in the extended header) is checked first, the same way as a GIF's screen.
+Status checkWebpCanvas(QIODevice *device)
+{
+    const QByteArray head = device->peek(30);
+    if (head.size() < 30 || !head.startsWith("RIFF") || head.mid(8, 4) != "WEBP" || head.mid(12, 4) != "VP8X")
+        return Status::success(); // a simple still image: Qt reads its size without decoding
+    const auto byte = [&head](int i) { return quint32(quint8(head.at(i))); };
+    const bool animated = byte(20) & 0x02;
+    const QSize canvas(int((byte(24) | byte(25) << 8 | byte(26) << 16) + 1),
+                       int((byte(27) | byte(28) << 8 | byte(29) << 16) + 1));
+    if (Status size = ImageReader::checkSize(canvas); !size)
+        return size;
+    if (animated &&
+        qint64(canvas.width()) * canvas.height() > std::max<qint64>(device->size(), 1) * kCanvasMaxPixelsPerByte)
+        return Status::failure(canvasTooLarge());
+    return Status::success();
+}
+
+// The formats the program opens as photos. Qt's plugins read more (icons, vector drawings,
+// cursors, Netpbm…), but those are not photos, several compute their size only by decoding, and
+// files are recognised by their content, so one of them can arrive under any name.
+bool isPhotoFormat(const QByteArray &format)
+{
+    static constexpr const char *kFormats[] = {"jpeg", "png", "tiff", "webp", "gif", "bmp"};
+    return std::any_of(std::begin(kFormats), std::end(kFormats),
+                       [&format](const char *name) { return format == name; });
+}
+
+QString notAPhoto()
+{
+    return QStringLiteral(
+        "the file is not a photo in a format this program reads (JPEG, PNG, HEIC, TIFF, WebP, GIF or BMP)");
 }
 
 // Reads through Qt's plugins. maxPixelSize 0 means the full image.
-QImage readWithQt(QIODevice *device, int maxPixelSize)
+QImage readWithQt(QIODevice *device, int maxPixelSize, Status &status)
 {
     prepareQtReader();
+    const qint64 start = device->pos();
     if (isJpeg(device)) {
-        const qint64 start = device->pos();
-        if (!jpegIsComplete(device) || !device->seek(start))
+        status = checkJpeg(device);
+        if (!status)
             return {};
-    } else if (isGif(device) && !gifScreenIsAcceptable(device)) {
+        if (!device->seek(start)) {
+            status = Status::failure(QStringLiteral("the file could not be read again"));
+            return {};
+        }
+    } else if (isGif(device)) {
+        if (status = checkGifScreen(device); !status)
+            return {};
+    } else if (status = checkWebpCanvas(device); !status) {
         return {};
     }
     QImageReader reader(device);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
+    if (!isPhotoFormat(reader.format())) {
+        status = Status::failure(notAPhoto());
+        return {};
+    }
     // A format that cannot tell its size before decoding could make us decode (and allocate)
     // anything; every photo format we read declares it up front.
     const QSize declared = reader.size();
-    if (!declared.isValid() || !ImageReader::isAcceptableSize(declared))
+    if (!declared.isValid()) {
+        status = Status::failure(QStringLiteral("the image data is damaged"));
+        return {};
+    }
+    if (status = ImageReader::checkSize(declared); !status)
         return {};
     if (maxPixelSize > 0) {
         const QSize target = thumbnailSize(declared, maxPixelSize);
@@ -205,409 +300,17 @@ QImage readWithQt(QIODevice *device, int maxPixelSize)
             reader.setScaledSize(target);
     }
     QImage image = reader.read();
-    if (image.isNull() || !ImageReader::isAcceptableSize(image.size()))
+    if (image.isNull()) {
+        status = Status::failure(reader.error() == QImageReader::InvalidDataError ||
+                                         reader.error() == QImageReader::UnknownError
+                                     ? QStringLiteral("the image data is damaged")
+                                     : reader.errorString());
+        return {};
+    }
+    if (status = ImageReader::checkSize(image.size()); !status)
         return {};
     return maxPixelSize > 0 ? shrinkToFit(image, maxPixelSize) : image;
 }
-
-#ifdef VANTREL_HAVE_LIBHEIF
-
-void prepareLibheif()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { heif_init(nullptr); });
-}
-
-bool looksLikeHeif(const QByteArray &head)
-{
-    if (head.size() < 12)
-        return false;
-    prepareLibheif();
-    const heif_filetype_result result =
-        heif_check_filetype(reinterpret_cast<const uint8_t *>(head.constData()), int(head.size()));
-    return result == heif_filetype_yes_supported || result == heif_filetype_yes_unsupported;
-}
-
-struct HeifContextDeleter {
-    void operator()(heif_context *context) const { heif_context_free(context); }
-};
-struct HeifHandleDeleter {
-    void operator()(heif_image_handle *handle) const { heif_image_handle_release(handle); }
-};
-struct HeifImageDeleter {
-    void operator()(heif_image *image) const { heif_image_release(image); }
-};
-struct HeifOptionsDeleter {
-    void operator()(heif_decoding_options *options) const { heif_decoding_options_free(options); }
-};
-
-// libheif reads the file through this, a piece at a time, instead of from a copy of the
-// whole file in memory: a small header padded to gigabytes costs nothing.
-struct HeifDeviceReader {
-    static int64_t position(void *device) { return static_cast<QIODevice *>(device)->pos(); }
-    static int read(void *data, size_t size, void *device)
-    {
-        auto *d = static_cast<QIODevice *>(device);
-        return d->read(static_cast<char *>(data), qint64(size)) == qint64(size) ? 0 : -1;
-    }
-    static int seek(int64_t position, void *device)
-    {
-        return static_cast<QIODevice *>(device)->seek(position) ? 0 : -1;
-    }
-    static heif_reader_grow_status waitForSize(int64_t size, void *device)
-    {
-        return size <= static_cast<QIODevice *>(device)->size() ? heif_reader_grow_status_size_reached
-                                                                : heif_reader_grow_status_size_beyond_eof;
-    }
-    static const heif_reader *get()
-    {
-        static const heif_reader reader{1, &position, &read, &seek, &waitForSize};
-        return &reader;
-    }
-};
-
-// Big-endian fields of an ISO base media box, read without running past its end.
-class BoxCursor {
-public:
-    explicit BoxCursor(QByteArrayView bytes)
-        : m_bytes(bytes)
-    {
-    }
-
-    bool atEnd() const { return m_at >= m_bytes.size(); }
-    qsizetype position() const { return m_at; }
-    std::optional<quint64> number(int size)
-    {
-        if (size < 0 || size > 8 || m_bytes.size() - m_at < size)
-            return std::nullopt;
-        quint64 value = 0;
-        for (int i = 0; i < size; ++i)
-            value = value << 8 | quint8(m_bytes.at(m_at++));
-        return value;
-    }
-    std::optional<QByteArrayView> bytes(quint64 size)
-    {
-        if (quint64(m_bytes.size() - m_at) < size)
-            return std::nullopt;
-        const QByteArrayView part = m_bytes.sliced(m_at, qsizetype(size));
-        m_at += qsizetype(size);
-        return part;
-    }
-    // The next box: its type and content.
-    std::optional<std::pair<QByteArrayView, QByteArrayView>> box()
-    {
-        const std::optional<quint64> size32 = number(4);
-        const std::optional<QByteArrayView> type = bytes(4);
-        if (!size32 || !type)
-            return std::nullopt;
-        quint64 size = *size32;
-        quint64 header = 8;
-        if (size == 1) {
-            const std::optional<quint64> size64 = number(8);
-            if (!size64)
-                return std::nullopt;
-            size = *size64;
-            header = 16;
-        } else if (size == 0) {
-            size = quint64(m_bytes.size() - m_at) + header;
-        }
-        if (size < header)
-            return std::nullopt;
-        const std::optional<QByteArrayView> content = bytes(size - header);
-        if (!content)
-            return std::nullopt;
-        return std::make_pair(*type, *content);
-    }
-
-private:
-    QByteArrayView m_bytes;
-    qsizetype m_at = 0;
-};
-
-// A meta box larger than this is not a photo's.
-constexpr qint64 kMaxHeifMetaSize = 64 * 1024 * 1024;
-
-// The size of the picture a HEIF file's primary item produces when that item is a grid of
-// tiles: the grid's own output size, which libheif allocates whatever the item's declared
-// size ("ispe") says. None when the primary item is no grid or the boxes cannot be followed
-// (libheif then judges the file alone). Leaves the device's position where it was.
-std::optional<QSize> heifGridSize(QIODevice *device)
-{
-    const qint64 start = device->pos();
-    const auto restore = qScopeGuard([&] { device->seek(start); });
-    // The top-level "meta" box.
-    QByteArray meta;
-    qint64 at = start;
-    for (;;) {
-        if (!device->seek(at))
-            return std::nullopt;
-        const QByteArray header = device->read(16);
-        if (header.size() < 8)
-            return std::nullopt;
-        BoxCursor cursor(header);
-        quint64 size = *cursor.number(4);
-        const QByteArrayView type = *cursor.bytes(4);
-        qint64 headerSize = 8;
-        if (size == 1) {
-            const std::optional<quint64> size64 = cursor.number(8);
-            if (!size64)
-                return std::nullopt;
-            size = *size64;
-            headerSize = 16;
-        } else if (size == 0) {
-            size = quint64(device->size() - at);
-        }
-        if (size < quint64(headerSize) || size > quint64(device->size() - at))
-            return std::nullopt;
-        if (type == "meta") {
-            if (qint64(size) > kMaxHeifMetaSize || !device->seek(at + headerSize))
-                return std::nullopt;
-            meta = device->read(qint64(size) - headerSize);
-            if (meta.size() != qint64(size) - headerSize)
-                return std::nullopt;
-            break;
-        }
-        at += qint64(size);
-    }
-
-    BoxCursor metaCursor(meta);
-    if (!metaCursor.number(4)) // version and flags
-        return std::nullopt;
-    std::optional<quint64> primary;
-    QByteArrayView iinf, iloc, idat;
-    while (!metaCursor.atEnd()) {
-        const auto child = metaCursor.box();
-        if (!child)
-            return std::nullopt;
-        if (child->first == "pitm") {
-            BoxCursor c(child->second);
-            const std::optional<quint64> version = c.number(1);
-            if (!version || !c.number(3))
-                return std::nullopt;
-            primary = c.number(*version == 0 ? 2 : 4);
-        } else if (child->first == "iinf") {
-            iinf = child->second;
-        } else if (child->first == "iloc") {
-            iloc = child->second;
-        } else if (child->first == "idat") {
-            idat = child->second;
-        }
-    }
-    if (!primary)
-        return std::nullopt;
-
-    // Is the primary item a grid?
-    bool isGrid = false;
-    {
-        BoxCursor c(iinf);
-        const std::optional<quint64> version = c.number(1);
-        if (!version || !c.number(3) || !c.number(*version == 0 ? 2 : 4))
-            return std::nullopt;
-        while (!c.atEnd()) {
-            const auto entry = c.box();
-            if (!entry)
-                return std::nullopt;
-            if (entry->first != "infe")
-                continue;
-            BoxCursor e(entry->second);
-            const std::optional<quint64> entryVersion = e.number(1);
-            if (!entryVersion || !e.number(3) || *entryVersion < 2)
-                continue;
-            const std::optional<quint64> id = e.number(*entryVersion == 2 ? 2 : 4);
-            const bool hasProtection = e.number(2).has_value();
-            const std::optional<QByteArrayView> type = e.bytes(4);
-            if (id && hasProtection && type && *id == *primary) {
-                isGrid = *type == "grid";
-                break;
-            }
-        }
-    }
-    if (!isGrid)
-        return std::nullopt;
-
-    // Where the grid's description lies: the item's first extent, in the file or in "idat".
-    BoxCursor c(iloc);
-    const std::optional<quint64> version = c.number(1);
-    if (!version || *version > 2 || !c.number(3))
-        return std::nullopt;
-    const std::optional<quint64> sizes1 = c.number(1);
-    const std::optional<quint64> sizes2 = c.number(1);
-    if (!sizes1 || !sizes2)
-        return std::nullopt;
-    const int offsetSize = int(*sizes1 >> 4), lengthSize = int(*sizes1 & 15), baseOffsetSize = int(*sizes2 >> 4);
-    const int indexSize = *version >= 1 ? int(*sizes2 & 15) : 0;
-    const std::optional<quint64> itemCount = c.number(*version < 2 ? 2 : 4);
-    if (!itemCount)
-        return std::nullopt;
-    for (quint64 item = 0; item < *itemCount; ++item) {
-        const std::optional<quint64> id = c.number(*version < 2 ? 2 : 4);
-        std::optional<quint64> method = 0;
-        if (*version >= 1)
-            method = c.number(2);
-        const std::optional<quint64> reference = c.number(2);
-        const std::optional<quint64> baseOffset = c.number(baseOffsetSize);
-        const std::optional<quint64> extentCount = c.number(2);
-        if (!id || !method || !reference || !baseOffset || !extentCount)
-            return std::nullopt;
-        std::optional<quint64> firstOffset;
-        for (quint64 extent = 0; extent < *extentCount; ++extent) {
-            if (!c.number(indexSize))
-                return std::nullopt;
-            const std::optional<quint64> offset = c.number(offsetSize);
-            if (!offset || !c.number(lengthSize))
-                return std::nullopt;
-            if (extent == 0)
-                firstOffset = offset;
-        }
-        if (*id != *primary)
-            continue;
-        if (!firstOffset)
-            return std::nullopt;
-        const quint64 position = *baseOffset + *firstOffset;
-        QByteArray description;
-        if ((*method & 15) == 1) {
-            if (position >= quint64(idat.size()))
-                return std::nullopt;
-            description = idat.sliced(qsizetype(position))
-                              .first(std::min<qsizetype>(12, idat.size() - qsizetype(position)))
-                              .toByteArray();
-        } else if ((*method & 15) == 0) {
-            if (position > quint64(device->size()) || !device->seek(qint64(position)))
-                return std::nullopt;
-            description = device->read(12);
-        } else {
-            return std::nullopt;
-        }
-        BoxCursor grid(description);
-        const std::optional<quint64> gridVersion = grid.number(1);
-        const std::optional<quint64> flags = grid.number(1);
-        if (!gridVersion || !flags || !grid.number(2))
-            return std::nullopt;
-        const int fieldSize = (*flags & 1) ? 4 : 2;
-        const std::optional<quint64> width = grid.number(fieldSize);
-        const std::optional<quint64> height = grid.number(fieldSize);
-        if (!width || !height)
-            return std::nullopt;
-        // Beyond int: give a size the check refuses.
-        return QSize(int(std::min<quint64>(*width, INT_MAX)), int(std::min<quint64>(*height, INT_MAX)));
-    }
-    return std::nullopt;
-}
-
-// An open HEIF file's primary image. `device` must outlive it.
-struct HeifPrimary {
-    std::unique_ptr<heif_context, HeifContextDeleter> context;
-    std::unique_ptr<heif_image_handle, HeifHandleDeleter> handle;
-};
-
-std::optional<HeifPrimary> openHeif(QIODevice *device)
-{
-    prepareLibheif();
-    if (!device->seek(0))
-        return std::nullopt;
-    // A grid's declared size may say little about the picture it makes.
-    if (const std::optional<QSize> produced = heifGridSize(device);
-        produced && !ImageReader::isAcceptableSize(*produced))
-        return std::nullopt;
-    HeifPrimary primary;
-    primary.context.reset(heif_context_alloc());
-    if (!primary.context)
-        return std::nullopt;
-    heif_context_set_maximum_image_size_limit(primary.context.get(), ImageReader::kMaxSide);
-    if (heif_context_read_from_reader(primary.context.get(), HeifDeviceReader::get(), device, nullptr).code !=
-        heif_error_Ok)
-        return std::nullopt;
-    heif_image_handle *handle = nullptr;
-    if (heif_context_get_primary_image_handle(primary.context.get(), &handle).code != heif_error_Ok || !handle)
-        return std::nullopt;
-    primary.handle.reset(handle);
-    return primary;
-}
-
-QImage decodeHeif(QIODevice *device)
-{
-    const std::optional<HeifPrimary> primary = openHeif(device);
-    if (!primary)
-        return {};
-    heif_image_handle *handle = primary->handle.get();
-    // Width and height after the file's rotation, mirroring and cropping.
-    if (!ImageReader::isAcceptableSize(
-            QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle))))
-        return {};
-
-    const bool hasAlpha = heif_image_handle_has_alpha_channel(handle) != 0;
-    std::unique_ptr<heif_decoding_options, HeifOptionsDeleter> options(heif_decoding_options_alloc());
-    if (!options)
-        return {};
-    options->convert_hdr_to_8bit = 1;
-    heif_image *decoded = nullptr;
-    if (heif_decode_image(handle, &decoded, heif_colorspace_RGB,
-                          hasAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get())
-                .code != heif_error_Ok ||
-        !decoded)
-        return {};
-    const std::unique_ptr<heif_image, HeifImageDeleter> image(decoded);
-
-    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
-    int stride = 0;
-    const uint8_t *plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-    if (!plane || !ImageReader::isAcceptableSize(QSize(width, height)))
-        return {};
-    const int bytesPerPixel = hasAlpha ? 4 : 3;
-    if (stride < width * bytesPerPixel)
-        return {};
-
-    QImage result(width, height, hasAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    if (result.isNull())
-        return {};
-    for (int y = 0; y < height; ++y)
-        std::memcpy(result.scanLine(y), plane + qsizetype(y) * stride, size_t(width) * bytesPerPixel);
-
-    const heif_color_profile_type profile = heif_image_handle_get_color_profile_type(handle);
-    if (profile == heif_color_profile_type_prof || profile == heif_color_profile_type_rICC) {
-        QByteArray icc(qsizetype(heif_image_handle_get_raw_color_profile_size(handle)), Qt::Uninitialized);
-        if (!icc.isEmpty() && heif_image_handle_get_raw_color_profile(handle, icc.data()).code == heif_error_Ok) {
-            const QColorSpace space = QColorSpace::fromIccProfile(icc);
-            if (space.isValid())
-                result.setColorSpace(space);
-        }
-    }
-    return result;
-}
-
-std::optional<QSize> heifStoredSize(QIODevice *device)
-{
-    const std::optional<HeifPrimary> primary = openHeif(device);
-    if (!primary)
-        return std::nullopt;
-    // The coded size, before the file's rotation is applied (the "ispe" property).
-    QSize size(heif_image_handle_get_ispe_width(primary->handle.get()),
-               heif_image_handle_get_ispe_height(primary->handle.get()));
-    if (size.width() <= 0 || size.height() <= 0)
-        size = QSize(heif_image_handle_get_width(primary->handle.get()),
-                     heif_image_handle_get_height(primary->handle.get()));
-    if (size.width() <= 0 || size.height() <= 0)
-        return std::nullopt;
-    return size;
-}
-
-#else
-
-bool looksLikeHeif(const QByteArray &)
-{
-    return false;
-}
-QImage decodeHeif(QIODevice *)
-{
-    return {};
-}
-std::optional<QSize> heifStoredSize(QIODevice *)
-{
-    return std::nullopt;
-}
-
-#endif
 
 // Enough of the file's start to recognise a HEIF container ("ftyp" box and brands).
 QByteArray fileHead(QIODevice &device)
@@ -615,63 +318,137 @@ QByteArray fileHead(QIODevice &device)
     return device.peek(64);
 }
 
+bool looksLikeHeif(const QByteArray &head)
+{
+#ifdef VANTREL_HAVE_LIBHEIF
+    return HeifDecoder::recognises(head);
+#else
+    Q_UNUSED(head);
+    return false;
+#endif
+}
+
+QImage readHeif(QIODevice *device, Status &status)
+{
+#ifdef VANTREL_HAVE_LIBHEIF
+    return HeifDecoder::read(device, status);
+#else
+    Q_UNUSED(device);
+    status = Status::failure(QStringLiteral("this build of the program cannot read HEIF photos"));
+    return {};
+#endif
+}
+
+// Opens a file for reading, with the reason when it cannot be.
+Status openFile(QFile &file, const QString &path)
+{
+    errno = 0;
+    if (RegularFile::open(file, path))
+        return Status::success();
+    if (path.isEmpty())
+        return Status::failure(QStringLiteral("no file was named"));
+    const int error = errno;
+    if (error != 0)
+        return Status::failure(QString::fromLocal8Bit(std::strerror(error)));
+    return Status::failure(QStringLiteral("not a regular file"));
+}
+
 // Runs a read, turning an allocation failure (or any other exception from a decoder) into
 // the empty result every other failure gives.
-template <typename Read> auto guarded(Read read) -> decltype(read())
+template <typename Read> auto guarded(Status &status, Read read) -> decltype(read())
 {
     try {
         return read();
+    } catch (const std::bad_alloc &) {
+        status = Status::failure(QString(ImageReader::kOutOfMemory));
     } catch (const std::exception &) {
-        return {};
+        status = Status::failure(QStringLiteral("the image data is damaged"));
     }
+    return {};
 }
 
 } // namespace
 
-bool ImageReader::isAcceptableSize(const QSize &size)
+void ImageReader::prepare()
 {
-    return size.width() > 0 && size.height() > 0 && size.width() <= kMaxSide && size.height() <= kMaxSide &&
-           qint64(size.width()) * size.height() <= kMaxPixelCount;
+    prepareQtReader();
+#ifdef VANTREL_HAVE_LIBHEIF
+    HeifDecoder::prepare();
+#endif
 }
 
-QImage ImageReader::readFile(const QString &path)
+bool ImageReader::isAcceptableSize(const QSize &size)
 {
-    return guarded([&]() -> QImage {
+    return checkSize(size).ok;
+}
+
+Status ImageReader::checkSize(const QSize &size)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        return Status::failure(QStringLiteral("the image has no pixels"));
+    if (size.width() > kMaxSide || size.height() > kMaxSide)
+        return Status::failure(QStringLiteral("the image is wider or taller than %1 pixels").arg(kMaxSide));
+    if (qint64(size.width()) * size.height() > kMaxPixelCount)
+        return Status::failure(
+            QStringLiteral("the image is larger than %1 megapixels").arg(kMaxPixelCount / 1'000'000));
+    return Status::success();
+}
+
+QImage ImageReader::readFile(const QString &path, Status *status)
+{
+    Status local;
+    Status &why = status ? *status : local;
+    why = Status::success();
+    return guarded(why, [&]() -> QImage {
         QFile file;
-        if (!RegularFile::open(file, path))
+        if (why = openFile(file, path); !why)
             return {};
         if (looksLikeHeif(fileHead(file)))
-            return decodeHeif(&file);
-        return readWithQt(&file, 0);
+            return readHeif(&file, why);
+        return readWithQt(&file, 0, why);
     });
 }
 
-QImage ImageReader::readData(const QByteArray &data)
+QImage ImageReader::readData(const QByteArray &data, Status *status)
 {
-    return guarded([&]() -> QImage {
-        if (data.isEmpty())
+    Status local;
+    Status &why = status ? *status : local;
+    why = Status::success();
+    return guarded(why, [&]() -> QImage {
+        if (data.isEmpty()) {
+            why = Status::failure(QStringLiteral("there is no image data"));
             return {};
+        }
         QBuffer buffer;
         buffer.setData(data);
-        if (!buffer.open(QIODevice::ReadOnly))
+        if (!buffer.open(QIODevice::ReadOnly)) {
+            why = Status::failure(QStringLiteral("the image data could not be read"));
             return {};
+        }
         if (looksLikeHeif(data.left(64)))
-            return decodeHeif(&buffer);
-        return readWithQt(&buffer, 0);
+            return readHeif(&buffer, why);
+        return readWithQt(&buffer, 0, why);
     });
 }
 
 std::optional<QSize> ImageReader::storedSize(const QString &path)
 {
-    return guarded([&]() -> std::optional<QSize> {
+    Status why;
+    return guarded(why, [&]() -> std::optional<QSize> {
         QFile file;
         if (!RegularFile::open(file, path))
             return std::nullopt;
+#ifdef VANTREL_HAVE_LIBHEIF
         if (looksLikeHeif(fileHead(file)))
-            return heifStoredSize(&file);
+            return HeifDecoder::storedSize(&file);
+#endif
         prepareQtReader();
+        if (!checkWebpCanvas(&file))
+            return std::nullopt;
         QImageReader reader(&file);
         reader.setDecideFormatFromContent(true);
+        if (!isPhotoFormat(reader.format()))
+            return std::nullopt;
         // Without automatic orientation the reader reports the size as stored.
         reader.setAutoTransform(false);
         const QSize size = reader.size();
@@ -683,15 +460,16 @@ std::optional<QSize> ImageReader::storedSize(const QString &path)
 
 QImage ImageReader::readThumbnail(const QString &path, int maxPixelSize)
 {
-    return guarded([&]() -> QImage {
+    Status why;
+    return guarded(why, [&]() -> QImage {
         if (maxPixelSize < 1)
             return {};
         QFile file;
         if (!RegularFile::open(file, path))
             return {};
         if (looksLikeHeif(fileHead(file)))
-            return shrinkToFit(decodeHeif(&file), maxPixelSize);
-        return readWithQt(&file, maxPixelSize);
+            return shrinkToFit(readHeif(&file, why), maxPixelSize);
+        return readWithQt(&file, maxPixelSize, why);
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Status.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -17,20 +19,24 @@ namespace vantrel {
 // or the HEIF rotation and mirroring applied) in whatever format the decoder produced; callers
 // convert to the format they draw with.
 //
-// Every failure, including a declared size beyond kMaxSide or kMaxPixelCount, gives a null
-// QImage (or none) and never throws or aborts: a truncated, empty or mislabelled file is
-// ordinary input, and so is a failed allocation. Only regular files are read (a FIFO or a
-// device named like a photo is refused without waiting on it). A JPEG that stops before its
-// end marker is refused rather than completed with grey; a GIF is checked at the size of its
-// logical screen, which is what gets allocated; a HEIC grid at the size it produces. HEIF
-// files are read piece by piece, never copied whole into memory. All functions are safe to
-// call from several threads at once.
+// Only photo formats are read: JPEG, PNG, HEIC/HEIF, TIFF, WebP, GIF and BMP, recognised by
+// content. Every failure, including a declared size beyond kMaxSide or kMaxPixelCount, gives a
+// null QImage (or none) and never throws or aborts: a truncated, empty or mislabelled file is
+// ordinary input, and so is a failed allocation; readFile and readData also say why, in words
+// for the user. Only regular files are read (a FIFO or a device named like a photo is refused
+// without waiting on it). A JPEG that stops before its end marker, declares more pixels than
+// its data could code or has more scans than any encoder writes is refused rather than
+// decoded; a GIF is checked at the size of its logical screen and an animated WebP at its
+// canvas, which is what gets allocated; a HEIC grid at the size it produces. HEIF files are
+// read piece by piece, never copied whole into memory. All functions are safe to call from
+// several threads at once.
 class ImageReader {
 public:
-    // Reads a whole image file, orientation applied; a null image on any failure.
-    static QImage readFile(const QString &path);
+    // Reads a whole image file, orientation applied; a null image on any failure, with the
+    // reason in `status` when one is given.
+    static QImage readFile(const QString &path, Status *status = nullptr);
     // The same for image bytes already in memory (a pasted image, a dropped payload).
-    static QImage readData(const QByteArray &data);
+    static QImage readData(const QByteArray &data, Status *status = nullptr);
     // The stored pixel width and height as the file declares them, orientation NOT applied;
     // none when the file is not a readable image.
     static std::optional<QSize> storedSize(const QString &path);
@@ -45,8 +51,16 @@ public:
     static constexpr qint64 kMaxPixelCount = 256'000'000;
     static constexpr int kMaxSide = 65535;
 
+    // Sets up what every read shares (Qt's image plugins and allocation limit, libheif), once;
+    // reads do it themselves when nobody did. Called on the main thread by ProcessSetup.
+    static void prepare();
+
     // Whether a declared size lies within the limits above.
     static bool isAcceptableSize(const QSize &size);
+    // The same, with the reason when it does not ("the image is larger than 256 megapixels").
+    static Status checkSize(const QSize &size);
+
+    static constexpr QLatin1StringView kOutOfMemory{"there is not enough memory to open the image"};
 };
 
 } // namespace vantrel

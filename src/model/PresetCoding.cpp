@@ -226,6 +226,15 @@ QString toText(const QJsonValue &value, const QString &path)
     return value.toString();
 }
 
+// A text a person names something with: a name, a category, an image name.
+QString toName(const QJsonValue &value, const QString &path)
+{
+    QString text = toText(value, path);
+    if (text.size() > FlarePreset::kMaxDecodedTextLength)
+        fail(path, QStringLiteral("Expected at most %1 characters").arg(FlarePreset::kMaxDecodedTextLength));
+    return text;
+}
+
 std::int64_t toInteger(const QJsonValue &value, const QString &path)
 {
     if (!value.isDouble())
@@ -287,7 +296,7 @@ FlareElement decodeElement(const QJsonValue &value, const QString &path)
         e.brightnessDriven = b.toBool();
     }
     if (!isAbsent(o, QStringLiteral("imageName")))
-        e.imageName = toText(o.value(QStringLiteral("imageName")), join(path, QStringLiteral("imageName")));
+        e.imageName = toName(o.value(QStringLiteral("imageName")), join(path, QStringLiteral("imageName")));
     return e;
 }
 
@@ -315,10 +324,45 @@ std::optional<QByteArray> FlarePreset::encode() const
     return out;
 }
 
+namespace {
+
+// A preset holds one object per element, one per colour and itself; unknown keys may add a
+// few. Qt's parser takes seconds and hundreds of megabytes for the million objects a 16 MiB
+// file can hold, so they are counted first, in a pass that allocates nothing.
+constexpr qsizetype kMaxDecodedObjects = 1 + 2 * FlarePreset::kMaxDecodedElements + 1024;
+
+// The number of objects in a valid JSON text: its "{" outside strings.
+qsizetype objectCount(QByteArrayView text)
+{
+    qsizetype count = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{') {
+            ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
 std::variant<FlarePreset, PresetDecodeError> FlarePreset::decode(QByteArrayView document)
 {
     if (!StrictJson::isValid(document))
         return PresetDecodeError{QStringLiteral("The given data was not valid JSON"), {}};
+    if (objectCount(document) > kMaxDecodedObjects)
+        return PresetDecodeError{QStringLiteral("Expected at most %1 elements").arg(kMaxDecodedElements),
+                                 QStringLiteral("elements")};
     QJsonParseError parseError;
     const QJsonDocument json = QJsonDocument::fromJson(document.toByteArray(), &parseError);
     // Qt's parser takes only an object or an array at top level; a lone value is valid JSON
@@ -329,18 +373,20 @@ std::variant<FlarePreset, PresetDecodeError> FlarePreset::decode(QByteArrayView 
     try {
         FlarePreset preset;
         preset.id = toText(required(o, QStringLiteral("id"), {}), QStringLiteral("id"));
-        preset.name = toText(required(o, QStringLiteral("name"), {}), QStringLiteral("name"));
+        preset.name = toName(required(o, QStringLiteral("name"), {}), QStringLiteral("name"));
         const QJsonValue list = required(o, QStringLiteral("elements"), {});
         if (!list.isArray())
             fail(QStringLiteral("elements"), QStringLiteral("Expected an array"));
         const QJsonArray array = list.toArray();
+        if (array.size() > kMaxDecodedElements)
+            fail(QStringLiteral("elements"), QStringLiteral("Expected at most %1 elements").arg(kMaxDecodedElements));
         preset.elements.reserve(array.size());
         for (qsizetype i = 0; i < array.size(); ++i)
             preset.elements.append(decodeElement(array.at(i), QStringLiteral("elements[%1]").arg(i)));
         preset.jitterSeed = realOr(o, QStringLiteral("jitterSeed"), 0, {});
         preset.category = isAbsent(o, QStringLiteral("category"))
                               ? QStringLiteral("Sci-Fi")
-                              : toText(o.value(QStringLiteral("category")), QStringLiteral("category"));
+                              : toName(o.value(QStringLiteral("category")), QStringLiteral("category"));
         return preset;
     } catch (const DecodeFailure &failure) {
         return failure.error;

@@ -11,8 +11,12 @@ namespace vantrel {
 class ResourcePaths {
 public:
     // VANTREL_DATA_DIR when set and not empty, else <executable dir>/../share/vantrel.
-    // Read afresh on every call (cheap), so a test may set the variable before first use.
+    // The variable is read afresh on every call (cheap), so a test may set it before first use;
+    // the executable's folder is the one settle() found.
     static QString dataDirectory();
+    // Finds the executable's folder, once; later calls do nothing. Called on the main thread
+    // before workers start (ProcessSetup), since Qt's own answer is cached unguarded.
+    static void settle();
     // dataDirectory() + "/Lensflares": the sprite images.
     static QString spriteFolder();
     // dataDirectory() + "/DemoLizard.jpg": the welcome sheet's demonstration photo.

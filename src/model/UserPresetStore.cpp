@@ -8,10 +8,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <variant>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vantrel {
 
@@ -31,13 +37,48 @@ void ensureFolder()
     QDir().mkpath(UserPresetStore::folderPath());
 }
 
-std::optional<FlarePreset> readPresetFile(const QFileInfo &info)
+// Whether a file name (as stored, any bytes) names a preset document: it ends in one of the
+// extensions the import dialog offers, in any case.
+bool isPresetFileName(const QByteArray &name)
 {
-    if (!info.isFile() || info.size() > UserPresetStore::kMaxFileSize)
+    const QByteArray lower = name.toLower();
+    return lower.endsWith(".flare") || lower.endsWith(".json");
+}
+
+// The preset file names in the folder, as stored (a name need not be valid UTF-8), in byte
+// order so that which of two files with one id wins does not depend on the file system.
+QList<QByteArray> presetFileNames(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    DIR *directory = ::opendir(folder.constData());
+    if (!directory)
+        return names;
+    while (const dirent *entry = ::readdir(directory)) {
+        const QByteArray name(entry->d_name);
+        if (isPresetFileName(name))
+            names.append(name);
+    }
+    ::closedir(directory);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<FlarePreset> readPresetFile(const QByteArray &path)
+{
+    // Opened by the stored name, without blocking, and judged by what was opened.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    QFile file(info.absoluteFilePath());
-    if (!file.open(QIODevice::ReadOnly))
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > UserPresetStore::kMaxFileSize) {
+        ::close(fd);
         return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     const QByteArray bytes = file.read(UserPresetStore::kMaxFileSize + 1);
     if (bytes.size() > UserPresetStore::kMaxFileSize)
         return std::nullopt;
@@ -45,6 +86,14 @@ std::optional<FlarePreset> readPresetFile(const QFileInfo &info)
     if (auto *preset = std::get_if<FlarePreset>(&decoded))
         return std::move(*preset);
     return std::nullopt;
+}
+
+// The file each listed preset was read from, by id, where that is not the file its id names
+// (filePath): deleting the preset removes that file too.
+QHash<QString, QByteArray> &readFrom()
+{
+    static QHash<QString, QByteArray> files;
+    return files;
 }
 
 } // namespace
@@ -104,21 +153,42 @@ QString UserPresetStore::filePath(const QString &id)
 void UserPresetStore::reload()
 {
     ensureFolder();
-    QList<FlarePreset> loaded;
-    QDir folder(folderPath());
-    const QFileInfoList entries =
-        folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    for (const QFileInfo &entry : entries) {
-        if (entry.suffix() != kExtension || !entry.fileName().contains(QLatin1Char('.')))
+    AtomicFile::removeStaleTemporaries(folderPath());
+    const QByteArray folder = QFile::encodeName(folderPath());
+    struct Loaded {
+        FlarePreset preset;
+        QByteArray path;
+    };
+    QList<Loaded> loaded;
+    for (const QByteArray &name : presetFileNames(folder)) {
+        const QByteArray path = folder + '/' + name;
+        std::optional<FlarePreset> preset = readPresetFile(path);
+        if (!preset)
             continue;
-        if (auto preset = readPresetFile(entry))
-            loaded.append(std::move(*preset));
+        // One id, one file: the file its id names wins, else the first by name; the others are
+        // left alone and not listed, so deleting the preset does not bring another back.
+        const bool named = path == QFile::encodeName(filePath(preset->id));
+        const auto same = std::find_if(loaded.begin(), loaded.end(), [&preset](const Loaded &other) {
+            return UnicodeText::equal(other.preset.id, preset->id);
+        });
+        if (same == loaded.end())
+            loaded.append({std::move(*preset), path});
+        else if (named)
+            *same = {std::move(*preset), path};
+    }
+    QHash<QString, QByteArray> &files = readFrom();
+    files.clear();
+    QList<FlarePreset> presets;
+    for (Loaded &entry : loaded) {
+        if (entry.path != QFile::encodeName(filePath(entry.preset.id)))
+            files.insert(entry.preset.id, entry.path);
+        presets.append(std::move(entry.preset));
     }
     const QCollator collator = UnicodeText::nameCollator();
-    std::stable_sort(loaded.begin(), loaded.end(), [&collator](const FlarePreset &a, const FlarePreset &b) {
+    std::stable_sort(presets.begin(), presets.end(), [&collator](const FlarePreset &a, const FlarePreset &b) {
         return collator.compare(a.name, b.name) < 0;
     });
-    presets() = std::move(loaded);
+    UserPresetStore::presets() = std::move(presets);
 }
 
 Status UserPresetStore::save(const FlarePreset &preset)
@@ -148,6 +218,15 @@ void UserPresetStore::keepInMemory(const FlarePreset &preset)
 void UserPresetStore::deletePreset(const QString &id)
 {
     QFile::remove(filePath(id));
+    QHash<QString, QByteArray> &files = readFrom();
+    for (auto it = files.begin(); it != files.end();) {
+        if (UnicodeText::equal(it.key(), id)) {
+            ::unlink(it.value().constData());
+            it = files.erase(it);
+        } else {
+            ++it;
+        }
+    }
     presets().removeIf([&id](const FlarePreset &p) { return UnicodeText::equal(p.id, id); });
 }
 

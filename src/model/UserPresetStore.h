@@ -29,8 +29,10 @@ public:
     static QString filePath(const QString &id);
     static QString fileStem(const QString &id);
 
-    // Replaces the list with every preset document in the folder, sorted by name.
-    // Unreadable, oversized or undecodable entries are skipped.
+    // Replaces the list with every preset document in the folder (".flare" or ".json" in any
+    // case, the import dialog's types; any file name, valid UTF-8 or not), sorted by name.
+    // Unreadable, oversized or undecodable entries are skipped, and so are further files with
+    // an id already listed: the file the id names (filePath) wins, else the first by name.
     static void reload();
     // Writes the preset's file (atomically: a failed write, a full disk included, leaves the
     // old file whole) and then updates the list; a failure, with its reason ("No space left on
@@ -39,7 +41,8 @@ public:
     // Updates the list as save does, without writing the file: the engine keeps an edit whose
     // file could not be written, so nothing is lost while the program runs.
     static void keepInMemory(const FlarePreset &preset);
-    // Removes the id's file (failure ignored) and every list entry with that id.
+    // Removes the id's file and the file it was listed from (failures ignored) and every list
+    // entry with that id.
     static void deletePreset(const QString &id);
     // A new id from a preset name: lowerCamelCase words plus four random hex digits.
     static QString makeID(const QString &name);

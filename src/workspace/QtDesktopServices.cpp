@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QMimeDatabase>
 
+#include <typeinfo>
+
 namespace vantrel {
 
 QtDesktopServices::QtDesktopServices(QWidget *dialogParent)
@@ -53,6 +55,13 @@ QStringList QtDesktopServices::clipboardImageFiles()
 
 QImage QtDesktopServices::clipboardImage()
 {
+    Status why;
+    return readClipboardImage(why);
+}
+
+QImage QtDesktopServices::readClipboardImage(Status &why)
+{
+    why = Status::success();
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
     if (!mime)
         return {};
@@ -61,13 +70,24 @@ QImage QtDesktopServices::clipboardImage()
     for (const QString &format : mime->formats()) {
         if (!format.startsWith(QLatin1String("image/")))
             continue;
-        const QImage image = ImageReader::readData(mime->data(format));
+        const QImage image = ImageReader::readData(mime->data(format), &why);
         if (!image.isNull())
             return image;
     }
-    if (mime->hasImage())
-        return qvariant_cast<QImage>(mime->imageData());
-    return {};
+    // Only a plain QMimeData holds a picture already decoded: one this process put there.
+    // Another program's data comes through the platform's own subclass, whose imageData()
+    // decodes the bytes with QImage::fromData, past every check the reader makes.
+    if (typeid(*mime) != typeid(QMimeData) || !mime->hasImage())
+        return {};
+    QImage image = qvariant_cast<QImage>(mime->imageData());
+    if (image.isNull())
+        return {};
+    if (Status size = ImageReader::checkSize(image.size()); !size) {
+        why = std::move(size);
+        return {};
+    }
+    why = Status::success();
+    return image;
 }
 
 void QtDesktopServices::beep()

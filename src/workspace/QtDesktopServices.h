@@ -18,8 +18,11 @@ public:
     QString choosePhotoFile() override;
     // Local files among the clipboard's URLs whose content (not their name) is an image.
     QStringList clipboardImageFiles() override;
-    // Image data on the clipboard, decoded under the same size limits as photo files.
+    // Image data on the clipboard, decoded by the photo reader under the same checks as photo
+    // files; a picture this program itself put there is taken as it is, within the same size
+    // limits.
     QImage clipboardImage() override;
+    QImage readClipboardImage(Status &why) override;
     void beep() override;
     void openUrl(const QUrl &url) override;
     // A save dialog with the format choice of SaveFormatAccessory; the returned path always

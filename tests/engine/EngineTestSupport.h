@@ -23,6 +23,7 @@ public:
     QString photoFile;             // empty: the user cancels the panel
     QStringList clipboardFiles;    // image files on the clipboard, in order
     QImage clipboardData;          // image data on the clipboard
+    Status clipboardFailure;       // why image data on the clipboard could not be read
     int beeps = 0;
     int photoPanels = 0;
     QList<QUrl> openedUrls;
@@ -41,6 +42,11 @@ public:
     }
     QStringList clipboardImageFiles() override { return clipboardFiles; }
     QImage clipboardImage() override { return clipboardData; }
+    QImage readClipboardImage(Status &why) override
+    {
+        why = clipboardFailure;
+        return clipboardData;
+    }
     void beep() override { ++beeps; }
     void openUrl(const QUrl &url) override { openedUrls.append(url); }
     std::optional<SaveTarget> chooseExportFile(const QString &suggestedName, ImageFormat format) override

@@ -1,3 +1,4 @@
+#include "CraftedImages.h"
 #include "EngineTestSupport.h"
 #include "TestSupport.h"
 
@@ -120,18 +121,25 @@ TEST_F(PhotoInputTest, CancelledOrUnreadablePhotoLeavesTheDocumentAsItWas)
     const struct {
         const char *what;
         QString path;
+        QString reason;
     } cases[] = {
-        {"cancelled panel", QString()},
-        {"missing file", folder.filePath(QStringLiteral("gone.png"))},
-        {"empty file", writeFile(QStringLiteral("empty.png"), {})},
-        {"truncated file", writeFile(QStringLiteral("truncated.png"), png.left(png.size() / 2))},
-        {"text file", writeFile(QStringLiteral("notes.png"), "these are not pixels")},
-        {"folder", folder.path()},
+        {"cancelled panel", QString(), {}},
+        {"missing file", folder.filePath(QStringLiteral("gone.png")), QStringLiteral("No such file or directory.")},
+        {"empty file", writeFile(QStringLiteral("empty.png"), {}), {}},
+        {"truncated file", writeFile(QStringLiteral("truncated.png"), png.left(png.size() / 2)),
+         QStringLiteral("The image data is damaged.")},
+        {"text file", writeFile(QStringLiteral("notes.png"), "these are not pixels"), {}},
+        {"folder", folder.path(), QStringLiteral("Not a regular file.")},
+        {"too large", writeFile(QStringLiteral("huge.jpg"), crafted::jpegSizeBomb()),
+         QStringLiteral("The JPEG file declares more pixels than its data holds.")},
     };
     openDocumentInUse();
     QStringList failures;
-    QObject::connect(&*engine, &EditorViewModel::failureReported,
-                     [&failures](const QString &title, const QString &) { failures.append(title); });
+    QStringList reasons;
+    QObject::connect(&*engine, &EditorViewModel::failureReported, [&](const QString &title, const QString &reason) {
+        failures.append(title);
+        reasons.append(reason);
+    });
     for (const auto &c : cases) {
         const DocumentState before = DocumentState::of(*engine);
         const qsizetype failuresBefore = failures.size();
@@ -142,6 +150,11 @@ TEST_F(PhotoInputTest, CancelledOrUnreadablePhotoLeavesTheDocumentAsItWas)
         EXPECT_EQ(failures.size(), failuresBefore + (c.path.isEmpty() ? 0 : 1)) << c.what;
         if (!c.path.isEmpty() && failures.size() > failuresBefore) {
             EXPECT_TRUE(failures.constLast().contains(QFileInfo(c.path).fileName())) << c.what;
+            // The reader's reason, as a sentence.
+            EXPECT_FALSE(reasons.constLast().isEmpty()) << c.what;
+            if (!c.reason.isEmpty()) {
+                EXPECT_EQ(reasons.constLast(), c.reason) << c.what;
+            }
         }
     }
     EXPECT_EQ(services.photoPanels, int(std::size(cases)));
@@ -193,27 +206,39 @@ TEST_F(PhotoInputTest, PastePrefersTheFirstImageFileThenImageDataThenBeeps)
     const QString fileB = writeImage(QStringLiteral("b.png"), filled(40, 20, Qt::green));
     const QString broken = writeFile(QStringLiteral("broken.png"), "not an image");
     const QImage data = filled(50, 20, Qt::blue);
-    enum class Outcome { beep, loadsA, loadsData };
+    enum class Outcome { beep, loadsA, loadsData, reports };
     const struct {
         const char *what;
         QStringList files;
         bool hasData;
         Outcome outcome;
+        QString refusal = {};
     } cases[] = {
         {"empty clipboard", {}, false, Outcome::beep},
         {"two files: the first", {fileA, fileB}, true, Outcome::loadsA},
         {"unreadable first file, no data", {broken, fileA}, false, Outcome::beep},
         {"unreadable first file, then data", {broken, fileA}, true, Outcome::loadsData},
         {"image data only", {}, true, Outcome::loadsData},
+        {"image data refused", {}, false, Outcome::reports, QStringLiteral("the image is larger than 256 megapixels")},
     };
     for (const auto &c : cases) {
         SetUp();
         services.beeps = 0;
         services.clipboardFiles = c.files;
         services.clipboardData = c.hasData ? data : QImage();
+        services.clipboardFailure = c.refusal.isEmpty() ? Status::success() : Status::failure(c.refusal);
+        QStringList reasons;
+        QObject::connect(&*engine, &EditorViewModel::failureReported,
+                         [&reasons](const QString &, const QString &reason) { reasons.append(reason); });
         engine->pasteFromPasteboard();
         switch (c.outcome) {
+        case Outcome::reports:
+            EXPECT_EQ(services.beeps, 0) << c.what;
+            EXPECT_EQ(reasons, QStringList{QStringLiteral("The image is larger than 256 megapixels.")}) << c.what;
+            EXPECT_TRUE(engine->image().isNull()) << c.what;
+            break;
         case Outcome::beep:
+            EXPECT_TRUE(reasons.isEmpty()) << c.what;
             EXPECT_EQ(services.beeps, 1) << c.what;
             EXPECT_TRUE(engine->image().isNull()) << c.what;
             break;

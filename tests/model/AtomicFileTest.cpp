@@ -11,7 +11,10 @@
 
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vantrel;
 using vantrel::test::readFile;
@@ -108,4 +111,67 @@ TEST(AtomicFileTest, FailuresSayWhy)
     const Status written = AtomicFile::write(path, QByteArray("fits"));
     EXPECT_TRUE(written.ok);
     EXPECT_TRUE(written.reason.isEmpty());
+}
+
+TEST(AtomicFileTest, FollowsAChainOfLinksToTheFinalFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("real")));
+    const QString final = dir.filePath(QStringLiteral("real/c.png"));
+    ASSERT_TRUE(writeFile(final, "old"));
+    const QString middle = dir.filePath(QStringLiteral("b.png"));
+    const QString first = dir.filePath(QStringLiteral("a.png"));
+    ASSERT_EQ(::symlink("real/c.png", QFile::encodeName(middle).constData()), 0);
+    ASSERT_EQ(::symlink("b.png", QFile::encodeName(first).constData()), 0);
+
+    ASSERT_TRUE(AtomicFile::write(first, QByteArray("new")));
+    EXPECT_TRUE(QFileInfo(first).isSymLink());
+    EXPECT_TRUE(QFileInfo(middle).isSymLink());
+    EXPECT_EQ(readFile(final), QByteArray("new"));
+
+    // Links in a circle lead to no file.
+    const QString loopA = dir.filePath(QStringLiteral("loop-a.png"));
+    const QString loopB = dir.filePath(QStringLiteral("loop-b.png"));
+    ASSERT_EQ(::symlink("loop-b.png", QFile::encodeName(loopA).constData()), 0);
+    ASSERT_EQ(::symlink("loop-a.png", QFile::encodeName(loopB).constData()), 0);
+    EXPECT_FALSE(AtomicFile::write(loopA, QByteArray("x")));
+    EXPECT_TRUE(QFileInfo(loopA).isSymLink());
+    EXPECT_TRUE(QFileInfo(loopB).isSymLink());
+}
+
+// What a killed writer leaves behind goes at the next write into the folder; what a live
+// writer holds, what is newer than this process, and whatever is not ours stay.
+TEST(AtomicFileTest, RemovesOnlyTheTemporariesKilledWritersLeft)
+{
+    QTemporaryDir dir;
+    const auto make = [&dir](const char *name, bool old) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(writeFile(path, "partial export"));
+        if (old) {
+            const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+            EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        }
+        return path;
+    };
+    make(".vantrel-killed1.tmp", true);
+    make(".vantrel-killed2.tmp", true);
+    const QString held = make(".vantrel-held.tmp", true);
+    make(".vantrel-recent.tmp", false);
+    make(".other-program.tmp", true);
+    make("photo.vantrel-1.tmp", true);
+    const QString elsewhere = make("elsewhere.txt", true);
+    ASSERT_EQ(::symlink("elsewhere.txt", QFile::encodeName(dir.filePath(".vantrel-link.tmp")).constData()), 0);
+
+    const int holder = ::open(QFile::encodeName(held).constData(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    ASSERT_TRUE(AtomicFile::write(dir.filePath(QStringLiteral("export.png")), QByteArray("whole")));
+    ::close(holder);
+    EXPECT_EQ(entries(dir), QStringList({".other-program.tmp", ".vantrel-held.tmp", ".vantrel-link.tmp",
+                                         ".vantrel-recent.tmp", "elsewhere.txt", "export.png", "photo.vantrel-1.tmp"}));
+
+    AtomicFile::removeStaleTemporaries(dir.path());
+    EXPECT_FALSE(QFileInfo::exists(held)) << "its writer has let go";
+    EXPECT_TRUE(QFileInfo::exists(elsewhere));
 }

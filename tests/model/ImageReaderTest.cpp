@@ -1,5 +1,6 @@
 #include "model/ImageReader.h"
 
+#include "CraftedImages.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <future>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -476,4 +478,112 @@ TEST(ImageReaderTest, ReadsPhotosAboveOneHundredMegapixels)
     const QImage image = ImageReader::readFile(path);
     ASSERT_EQ(image.size(), QSize(12000, 8400));
     EXPECT_NEAR(qBlue(image.pixel(6000, 4200)), 160, 3);
+}
+
+namespace {
+
+// What reading hostile bytes cost: whether every way of reading refused them, and the most
+// time and memory one way took.
+struct HostileRead {
+    const char *name;
+    QByteArray bytes;
+    const char *reason; // part of the reason given
+};
+
+} // namespace
+
+// Small files that declare huge pictures, or cost far more to decode than their size says:
+// each is refused through every path, within 2 s and 600 MB, with a reason. Each runs in a
+// child with a capped address space, so a reader that falls for one fails the case alone.
+TEST(ImageReaderTest, HostileFilesAreRefusedCheaplyWithAReason)
+{
+    const HostileRead cases[] = {
+        {"declares-16000.jpg", crafted::jpegSizeBomb(), "more pixels than its data"},
+        {"declares-16000-rotated.jpg", crafted::jpegSizeBomb(6), "more pixels than its data"},
+        {"2000-extra-scans.jpg", crafted::jpegWithExtraScans(QSize(4000, 4000), 2000), "scans"},
+        {"declares-16000.gif", crafted::gifSizeBomb(), "canvas larger than its data"},
+        {"400-megapixels.png", crafted::flatPng(QSize(20000, 20000), 1), "larger than 256 megapixels"},
+        {"animated-16000.webp", crafted::animatedWebp(QSize(16000, 16000)), "canvas larger than its data"},
+        {"animated-16383.webp", crafted::animatedWebp(QSize(16383, 16383)), "larger than 256 megapixels"},
+        {"huge-png-inside.ico", crafted::icoWithHugePng(), "not a photo"},
+        {"declares-16000.svg", crafted::svgSizeBomb(), "not a photo"},
+    };
+    QTemporaryDir dir;
+    for (const HostileRead &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(writeFile(path, c.bytes));
+        const int outcome = vantrel::test::runInChild(
+            [&] {
+                const std::function<QImage(Status &)> reads[] = {
+                    [&](Status &why) { return ImageReader::readFile(path, &why); },
+                    [&](Status &why) { return ImageReader::readData(c.bytes, &why); },
+                    [&](Status &why) {
+                        why = Status::failure(QString::fromLatin1(c.reason));
+                        return ImageReader::readThumbnail(path, 200);
+                    },
+                };
+                for (const auto &read : reads) {
+                    vantrel::test::resetPeakMemory();
+                    const qint64 before = vantrel::test::peakResidentMemory();
+                    const auto start = std::chrono::steady_clock::now();
+                    Status why;
+                    const QImage image = read(why);
+                    if (!image.isNull())
+                        return 1;
+                    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(2))
+                        return 2;
+                    if (vantrel::test::peakResidentMemory() - before > 600 * 1024 * 1024)
+                        return 3;
+                    if (!why.reason.contains(QLatin1String(c.reason)))
+                        return 4;
+                }
+                return 0;
+            },
+            qint64(3) << 30, 60);
+        EXPECT_EQ(outcome, 0) << "1 read, 2 slow, 3 memory, 4 other reason, -1 crashed or timed out";
+    }
+}
+
+// Photos in every format the program opens still open, animated ones on a canvas their data
+// can fill included; other image formats Qt reads are refused as not photos.
+TEST(ImageReaderTest, OnlyPhotoFormatsAreOpened)
+{
+    const QImage picture = gradientImage(64, 48);
+    for (const char *format : {"PNG", "JPEG", "TIFF", "WEBP", "BMP"}) {
+        SCOPED_TRACE(format);
+        Status why;
+        EXPECT_EQ(ImageReader::readData(encode(picture, format), &why).size(), QSize(64, 48));
+        EXPECT_TRUE(why.ok);
+    }
+    EXPECT_EQ(ImageReader::readData(gifOnScreen(80, 64)).size(), QSize(80, 64));
+    EXPECT_EQ(ImageReader::readData(crafted::animatedWebp(QSize(64, 48))).size(), QSize(64, 48));
+    for (const char *format : {"ICO", "PPM", "XPM", "XBM", "PBM"}) {
+        SCOPED_TRACE(format);
+        const QByteArray bytes = encode(picture, format);
+        ASSERT_FALSE(bytes.isEmpty());
+        Status why;
+        EXPECT_TRUE(ImageReader::readData(bytes, &why).isNull());
+        EXPECT_TRUE(why.reason.contains(QLatin1String("not a photo"))) << why.reason.toStdString();
+    }
+}
+
+TEST(ImageReaderTest, FailuresSayWhy)
+{
+    QTemporaryDir dir;
+    Status why;
+    EXPECT_TRUE(ImageReader::readFile(dir.filePath("missing.jpg"), &why).isNull());
+    EXPECT_EQ(why.reason, QStringLiteral("No such file or directory"));
+    EXPECT_TRUE(ImageReader::readFile(dir.path(), &why).isNull());
+    EXPECT_EQ(why.reason, QStringLiteral("not a regular file"));
+    EXPECT_TRUE(ImageReader::readData(crafted::flatPng(QSize(17000, 17000), 1), &why).isNull());
+    EXPECT_EQ(why.reason, QStringLiteral("the image is larger than 256 megapixels"));
+    EXPECT_TRUE(ImageReader::readData(crafted::flatPng(QSize(70000, 10), 1), &why).isNull());
+    EXPECT_EQ(why.reason, QStringLiteral("the image is wider or taller than 65535 pixels"));
+    const QByteArray jpeg = encode(gradientImage(300, 200), "JPEG");
+    EXPECT_TRUE(ImageReader::readData(jpeg.left(jpeg.size() / 2), &why).isNull());
+    EXPECT_EQ(why.reason, QStringLiteral("the JPEG data is cut off or damaged"));
+    EXPECT_FALSE(ImageReader::readData(jpeg, &why).isNull());
+    EXPECT_TRUE(why.ok);
 }

@@ -242,6 +242,42 @@ TEST(PresetCodingTest, ReadingFailsAsAWhole)
     }
 }
 
+// More elements than the drawer ever draws, or names longer than anyone types, made a start
+// take seconds and hundreds of megabytes; such documents are refused, the bounds themselves
+// still read.
+TEST(PresetCodingTest, RefusesMoreElementsAndLongerNamesThanAPresetHas)
+{
+    const auto document = [](qsizetype elements, qsizetype nameLength, qsizetype categoryLength,
+                             qsizetype imageNameLength) {
+        const QByteArray element = R"({"kind":"glow","imageName":")" + QByteArray(imageNameLength, 'i') + R"("})";
+        QByteArrayList list;
+        for (qsizetype i = 0; i < elements; ++i)
+            list.append(element);
+        return R"({"id":"p","name":")" + QByteArray(nameLength, 'n') + R"(","category":")" +
+               QByteArray(categoryLength, 'c') + R"(","elements":[)" + list.join(',') + "]}";
+    };
+    const qsizetype most = FlarePreset::kMaxDecodedElements;
+    const qsizetype longest = FlarePreset::kMaxDecodedTextLength;
+    EXPECT_EQ(decodeOk(document(most, longest, longest, longest)).elements.size(), most);
+    const struct {
+        const char *name;
+        QByteArray document;
+        const char *codingPath;
+    } cases[] = {
+        {"one element more", document(most + 1, 4, 4, 4), "elements"},
+        {"a million elements", document(1'000'000, 4, 4, 4), "elements"},
+        {"longer name", document(1, longest + 1, 4, 4), "name"},
+        {"16 MiB category", document(1, 4, 16 * 1024 * 1024 - 200, 4), "category"},
+        {"longer image name", document(1, 4, 4, longest + 1), "elements[0].imageName"},
+    };
+    for (const auto &c : cases) {
+        const auto decoded = FlarePreset::decode(c.document);
+        const auto *error = std::get_if<PresetDecodeError>(&decoded);
+        ASSERT_NE(error, nullptr) << c.name;
+        EXPECT_EQ(error->codingPath, QString::fromLatin1(c.codingPath)) << c.name;
+    }
+}
+
 TEST(PresetCodingTest, ChainCountAcceptsWholeNumbersOfEveryForm)
 {
     struct Case {

@@ -1,5 +1,6 @@
 #include "model/UserPresetStore.h"
 
+#include "model/FlarePreset.h"
 #include "model/UnicodeText.h"
 
 #include "TestSupport.h"
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace vantrel;
 
@@ -218,28 +222,60 @@ TEST_F(UserPresetStoreTest, ReloadSortsByNameNaturallyAndStably)
     EXPECT_EQ(names(UserPresetStore::presets()), (QStringList{"apple", "Banana", "Hidden", "Preset 9", "Preset 10"}));
 }
 
-TEST_F(UserPresetStoreTest, PresetsSharingAnIdAreAllListedButOneFileIsTheirs)
+// One id, one listed preset: the file the id names wins over copies, else the first file by
+// name; the others stay on disk untouched. Deleting removes the file the preset was read from.
+TEST_F(UserPresetStoreTest, OneIdIsListedOnceFromOneFile)
 {
+    const QString folder = UserPresetStore::folderPath();
+    writePreset(QStringLiteral("a copy.flare"), preset(QStringLiteral("dup"), QStringLiteral("Copy")));
     writePreset(QStringLiteral("dup.flare"), preset(QStringLiteral("dup"), QStringLiteral("One")));
-    writePreset(QStringLiteral("other.flare"), preset(QStringLiteral("dup"), QStringLiteral("Two")));
+    writePreset(QStringLiteral("z copy.flare"), preset(QStringLiteral("dup"), QStringLiteral("Later copy")));
     UserPresetStore::reload();
-    ASSERT_EQ(names(UserPresetStore::presets()), (QStringList{"One", "Two"}));
+    ASSERT_EQ(names(UserPresetStore::presets()), QStringList{"One"});
+    ASSERT_EQ(FlarePreset::find(QStringLiteral("dup"))->name, QStringLiteral("One"));
 
     ASSERT_TRUE(UserPresetStore::save(preset(QStringLiteral("dup"), QStringLiteral("Zero"))));
-    EXPECT_EQ(names(UserPresetStore::presets()), (QStringList{"Zero", "Two"}));
-
+    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Zero"});
+    UserPresetStore::reload();
+    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Zero"});
     UserPresetStore::deletePreset(QStringLiteral("dup"));
     EXPECT_TRUE(UserPresetStore::presets().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/a copy.flare")));
+
+    // Without the named file, the first copy by name is listed, and deleting removes it.
     UserPresetStore::reload();
-    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Two"});
+    ASSERT_EQ(names(UserPresetStore::presets()), QStringList{"Copy"});
+    UserPresetStore::deletePreset(QStringLiteral("dup"));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/a copy.flare")));
+    UserPresetStore::reload();
+    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Later copy"});
+}
+
+// Every file the import dialog offers is listed, whatever its case or its name's bytes.
+TEST_F(UserPresetStoreTest, ListsEveryPresetFileTheImportDialogTakes)
+{
+    writePreset(QStringLiteral("caps.FLARE"), preset(QStringLiteral("caps"), QStringLiteral("Caps")));
+    writePreset(QStringLiteral("doc.json"), preset(QStringLiteral("json"), QStringLiteral("Json")));
+    writePreset(QStringLiteral("doc2.JSON"), preset(QStringLiteral("json2"), QStringLiteral("Json caps")));
+    const QByteArray latin1Name = QFile::encodeName(UserPresetStore::folderPath()) + "/caf\xe9.flare";
+    {
+        const int fd = ::open(latin1Name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        const QByteArray bytes = *preset(QStringLiteral("latin"), QStringLiteral("Latin-1 name")).encode();
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    }
+    UserPresetStore::reload();
+    EXPECT_EQ(names(UserPresetStore::presets()), (QStringList{"Caps", "Json", "Json caps", "Latin-1 name"}));
+    UserPresetStore::deletePreset(QStringLiteral("latin"));
+    EXPECT_NE(::access(latin1Name.constData(), F_OK), 0) << "the file the preset came from is gone";
 }
 
 TEST_F(UserPresetStoreTest, ReloadSkipsWhatIsNotAPresetAndKeepsEveryPresetThatIs)
 {
     const QString folder = UserPresetStore::folderPath();
     writePreset(QStringLiteral("good.flare"), preset(QStringLiteral("good"), QStringLiteral("Good")));
-    writePreset(QStringLiteral("other.json"), preset(QStringLiteral("json"), QStringLiteral("Json")));
-    writePreset(QStringLiteral("caps.FLARE"), preset(QStringLiteral("caps"), QStringLiteral("Caps")));
+    writePreset(QStringLiteral("other.txt"), preset(QStringLiteral("text"), QStringLiteral("Text")));
     writeRaw(QStringLiteral("garbage.flare"), QByteArray("\x89PNG not json at all"));
     writeRaw(QStringLiteral("empty.flare"), QByteArray());
     writeRaw(QStringLiteral("flare"), *preset(QStringLiteral("noext"), QStringLiteral("No Extension")).encode());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
@@ -133,5 +134,32 @@ TEST(RenderProbe, WritesThroughTheExportWriter)
         const ProbeRun run = render(out);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_FALSE(run.error.isEmpty());
+    }
+}
+
+// A HEIF photo reaches no Qt image plugin on the main thread, so the render threads loading
+// sprites were the first to ask for the executable's folder, which Qt 6.4 caches unguarded:
+// some runs corrupted the heap. The folder is settled before any worker starts; run after run
+// finds the resources from the executable's place (no VANTREL_DATA_DIR) and finishes cleanly.
+TEST(RenderProbe, HeifPhotoWithSpritesRendersInEveryRun)
+{
+    const QString photo = test::sharedDataPath(QStringLiteral("photos/heic/samplefilehub.heif"));
+    if (!QFileInfo::exists(photo))
+        GTEST_SKIP() << "the shared photo corpus is not beside the repository";
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.png"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("VANTREL_DATA_DIR"));
+    for (int run = 0; run < 20; ++run) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(test::binPath(QStringLiteral("render_probe")),
+                      {QStringLiteral("--out"), out, QStringLiteral("--size"), QStringLiteral("640x480"),
+                       QStringLiteral("--photo"), photo, QStringLiteral("--flare"), QStringLiteral("realFlare01"),
+                       QStringLiteral("--flare"), QStringLiteral("solInvictus@0.3,0.3")});
+        ASSERT_TRUE(process.waitForFinished(120000)) << "run " << run;
+        ASSERT_EQ(process.exitStatus(), QProcess::NormalExit)
+            << "run " << run << ": " << process.readAllStandardError().constData();
+        ASSERT_EQ(process.exitCode(), 0) << "run " << run << ": " << process.readAllStandardError().constData();
     }
 }

@@ -1,3 +1,4 @@
+#include "model/ProcessSetup.h"
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    vantrel::ProcessSetup::settleBeforeWorkers();
     QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
     ::testing::InitGoogleTest(&argc, argv);

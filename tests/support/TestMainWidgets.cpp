@@ -1,3 +1,4 @@
+#include "model/ProcessSetup.h"
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -5,6 +6,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    vantrel::ProcessSetup::settleBeforeWorkers();
     QCoreApplication::setOrganizationName(QStringLiteral("Vantrel"));
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
     ::testing::InitGoogleTest(&argc, argv);

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <ostream>
 
 // Small helpers shared by the tests: file fixtures and tolerant image comparison.
@@ -36,6 +37,15 @@ private:
     unsigned long long m_oldLimit = 0;
     void (*m_oldHandler)(int) = nullptr;
 };
+
+// Runs `body` in a child process whose address space may grow by at most `extraBytes` and
+// which is ended after `seconds`, so a case that would take gigabytes or minutes fails alone
+// instead of taking the machine or the test run with it. The child's exit code (body's
+// result), or -1 when it was ended by a signal (the time ran out, it crashed).
+int runInChild(const std::function<int()> &body, qint64 extraBytes, int seconds);
+// The most memory (resident) this process has held since the last resetPeakMemory(), in bytes.
+qint64 peakResidentMemory();
+void resetPeakMemory();
 
 struct ImageDiff {
     int differingPixels = 0;

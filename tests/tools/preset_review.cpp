@@ -17,6 +17,7 @@
 // Rendering uses at most three threads, so it can run beside a build.
 #include "model/FlarePreset.h"
 #include "model/ImageReader.h"
+#include "model/ProcessSetup.h"
 #include "model/ResourcePaths.h"
 #include "render/ExportRenderView.h"
 #include "render/FlarePresetPreview.h"
@@ -235,6 +236,7 @@ int sheet(const QStringList &args, bool thumbnails)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    vantrel::ProcessSetup::settleBeforeWorkers();
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
         std::fprintf(stderr, "usage: preset_review lift|sheet|thumbnails ...\n");

@@ -14,6 +14,7 @@
 #include "engine/ExportEncoder.h"
 #include "model/FlarePreset.h"
 #include "model/ImageReader.h"
+#include "model/ProcessSetup.h"
 #include "model/UserPresetStore.h"
 #include "render/ExportRenderView.h"
 #include "render/FlarePresetPreview.h"
@@ -114,6 +115,7 @@ FlareInstance parseFlare(const QString &spec)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    vantrel::ProcessSetup::settleBeforeWorkers();
     QStringList args = app.arguments();
     args.removeFirst();
 

@@ -7,6 +7,7 @@
 // the renderer draws them, added to black, each scaled to fit its cell.
 
 #include "model/FlareImageLibrary.h"
+#include "model/ProcessSetup.h"
 #include "model/ResourcePaths.h"
 
 #include <QFont>
@@ -20,6 +21,7 @@ using namespace vantrel;
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    vantrel::ProcessSetup::settleBeforeWorkers();
     if (argc < 2) {
         std::fprintf(stderr, "usage: sprite_contact_sheet <output.png> [columns]\n");
         return 2;

@@ -13,6 +13,7 @@
 #include "engine/DesktopServices.h"
 #include "engine/EditorViewModel.h"
 #include "model/ImageReader.h"
+#include "model/ProcessSetup.h"
 #include "model/ResourcePaths.h"
 #include "model/UserPresetStore.h"
 #include "render/PresetThumbnailCache.h"
@@ -379,6 +380,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
+    vantrel::ProcessSetup::settleBeforeWorkers();
     QApplication::setOrganizationName(QStringLiteral("Vantrel"));
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     ApplicationTheme::apply(app);

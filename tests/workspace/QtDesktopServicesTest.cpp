@@ -93,6 +93,56 @@ TEST_F(QtDesktopServicesTest, TextOnlyClipboardOffersNoPhoto)
     EXPECT_TRUE(services.clipboardImage().isNull());
 }
 
+namespace {
+
+// Another program's clipboard as the platform presents it: encoded bytes, and an imageData()
+// that decodes them with QImage::fromData, whatever they declare.
+class ForeignImageData : public QMimeData {
+public:
+    explicit ForeignImageData(QByteArray gif)
+        : m_gif(std::move(gif))
+    {
+    }
+    int decodes = 0;
+
+protected:
+    QStringList formats() const override
+    {
+        return {QStringLiteral("image/gif"), QStringLiteral("application/x-qt-image")};
+    }
+    bool hasFormat(const QString &format) const override { return formats().contains(format); }
+    QVariant retrieveData(const QString &format, QMetaType) const override
+    {
+        if (format == QLatin1String("image/gif"))
+            return m_gif;
+        if (format == QLatin1String("application/x-qt-image")) {
+            ++const_cast<ForeignImageData *>(this)->decodes;
+            return QImage::fromData(m_gif);
+        }
+        return {};
+    }
+
+private:
+    QByteArray m_gif;
+};
+
+} // namespace
+
+// Pasted bytes another program offers go only through the photo reader: when it refuses them,
+// the platform's own decoder is never asked, and the reason is given.
+TEST_F(QtDesktopServicesTest, RefusedForeignImageDataIsNotDecodedAnotherWay)
+{
+    // 35 bytes declaring a 16000 x 16000 GIF.
+    QByteArray gif("GIF89a\x80\x3e\x80\x3e\0\0\0,\0\0\0\0\x80\x3e\x80\x3e\0\x02\x02\x4c\x01\0;", 29);
+    auto *foreign = new ForeignImageData(gif);
+    QGuiApplication::clipboard()->setMimeData(foreign);
+    Status why;
+    EXPECT_TRUE(services.readClipboardImage(why).isNull());
+    EXPECT_FALSE(why.ok);
+    EXPECT_TRUE(services.clipboardImage().isNull());
+    EXPECT_EQ(foreign->decodes, 0);
+}
+
 TEST_F(QtDesktopServicesTest, RenderedImageGoesOnTheClipboardAsImageData)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("old"));

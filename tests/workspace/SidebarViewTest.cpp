@@ -452,17 +452,21 @@ TEST_F(SidebarViewTest, HeadersAndTilesEaseIntoTheirHoverAndCollapsedLooks)
     QEnterEvent enter(inside, inside, sun->mapToGlobal(inside));
     QApplication::sendEvent(sun, &enter);
     EXPECT_TRUE(sun->isHovering());
-    QTest::qWait(CategoryHeader::kHoverMs + 100);
+    // Each animation is waited out to its end look, however slowly a loaded machine runs it.
+    const auto settlesAt = [sun](const auto &look) {
+        return QTest::qWaitFor([&] { return sun->currentLook() == look; }, 10000);
+    };
+    EXPECT_TRUE(settlesAt(CategoryHeader::look(false, true)));
     EXPECT_EQ(sun->currentLook(), CategoryHeader::look(false, true));
 
     sun->click();
-    QTest::qWait(CategoryHeader::kCollapseMs + 100);
+    EXPECT_TRUE(settlesAt(CategoryHeader::look(true, true)));
     EXPECT_EQ(sun->currentLook(), CategoryHeader::look(true, true));
     EXPECT_EQ(sun->currentLook().chevronAngle, -90);
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(sun, &leave);
-    QTest::qWait(CategoryHeader::kHoverMs + 100);
+    EXPECT_TRUE(settlesAt(CategoryHeader::look(true, false)));
     EXPECT_EQ(sun->currentLook(), CategoryHeader::look(true, false));
 
     PresetThumbnail *tile = sidebar->thumbnails().first();

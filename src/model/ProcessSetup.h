@@ -1,0 +1,23 @@
+#pragma once
+
+namespace vantrel {
+
+// What the process settles once, on the main thread, right after the application object is
+// made and before any worker thread starts: the process-wide state that Qt and this program
+// fill lazily on first use, where two first uses at once on different threads are not safe.
+// Qt 6.4 caches the executable's folder (QCoreApplication::applicationDirPath) unguarded, and
+// render threads reach it through the resource folder and Qt's plugin loader; the image
+// plugins, the reader's allocation limit and libheif are set up the same way.
+//
+// Also ignores SIGXFSZ, so that a file size limit turns a write into a failed write (reported,
+// the old file kept) instead of ending the program.
+//
+// The program's main() calls it, and so does every test and tool main that renders or reads
+// images; calling it again does nothing.
+class ProcessSetup {
+public:
+    ProcessSetup() = delete;
+    static void settleBeforeWorkers();
+};
+
+} // namespace vantrel
