@@ -27,7 +27,7 @@ TEST(ProcessSetupTest, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProgram)
             getrlimit(RLIMIT_FSIZE, &limit);
             limit.rlim_cur = 1000;
             setrlimit(RLIMIT_FSIZE, &limit);
-            const bool written = AtomicFile::write(dir.filePath(QStringLiteral("big.png")), QByteArray(5000, 'x'));
+            const bool written = AtomicFile::write(dir.filePath(QStringLiteral("big.png")), QByteArray(5000, 'x')).ok;
             return written ? 1 : 0;
         },
         qint64(1) << 30, 30);
