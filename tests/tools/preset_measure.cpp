@@ -15,8 +15,8 @@
 //   named   for a preset whose name holds a colour word: that word and whether the hue reads
 //           as it ("ok" or "OFF").
 // --dusk writes the dusk photo, to look at. --elements measures each element of the given
-// presets drawn on its own (the core column then holds the brightest channel at the light), to
-// see where a figure comes from.
+// presets drawn on its own, with the brightest channel at the light (peak) and its mean 20 to
+// 30 px from the light (at25), to see where a figure and a wide white disc come from.
 //
 // Rendering uses at most three threads, so it can run beside a build.
 #include "model/FlarePreset.h"
@@ -136,7 +136,8 @@ struct OnBlack {
     int ghost = 0;
     double hue = -1, saturation = 0;
     std::array<int, 3> core{};
-    int peak = 0; // the brightest channel within the core radius
+    int peak = 0;      // the brightest channel within the core radius
+    double around = 0; // the mean brightest channel 20 to 30 px from the light
 };
 
 OnBlack measureOnBlack(const QImage &image)
@@ -145,7 +146,8 @@ OnBlack measureOnBlack(const QImage &image)
     const double lx = kLight.x() * image.width(), ly = kLight.y() * image.height();
     std::array<qint64, 256> histogram{};
     std::array<double, 3> sum{}, coreSum{};
-    qint64 corePixels = 0;
+    qint64 corePixels = 0, aroundPixels = 0;
+    double aroundSum = 0;
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         const double dy = y + 0.5 - ly;
@@ -159,6 +161,10 @@ OnBlack measureOnBlack(const QImage &image)
             const double dx = x + 0.5 - lx, distance = std::hypot(dx, dy);
             if (distance > kGhostDistance && std::abs(dy) > kStreakRows)
                 ++histogram[size_t(std::max({r, g, b}))];
+            if (distance >= 20 && distance <= 30) {
+                aroundSum += std::max({r, g, b});
+                ++aroundPixels;
+            }
             if (distance <= kCoreRadius) {
                 m.peak = std::max({m.peak, r, g, b});
                 coreSum[0] += r;
@@ -187,6 +193,7 @@ OnBlack measureOnBlack(const QImage &image)
         m.hue = mean.hsvHueF() * 360;
         m.saturation = mean.hsvSaturationF();
     }
+    m.around = aroundPixels > 0 ? aroundSum / aroundPixels : 0;
     for (int c = 0; c < 3; ++c)
         m.core[size_t(c)] = corePixels > 0 ? int(std::lround(coreSum[size_t(c)] / corePixels)) : 0;
     return m;
@@ -257,8 +264,9 @@ int main(int argc, char **argv)
     if (perElement) {
         for (const QString &id : ids) {
             const FlarePreset whole = *FlarePreset::find(id);
-            std::printf("%s (%s)\n%3s %-26s %5s %6s %6s %7s %7s %5s %6s %4s\n", qPrintable(whole.name), qPrintable(id),
-                        "#", "sprite", "size", "axis", "offY", "opacity", "white", "ghost", "lift", "peak");
+            std::printf("%s (%s)\n%3s %-26s %5s %6s %6s %7s %7s %5s %6s %4s %5s\n", qPrintable(whole.name),
+                        qPrintable(id), "#", "sprite", "size", "axis", "offY", "opacity", "white", "ghost", "lift",
+                        "peak", "at25");
             for (qsizetype i = 0; i < whole.elements.size(); ++i) {
                 FlarePreset single = whole;
                 single.elements = {whole.elements[i]};
@@ -269,9 +277,9 @@ int main(int argc, char **argv)
                 const double lift =
                     meanLift(base, ExportRenderView::render(photo, size, flares, kOpticalCentre, false, kThreads));
                 const FlareElement &e = whole.elements[i];
-                std::printf("%3lld %-26s %5.2f %6.2f %6.3f %7.2f %7lld %5d %6.2f %4d\n", qlonglong(i),
+                std::printf("%3lld %-26s %5.2f %6.2f %6.3f %7.2f %7lld %5d %6.2f %4d %5.1f\n", qlonglong(i),
                             qPrintable(e.imageName.value_or(QString())), e.size, e.axisPosition, e.offsetY, e.opacity,
-                            qlonglong(m.white), m.ghost, lift, m.peak);
+                            qlonglong(m.white), m.ghost, lift, m.peak, m.around);
                 std::fflush(stdout);
             }
             presetOverrides().remove(id);

@@ -69,8 +69,9 @@ const Entry kEntries[] = {
     {"alienGlowGold.png", glow, 512, 512, gold, white, 0, 0.0, 1.5},
     {"expectoBlueGlow.png", haze, 256, 256, Rgb{0.3, 0.6, 1.0}, white, 0, 0.0, 1.0},
     {"digitalGlow.png", glow, 256, 256, Rgb{0.35, 0.85, 1.0}, white, 6, 0.1, 1.2},
-    {"blur_glow.png", glow, 256, 256, Rgb{0.6, 0.5, 1.0}, white, 0, 1.0, 0.3},
-    {"blur_glow2.png", glow, 256, 256, Rgb{0.35, 0.75, 1.0}, white, 0, 1.0, 0.3},
+    // Laid twice the photo's width over the light: a veil, its centre no brighter than a haze.
+    {"blur_glow.png", glow, 256, 256, Rgb{0.6, 0.5, 1.0}, white, 0, 1.0, 0.3, 0.45},
+    {"blur_glow2.png", glow, 256, 256, Rgb{0.35, 0.75, 1.0}, white, 0, 1.0, 0.3, 0.45},
     {"whiteGlowDot.png", glow, 256, 256, Rgb{0.9, 0.95, 1.0}, white, 0, -0.4, 2.0},
     {"GlowBallRed2.png", glow, 256, 256, Rgb{1.0, 0.25, 0.15}, white, 0, 0.8, 0.0},
     {"purpleHaze.png", haze, 384, 256, purple, white, 0, 0.0, 0.0},
@@ -364,8 +365,8 @@ Field glowField(const SpriteSpec &s)
         double shape = r;
         if (s.count >= 3) // a faintly polygonal glow (sensor glow)
             shape = polygonMetric(f.x, f.y, s.count, 0.3, 0.4);
-        Rgb v = s.color * (0.55 * glare(shape, 0.05 * spread, 2.0, reach) + 0.35 * gauss(shape, shoulder) +
-                           0.15 * gauss(shape, shoulder * 0.45));
+        Rgb v = s.color * (0.5 * glare(shape, 0.04 * spread, 2.0, reach) + 0.16 * gauss(shape, shoulder) +
+                           0.08 * gauss(shape, shoulder * 0.45));
         if (s.phase > 0)
             v += s.color2 * (s.phase * gauss(r, 0.035 * std::max(spread, 0.3)));
         if (s.count == 1) // an ion trail through the glow
@@ -474,15 +475,19 @@ Field blobField(const SpriteSpec &s)
     };
 }
 
+// A reflection off coated glass: a mottled, faint disc with a coloured rim. The disc fades in
+// over a fifth of its radius and its inside is dim, so where presets stack several spots on the
+// light they brighten it without drawing a flat disc or a hard edge through it.
 Field metalSpotField(const SpriteSpec &s)
 {
-    const double radius = 0.6;
+    const double radius = 0.58;
+    const double edge = 0.1 + 0.1 * s.softness;
     return [=](const Frame &f) {
-        const double mottle = 0.3 + 0.35 * fbm(f.X * 4 + 3, f.Y * 4, s.seed, 4);
-        const double inside = softInside(f.R, radius, 0.03 + 0.1 * s.softness);
-        const Rgb rim = dispersed(0.06, [&](double scale, int) { return gauss(f.R - radius * scale, 0.035); });
-        return s.color * (inside * mottle) + rim * (lerp(s.color, colour::white, 0.5) * 0.7) +
-               s.color * (0.15 * gauss(f.R, 0.45 * radius));
+        const double mottle = 0.03 + 0.09 * fbm(f.X * 4 + 3, f.Y * 4, s.seed, 4);
+        const double inside = softInside(f.R, radius - edge * 0.5, edge);
+        const Rgb rim = dispersed(0.06, [&](double scale, int) { return gauss(f.R - radius * scale, 0.05); });
+        return s.color * (inside * mottle) + rim * (lerp(s.color, colour::white, 0.35) * 0.3) +
+               s.color * (0.02 * gauss(f.R, 0.45 * radius));
     };
 }
 
@@ -599,6 +604,9 @@ Field streakBundleField(const SpriteSpec &s)
     };
 }
 
+// A dash: a spindle of light, brightest at its middle and falling off smoothly along and across
+// it, with no flat top. Presets stack dashes on the light (a dash row sits at the light's x
+// wherever the light is), so a dash that had a plateau added up to a wide disc of white there.
 Field dashField(const SpriteSpec &s)
 {
     const double halfHeight = double(s.height) / s.width;
@@ -606,23 +614,25 @@ Field dashField(const SpriteSpec &s)
     const double spacing = halfHeight * 1.2 / bars;
     const double radius = std::min(spacing * 0.28, halfHeight * 0.22);
     const double halfLength = s.phase == 2 ? 0.3 : 0.55; // a tick is short
-    const double soft = radius * (0.15 + 0.8 * s.softness);
+    const double spread = 0.75 + 0.6 * s.softness;
     return [=](const Frame &f) {
         double body = 0, core = 0, glowSum = 0;
         for (int i = 0; i < bars; ++i) {
             const double y0 = (bars == 1 ? 0 : (double(i) / (bars - 1) * 2 - 1)) * spacing * (bars - 1) * 0.5;
             const double length = halfLength * (bars == 3 && i != 1 ? 0.7 : 1.0);
-            // A spindle: thickest in the middle, tapering to rounded ends.
+            // Thickest in the middle, tapering to rounded ends.
             const double lengthwise = 1 - std::pow(f.X / (length + radius), 2);
             const double taper = lengthwise > 0 ? lengthwise * std::sqrt(lengthwise) : 0.0;
-            const double thickness = radius * (0.35 + 0.65 * taper);
+            const double thickness = radius * (0.35 + 0.65 * taper) * spread;
             const double dy = std::abs(f.Y - y0);
-            body += softInside(dy, thickness, soft) * taper;
-            core += gauss(dy, thickness * 0.3) * taper * taper;
-            glowSum += gauss(dy, thickness * 1.2) * taper * taper;
+            // Peaked along the bar as well: most of the light in its middle third.
+            const double middle = 0.45 + 0.55 * gauss(f.X, length * 0.45);
+            body += gauss(dy, thickness * 0.75) * taper * taper * middle;
+            core += gauss(dy, thickness * 0.25) * taper * taper * taper * middle;
+            glowSum += gauss(dy, thickness * 1.5) * taper * taper;
         }
         const Rgb coreColour = s.phase == 1 ? s.color2 : lerp(s.color, colour::white, 0.6);
-        return s.color * (0.7 * body + 0.3 * glowSum) + coreColour * (0.7 * core);
+        return s.color * (0.5 * body + 0.15 * glowSum) + coreColour * (0.45 * core);
     };
 }
 
