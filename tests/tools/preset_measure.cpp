@@ -13,7 +13,9 @@
 //   hue     the hue and saturation of the flare's mean colour on black (its light summed);
 //   core    the mean colour within 6 px of the light on black;
 //   named   for a preset whose name holds a colour word: that word and whether the hue reads
-//           as it ("ok" or "OFF").
+//           as it ("ok" or "OFF");
+//   over    the figures above their bounds: W more than 1,500 white pixels, G a ghost level
+//           above 200, L a lift above 8 levels.
 // --dusk writes the dusk photo, to look at. --elements measures each element of the given
 // presets drawn on its own, with the brightest channel at the light (peak) and its mean 20 to
 // 30 px from the light (at25), to see where a figure and a wide white disc come from.
@@ -44,6 +46,10 @@ constexpr double kScale = 0.28;
 constexpr double kGhostDistance = 150;
 constexpr double kStreakRows = 40;
 constexpr double kCoreRadius = 6;
+// What a demanding photographer accepts at the click placement.
+constexpr qint64 kWhiteBound = 1500;
+constexpr int kGhostBound = 200;
+constexpr double kLiftBound = 8;
 
 [[noreturn]] void fail(const QString &message)
 {
@@ -287,8 +293,8 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    std::printf("%-16s %-20s %7s %5s %6s %10s %15s  %s\n", "id", "name", "white", "ghost", "lift", "hue/sat", "core",
-                "named");
+    std::printf("%-16s %-20s %7s %5s %6s %10s %15s %4s  %s\n", "id", "name", "white", "ghost", "lift", "hue/sat",
+                "core", "over", "named");
     for (const FlarePreset &preset : FlarePreset::builtIns()) {
         if (!ids.isEmpty() && !ids.contains(preset.id))
             continue;
@@ -297,9 +303,12 @@ int main(int argc, char **argv)
             measureOnBlack(ExportRenderView::render(QImage(), size, flares, kOpticalCentre, true, kThreads));
         const double lift =
             meanLift(base, ExportRenderView::render(photo, size, flares, kOpticalCentre, false, kThreads));
-        std::printf("%-16s %-20s %7lld %5d %6.2f %4.0f/%.2f %4d,%4d,%4d  %s\n", qPrintable(preset.id),
+        const QString over = QString(m.white > kWhiteBound ? QLatin1Char('W') : QLatin1Char('.')) +
+                             (m.ghost > kGhostBound ? QLatin1Char('G') : QLatin1Char('.')) +
+                             (lift > kLiftBound ? QLatin1Char('L') : QLatin1Char('.'));
+        std::printf("%-16s %-20s %7lld %5d %6.2f %4.0f/%.2f %4d,%4d,%4d %4s  %s\n", qPrintable(preset.id),
                     qPrintable(preset.name), qlonglong(m.white), m.ghost, lift, m.hue, m.saturation, m.core[0],
-                    m.core[1], m.core[2], qPrintable(namedVerdict(preset, m)));
+                    m.core[1], m.core[2], qPrintable(over), qPrintable(namedVerdict(preset, m)));
         std::fflush(stdout);
     }
     return 0;

@@ -102,13 +102,14 @@ const Entry kEntries[] = {
     {"pentagonBlue.png", aperture, 256, 256, blue, white, 5, 0.2, 0.0},
     {"pentagonOrange.png", aperture, 256, 256, orange, white, 5, 0.2, 0.3},
     {"bigPentagonBlue.png", aperture, 256, 256, Rgb{0.25, 0.5, 1.0}, white, 5, 0.45, 0.6},
-    // Presets chain these at twice the photo's width: a ghost that large is faint.
-    {"Polygon6_blue.png", aperture, 256, 256, blue, white, 6, 0.3, 0.0, 0.3},
-    {"Polygon6_magenta.png", aperture, 256, 256, magenta, white, 6, 0.3, 0.2, 0.3},
-    {"Polygon6_teal.png", aperture, 256, 256, teal, white, 6, 0.3, 0.4, 0.3},
+    // Presets chain these at two to four times the photo's width: a ghost that large is a faint
+    // outline, not a veil over the whole picture.
+    {"Polygon6_blue.png", aperture, 256, 256, blue, white, 6, 0.3, 0.0, 0.12},
+    {"Polygon6_magenta.png", aperture, 256, 256, magenta, white, 6, 0.3, 0.2, 0.12},
+    {"Polygon6_teal.png", aperture, 256, 256, teal, white, 6, 0.3, 0.4, 0.12},
     {"blueHexIris.png", aperture, 256, 256, Rgb{0.25, 0.55, 1.0}, white, 6, 0.15, 0.25},
     {"greenSplitHexIris.png", splitAperture, 256, 256, green, Rgb{0.7, 1.0, 0.3}, 6, 0.15, 0.0},
-    {"irisMagenta.png", aperture, 256, 256, magenta, white, 7, 0.35, 0.3},
+    {"irisMagenta.png", aperture, 256, 256, magenta, white, 7, 0.35, 0.3, 0.55},
     {"hugeDiscIris.png", disc, 256, 256, Rgb{1.0, 0.75, 0.55}, white, 0, 0.5, 0.0},
     {"iris_ghost_magenta.png", aperture, 256, 256, magenta, white, 6, 0.5, 0.1},
     {"iris_ghost_teal.png", aperture, 256, 256, teal, white, 6, 0.5, 0.3},
@@ -118,11 +119,12 @@ const Entry kEntries[] = {
     {"floating_iris_teal.png", aperture, 256, 256, teal, white, 0, 0.3, 0.0},
     {"floating_iris_white.png", aperture, 256, 256, Rgb{0.9, 0.93, 1.0}, white, 0, 0.3, 0.0},
     // Telephoto discs are small in the presets (0.02 to 0.17): 512 px keeps them 20 to 180 px.
-    {"telephoto_disc_blue.png", disc, 512, 512, Rgb{0.2, 0.45, 1.0}, white, 0, 0.35, 0.0},
-    {"telephoto_disc_green.png", disc, 512, 512, Rgb{0.3, 1.0, 0.45}, white, 0, 0.35, 0.0},
-    {"telephoto_disc_indigo.png", disc, 512, 512, indigo, white, 0, 0.35, 0.0},
-    {"telephoto_disc_purple.png", disc, 512, 512, purple, white, 0, 0.35, 0.0},
-    {"telephoto_disc_red.png", disc, 512, 512, Rgb{1.0, 0.2, 0.12}, white, 0, 0.35, 0.0},
+    // Chained three deep, two may overlap: each stays well under the light that casts it.
+    {"telephoto_disc_blue.png", disc, 512, 512, Rgb{0.2, 0.45, 1.0}, white, 0, 0.35, 0.0, 0.3},
+    {"telephoto_disc_green.png", disc, 512, 512, Rgb{0.3, 1.0, 0.45}, white, 0, 0.35, 0.0, 0.3},
+    {"telephoto_disc_indigo.png", disc, 512, 512, indigo, white, 0, 0.35, 0.0, 0.3},
+    {"telephoto_disc_purple.png", disc, 512, 512, purple, white, 0, 0.35, 0.0, 0.3},
+    {"telephoto_disc_red.png", disc, 512, 512, Rgb{1.0, 0.2, 0.12}, white, 0, 0.35, 0.0, 0.3},
     // Spots and blobs.
     {"blueBlob.png", blob, 256, 256, Rgb{0.3, 0.5, 1.0}, white, 0, 0.3, 0},
     {"xblue_bblob.png", blob, 256, 192, Rgb{0.25, 0.5, 1.0}, white, 0, 0.5, 0},
@@ -423,14 +425,14 @@ Field apertureField(const SpriteSpec &s, bool split)
     const double rimLevel = 0.55 * (1 - 0.8 * s.softness);
     const double dispersion = 0.012 + 0.02 * s.softness;
     // A four-sided ghost (a square stop) reads as an empty box unless it is filled with light.
-    const double fill = s.count == 4 ? 0.4 : 0.025;
+    const double fill = s.count == 4 ? 0.4 : 0.012;
     return [=](const Frame &f) {
         const double dust = 0.9 + 0.25 * (fbm(f.X * 7, f.Y * 7, s.seed, 3) - 0.5);
         const Rgb shape = dispersed(dispersion, [&](double scale, int) {
             const double d = polygonMetric(f.X / scale, f.Y / scale, s.count, s.phase, 0.06);
             const double inside = softInside(d, radius, soft);
             // Faint inside, as ghosts are: presets chain many of them and add them up.
-            const double body = inside * (fill + 0.06 * std::pow(std::min(d / radius, 1.0), 3));
+            const double body = inside * (fill + 0.03 * std::pow(std::min(d / radius, 1.0), 3));
             const double rim = gauss(d - radius + soft * 0.6, rimWidth) * rimLevel * (1 - fill);
             return body * dust + rim + 0.05 * gauss(d - radius, 0.07);
         });
