@@ -17,8 +17,9 @@
 //   over    the figures above their bounds: W more than 1,500 white pixels, G a ghost level
 //           above 200, L a lift above 8 levels.
 // --dusk writes the dusk photo, to look at. --elements measures each element of the given
-// presets drawn on its own, with the brightest channel at the light (peak) and its mean 20 to
-// 30 px from the light (at25), to see where a figure and a wide white disc come from.
+// presets drawn on its own, with the brightest channel at the light (peak), its mean 20 to 30 px
+// from the light (at25) and on the light's row 30 to 120 px to either side (row), to see where
+// a figure and a wide white disc or band come from.
 //
 // Rendering uses at most three threads, so it can run beside a build.
 #include "model/FlarePreset.h"
@@ -144,6 +145,7 @@ struct OnBlack {
     std::array<int, 3> core{};
     int peak = 0;      // the brightest channel within the core radius
     double around = 0; // the mean brightest channel 20 to 30 px from the light
+    double row = 0;    // the same on the light's row, 30 to 120 px to either side
 };
 
 OnBlack measureOnBlack(const QImage &image)
@@ -153,7 +155,8 @@ OnBlack measureOnBlack(const QImage &image)
     std::array<qint64, 256> histogram{};
     std::array<double, 3> sum{}, coreSum{};
     qint64 corePixels = 0, aroundPixels = 0;
-    double aroundSum = 0;
+    double aroundSum = 0, rowSum = 0;
+    qint64 rowPixels = 0;
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         const double dy = y + 0.5 - ly;
@@ -167,6 +170,10 @@ OnBlack measureOnBlack(const QImage &image)
             const double dx = x + 0.5 - lx, distance = std::hypot(dx, dy);
             if (distance > kGhostDistance && std::abs(dy) > kStreakRows)
                 ++histogram[size_t(std::max({r, g, b}))];
+            if (std::abs(dy) <= 6 && std::abs(dx) >= 30 && std::abs(dx) <= 120) {
+                rowSum += std::max({r, g, b});
+                ++rowPixels;
+            }
             if (distance >= 20 && distance <= 30) {
                 aroundSum += std::max({r, g, b});
                 ++aroundPixels;
@@ -200,6 +207,7 @@ OnBlack measureOnBlack(const QImage &image)
         m.saturation = mean.hsvSaturationF();
     }
     m.around = aroundPixels > 0 ? aroundSum / aroundPixels : 0;
+    m.row = rowPixels > 0 ? rowSum / rowPixels : 0;
     for (int c = 0; c < 3; ++c)
         m.core[size_t(c)] = corePixels > 0 ? int(std::lround(coreSum[size_t(c)] / corePixels)) : 0;
     return m;
@@ -270,9 +278,9 @@ int main(int argc, char **argv)
     if (perElement) {
         for (const QString &id : ids) {
             const FlarePreset whole = *FlarePreset::find(id);
-            std::printf("%s (%s)\n%3s %-26s %5s %6s %6s %7s %7s %5s %6s %4s %5s\n", qPrintable(whole.name),
+            std::printf("%s (%s)\n%3s %-26s %5s %6s %6s %7s %7s %5s %6s %4s %5s %5s\n", qPrintable(whole.name),
                         qPrintable(id), "#", "sprite", "size", "axis", "offY", "opacity", "white", "ghost", "lift",
-                        "peak", "at25");
+                        "peak", "at25", "row");
             for (qsizetype i = 0; i < whole.elements.size(); ++i) {
                 FlarePreset single = whole;
                 single.elements = {whole.elements[i]};
@@ -283,9 +291,9 @@ int main(int argc, char **argv)
                 const double lift =
                     meanLift(base, ExportRenderView::render(photo, size, flares, kOpticalCentre, false, kThreads));
                 const FlareElement &e = whole.elements[i];
-                std::printf("%3lld %-26s %5.2f %6.2f %6.3f %7.2f %7lld %5d %6.2f %4d %5.1f\n", qlonglong(i),
+                std::printf("%3lld %-26s %5.2f %6.2f %6.3f %7.2f %7lld %5d %6.2f %4d %5.1f %5.1f\n", qlonglong(i),
                             qPrintable(e.imageName.value_or(QString())), e.size, e.axisPosition, e.offsetY, e.opacity,
-                            qlonglong(m.white), m.ghost, lift, m.peak, m.around);
+                            qlonglong(m.white), m.ghost, lift, m.peak, m.around, m.row);
                 std::fflush(stdout);
             }
             presetOverrides().remove(id);

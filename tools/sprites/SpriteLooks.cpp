@@ -55,7 +55,7 @@ const Entry kEntries[] = {
     // Glows: mostly 256 px, so a size-2 glow spans about 1000 px and a size-0.75 core 380 px.
     {"glowPurple.png", glow, 256, 256, purple, white, 0, 0.2, 0.5},
     {"glowPurple2.png", glow, 256, 256, Rgb{0.75, 0.25, 1.0}, white, 0, 0.0, 1.0},
-    {"megaGlow.png", glow, 256, 256, Rgb{0.7, 0.8, 1.0}, white, 0, 0.3, 1.6},
+    {"megaGlow.png", glow, 256, 256, Rgb{0.7, 0.8, 1.0}, white, 0, 0.3, 2.3, 0.7},
     {"megaGlowPurple.png", glow, 256, 256, Rgb{0.6, 0.2, 1.0}, white, 0, 0.5, 0.6},
     {"glowBlueBig.png", glow, 256, 256, blue, white, 0, 0.4, 0.8},
     {"big_red.png", glow, 256, 256, red, Rgb{1, 0.7, 0.5}, 0, 0.3, 0.8},
@@ -70,8 +70,8 @@ const Entry kEntries[] = {
     {"expectoBlueGlow.png", haze, 256, 256, Rgb{0.3, 0.6, 1.0}, white, 0, 0.0, 1.0},
     {"digitalGlow.png", glow, 256, 256, Rgb{0.35, 0.85, 1.0}, white, 6, 0.1, 1.2},
     // Laid twice the photo's width over the light: a veil, its centre no brighter than a haze.
-    {"blur_glow.png", glow, 256, 256, Rgb{0.6, 0.5, 1.0}, white, 0, 1.0, 0.3, 0.45},
-    {"blur_glow2.png", glow, 256, 256, Rgb{0.35, 0.75, 1.0}, white, 0, 1.0, 0.3, 0.45},
+    {"blur_glow.png", glow, 256, 256, Rgb{0.6, 0.5, 1.0}, white, 0, 1.0, 0.3, 0.3},
+    {"blur_glow2.png", glow, 256, 256, Rgb{0.35, 0.75, 1.0}, white, 0, 1.0, 0.3, 0.3},
     {"whiteGlowDot.png", glow, 256, 256, Rgb{0.9, 0.95, 1.0}, white, 0, -0.4, 2.0},
     {"GlowBallRed2.png", glow, 256, 256, Rgb{1.0, 0.25, 0.15}, white, 0, 0.8, 0.0},
     {"purpleHaze.png", haze, 384, 256, purple, white, 0, 0.0, 0.0},
@@ -383,7 +383,9 @@ Field fringeGlowField(const SpriteSpec &s)
     const double width = 0.05 * (1 + s.softness);
     return [=](const Frame &f) {
         const Rgb fringe = dispersed(0.08, [&](double scale, int) { return gauss(f.r - 0.4 * scale, width); });
-        return base(f) + fringe * s.color2 * 0.3;
+        // The glow under the fringe is dimmer than a plain glow's: presets set these at the light
+        // with streaks and dashes over them, and the sum must still fall off into white quickly.
+        return base(f) * 0.7 + fringe * s.color2 * 0.3;
     };
 }
 
@@ -485,7 +487,7 @@ Field metalSpotField(const SpriteSpec &s)
     const double radius = 0.58;
     const double edge = 0.1 + 0.1 * s.softness;
     return [=](const Frame &f) {
-        const double mottle = 0.03 + 0.09 * fbm(f.X * 4 + 3, f.Y * 4, s.seed, 4);
+        const double mottle = 0.012 + 0.05 * fbm(f.X * 4 + 3, f.Y * 4, s.seed, 4);
         const double inside = softInside(f.R, radius - edge * 0.5, edge);
         const Rgb rim = dispersed(0.06, [&](double scale, int) { return gauss(f.R - radius * scale, 0.05); });
         return s.color * (inside * mottle) + rim * (lerp(s.color, colour::white, 0.35) * 0.3) +
@@ -557,7 +559,8 @@ Field streakField(const SpriteSpec &s)
         const double core = gauss(f.y, thin) * length;
         const double glowAround = gauss(f.y, around) * length * 0.35;
         const double centre = gauss(f.R, centreWidth);
-        const double intensity = s.phase == 3 ? 2.2 : 1.5;
+        // A blurred streak spreads the same light wider, so its line is dimmer.
+        const double intensity = (s.phase == 3 ? 2.2 : 1.5) * (1 - 0.4 * s.softness);
         return s.color * (core * intensity + glowAround) +
                s.color2 * (core * 0.5 * std::exp(-std::abs(f.x) * 6) + centre * 0.35);
     };
@@ -586,7 +589,7 @@ Field streakBundleField(const SpriteSpec &s)
         // Fanned lines stay inside the frame at their steepest angle.
         line.length = (s.phase > 0 ? 0.5 : 0.7) + 0.3 * c;
         line.width = std::min((0.004 + 0.02 * s.softness) * (0.7 + 0.6 * b), halfHeight * 0.05);
-        line.level = 0.6 + 0.6 * a;
+        line.level = (0.6 + 0.6 * a) * (1 - 0.4 * s.softness); // blurred lines are dimmer
         line.cosine = std::cos(line.angle);
         line.sine = std::sin(line.angle);
         linesOut.push_back(line);
@@ -820,7 +823,8 @@ Field ghostGroupField(const SpriteSpec &s, bool fan)
                 continue;
             const double d = polygonMetric(dx, dy, g.sides, g.rotation, 0.05) / g.radius;
             const double body =
-                softInside(d, 0.85, soft) * (0.45 + 0.25 * d * d) + gauss(d - 0.85, 0.08) * 0.4 * (1 - s.softness);
+                (softInside(d, 0.85, soft) * (0.45 + 0.25 * d * d) + gauss(d - 0.85, 0.08) * 0.4 * (1 - s.softness)) *
+                (1 - 0.55 * s.softness); // blurred ghosts spread their light wider, so they are dimmer
             sum += (g.second ? s.color2 : s.color) * (body * g.level);
         }
         return sum;
