@@ -90,7 +90,7 @@ const Entry kEntries[] = {
     // Aperture ghosts: 256 px; a ghost of size 0.2 to 0.45 spans 100 to 230 px.
     // Chained ten and twelve deep (Sol Invictus): faint enough that where the chain crowds
     // together at the optical centre it does not clip.
-    {"Iris9blur_orange.png", aperture, 256, 256, Rgb{1.0, 0.5, 0.15}, white, 9, 0.7, 0.1, 0.17},
+    {"Iris9blur_orange.png", aperture, 256, 256, Rgb{1.0, 0.5, 0.15}, white, 9, 0.7, 0.1, 0.28},
     {"Iris9Small.png", aperture, 256, 256, Rgb{1.0, 0.8, 0.55}, white, 9, 0.15, 0.3, 0.5},
     {"Iris10blur.png", aperture, 256, 256, Rgb{0.6, 0.75, 1.0}, white, 10, 0.6, 0.0},
     {"blur_nonagon.png", aperture, 256, 256, Rgb{0.65, 0.35, 1.0}, white, 9, 0.8, 0.2},
@@ -104,9 +104,9 @@ const Entry kEntries[] = {
     {"bigPentagonBlue.png", aperture, 256, 256, Rgb{0.25, 0.5, 1.0}, white, 5, 0.45, 0.6},
     // Presets chain these at two to four times the photo's width: a ghost that large is a faint
     // outline, not a veil over the whole picture.
-    {"Polygon6_blue.png", aperture, 256, 256, blue, white, 6, 0.3, 0.0, 0.12},
-    {"Polygon6_magenta.png", aperture, 256, 256, magenta, white, 6, 0.3, 0.2, 0.12},
-    {"Polygon6_teal.png", aperture, 256, 256, teal, white, 6, 0.3, 0.4, 0.12},
+    {"Polygon6_blue.png", aperture, 256, 256, blue, white, 6, 0.3, 0.0, 0.24},
+    {"Polygon6_magenta.png", aperture, 256, 256, magenta, white, 6, 0.3, 0.2, 0.24},
+    {"Polygon6_teal.png", aperture, 256, 256, teal, white, 6, 0.3, 0.4, 0.24},
     {"blueHexIris.png", aperture, 256, 256, Rgb{0.25, 0.55, 1.0}, white, 6, 0.15, 0.25},
     {"greenSplitHexIris.png", splitAperture, 256, 256, green, Rgb{0.7, 1.0, 0.3}, 6, 0.15, 0.0},
     {"irisMagenta.png", aperture, 256, 256, magenta, white, 7, 0.35, 0.3, 0.55},
@@ -1108,9 +1108,22 @@ Field fieldFor(const SpriteSpec &s)
 // Where the safety window of drawSprite reaches zero, in units of the half size.
 constexpr double kWindowReach = 0.92;
 
+// The exponent of the toe of the stored levels (see encode).
+constexpr double kToe = 1.25;
+
 double toSrgb(double linear)
 {
     return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+}
+
+// The stored level for emitted light v: highlights roll off towards white like film instead of
+// clipping, then a gentle toe. The program adds sprites as they are stored, so the faint light
+// of many sprites stacked on one spot adds up: the toe keeps soft shoulders low, so a stack
+// rolls off into white over a small core instead of a wide disc, while a single sprite's
+// peak is unchanged.
+double encode(double v)
+{
+    return std::pow(toSrgb(1 - std::exp(-std::max(0.0, v))), kToe);
 }
 
 } // namespace
@@ -1173,7 +1186,7 @@ QImage drawSprite(const SpriteSpec &inputSpec, double *cutLevel)
                                         : axisWindow(wx, 0.8) * axisWindow(wy, 0.7);
             if (cutLevel && window < 1) {
                 const double u = std::max(0.0, field(f).maxChannel() * spec.gain);
-                const double removed = toSrgb(1 - std::exp(-u)) - toSrgb(1 - std::exp(-u * std::max(0.0, window)));
+                const double removed = encode(u) - encode(u * std::max(0.0, window));
                 *cutLevel = std::max(*cutLevel, 255 * removed);
             }
             if (window <= 0) {
@@ -1181,11 +1194,10 @@ QImage drawSprite(const SpriteSpec &inputSpec, double *cutLevel)
                 continue;
             }
             const Rgb v = field(f) * (window * spec.gain);
-            // Highlights roll off towards white like film instead of clipping per channel.
             const double dither = (lattice(px, py, spec.seed ^ 0x5bd1e995U) - 0.5) / 255.0;
-            const double r = clamp01(toSrgb(1 - std::exp(-std::max(0.0, v.r))) + dither);
-            const double g = clamp01(toSrgb(1 - std::exp(-std::max(0.0, v.g))) + dither);
-            const double b = clamp01(toSrgb(1 - std::exp(-std::max(0.0, v.b))) + dither);
+            const double r = clamp01(encode(v.r) + dither);
+            const double g = clamp01(encode(v.g) + dither);
+            const double b = clamp01(encode(v.b) + dither);
             if (spec.opaque) {
                 line[px] = qRgb(int(std::lround(r * 255)), int(std::lround(g * 255)), int(std::lround(b * 255)));
             } else {
