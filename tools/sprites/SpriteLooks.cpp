@@ -70,8 +70,8 @@ const Entry kEntries[] = {
     {"expectoBlueGlow.png", haze, 256, 256, Rgb{0.3, 0.6, 1.0}, white, 0, 0.0, 1.0},
     {"digitalGlow.png", glow, 256, 256, Rgb{0.35, 0.85, 1.0}, white, 6, 0.1, 1.2},
     // Laid twice the photo's width over the light: a veil, its centre no brighter than a haze.
-    {"blur_glow.png", glow, 256, 256, Rgb{0.6, 0.5, 1.0}, white, 0, 1.0, 0.3, 0.3},
-    {"blur_glow2.png", glow, 256, 256, Rgb{0.35, 0.75, 1.0}, white, 0, 1.0, 0.3, 0.3},
+    {"blur_glow.png", glow, 256, 256, Rgb{0.6, 0.5, 1.0}, white, 0, 1.0, 0.3, 0.2},
+    {"blur_glow2.png", glow, 256, 256, Rgb{0.35, 0.75, 1.0}, white, 0, 1.0, 0.3, 0.2},
     {"whiteGlowDot.png", glow, 256, 256, Rgb{0.9, 0.95, 1.0}, white, 0, -0.4, 2.0},
     {"GlowBallRed2.png", glow, 256, 256, Rgb{1.0, 0.25, 0.15}, white, 0, 0.8, 0.0},
     {"purpleHaze.png", haze, 384, 256, purple, white, 0, 0.0, 0.0},
@@ -218,11 +218,11 @@ const Entry kEntries[] = {
     {"neonArc.png", arc, 512, 512, magenta, cyan, 1, 0.1, 0.5},
     {"sunCurve.png", arc, 512, 512, warm, white, 1, 0.3, 0.6},
     {"concaveHoops.png", arc, 512, 512, Rgb{0.45, 0.6, 1.0}, white, 3, 0.3, 0.5},
-    // Groups of small ghosts.
-    {"blur_ghosts2.png", ghostRow, 512, 256, Rgb{0.7, 0.5, 1.0}, Rgb{0.4, 0.7, 1.0}, 4, 0.8, 9},
-    {"blur_ghosts22.png", ghostRow, 512, 256, Rgb{0.4, 0.9, 0.8}, Rgb{0.5, 0.6, 1.0}, 4, 0.8, 9},
-    {"blur_ghosts3.png", ghostRow, 512, 256, Rgb{0.9, 0.5, 1.0}, Rgb{0.5, 0.6, 1.0}, 3, 0.8, 6},
-    {"blur_ghosts32.png", ghostRow, 512, 256, Rgb{0.35, 0.8, 1.0}, Rgb{0.4, 1.0, 0.7}, 3, 0.8, 6},
+    // Groups of small ghosts. The blurred rows sit in dash rows, several on the light at once.
+    {"blur_ghosts2.png", ghostRow, 512, 256, Rgb{0.7, 0.5, 1.0}, Rgb{0.4, 0.7, 1.0}, 4, 0.8, 9, 0.7},
+    {"blur_ghosts22.png", ghostRow, 512, 256, Rgb{0.4, 0.9, 0.8}, Rgb{0.5, 0.6, 1.0}, 4, 0.8, 9, 0.7},
+    {"blur_ghosts3.png", ghostRow, 512, 256, Rgb{0.9, 0.5, 1.0}, Rgb{0.5, 0.6, 1.0}, 3, 0.8, 6, 0.7},
+    {"blur_ghosts32.png", ghostRow, 512, 256, Rgb{0.35, 0.8, 1.0}, Rgb{0.4, 1.0, 0.7}, 3, 0.8, 6, 0.7},
     {"blur_dots2.png", ghostRow, 512, 128, Rgb{0.7, 0.55, 1.0}, Rgb{0.45, 0.7, 1.0}, 6, 0.9, 0},
     {"blur_dots22.png", ghostRow, 512, 128, Rgb{0.4, 0.95, 0.85}, Rgb{0.45, 0.7, 1.0}, 6, 0.9, 0},
     {"blur_sprites1.png", ghostFan, 512, 512, Rgb{0.7, 0.55, 1.0}, Rgb{0.4, 0.7, 1.0}, 9, 0.7, 0},
@@ -385,7 +385,7 @@ Field fringeGlowField(const SpriteSpec &s)
         const Rgb fringe = dispersed(0.08, [&](double scale, int) { return gauss(f.r - 0.4 * scale, width); });
         // The glow under the fringe is dimmer than a plain glow's: presets set these at the light
         // with streaks and dashes over them, and the sum must still fall off into white quickly.
-        return base(f) * 0.7 + fringe * s.color2 * 0.3;
+        return base(f) * 0.55 + fringe * s.color2 * 0.24;
     };
 }
 
@@ -560,9 +560,10 @@ Field streakField(const SpriteSpec &s)
         const double glowAround = gauss(f.y, around) * length * 0.35;
         const double centre = gauss(f.R, centreWidth);
         // A blurred streak spreads the same light wider, so its line is dimmer.
-        const double intensity = (s.phase == 3 ? 2.2 : 1.5) * (1 - 0.4 * s.softness);
+        const double intensity = (s.phase == 3 ? 2.2 : 1.5) * (1 - 0.5 * s.softness);
+        // The hot centre where the streak crosses the light; a blurred streak has hardly any.
         return s.color * (core * intensity + glowAround) +
-               s.color2 * (core * 0.5 * std::exp(-std::abs(f.x) * 6) + centre * 0.35);
+               s.color2 * ((core * 0.5 * std::exp(-std::abs(f.x) * 6) + centre * 0.35) * (1 - 0.7 * s.softness));
     };
 }
 
@@ -589,7 +590,7 @@ Field streakBundleField(const SpriteSpec &s)
         // Fanned lines stay inside the frame at their steepest angle.
         line.length = (s.phase > 0 ? 0.5 : 0.7) + 0.3 * c;
         line.width = std::min((0.004 + 0.02 * s.softness) * (0.7 + 0.6 * b), halfHeight * 0.05);
-        line.level = (0.6 + 0.6 * a) * (1 - 0.4 * s.softness); // blurred lines are dimmer
+        line.level = (0.6 + 0.6 * a) * (1 - 0.55 * s.softness); // blurred lines are dimmer
         line.cosine = std::cos(line.angle);
         line.sine = std::sin(line.angle);
         linesOut.push_back(line);
@@ -605,7 +606,7 @@ Field streakBundleField(const SpriteSpec &s)
                 continue;
             sum += line.level * (gauss(v, line.width) + 0.25 * gauss(v, line.width * 3)) * along(u / line.length, 0.5);
         }
-        return s.color * sum + s.color2 * (0.5 * gauss(f.R, 0.04));
+        return s.color * sum + s.color2 * (0.5 * (1 - 0.7 * s.softness) * gauss(f.R, 0.04));
     };
 }
 
@@ -824,7 +825,7 @@ Field ghostGroupField(const SpriteSpec &s, bool fan)
             const double d = polygonMetric(dx, dy, g.sides, g.rotation, 0.05) / g.radius;
             const double body =
                 (softInside(d, 0.85, soft) * (0.45 + 0.25 * d * d) + gauss(d - 0.85, 0.08) * 0.4 * (1 - s.softness)) *
-                (1 - 0.55 * s.softness); // blurred ghosts spread their light wider, so they are dimmer
+                (1 - 0.7 * s.softness); // blurred ghosts spread their light wider, so they are dimmer
             sum += (g.second ? s.color2 : s.color) * (body * g.level);
         }
         return sum;
