@@ -77,7 +77,7 @@ const Entry kEntries[] = {
     {"purpleHaze.png", haze, 384, 256, purple, white, 0, 0.0, 0.0},
     {"s1Center.png", glow, 512, 512, Rgb{0.85, 0.9, 1.0}, white, 0, -0.3, 2.5},
     {"fringeGlowBlue.png", fringeGlow, 256, 256, Rgb{0.45, 0.65, 1.0}, Rgb{0.4, 0.6, 1.0}, 0, 0.0, 1.2},
-    {"fringeGlowBlue2.png", fringeGlow, 256, 256, Rgb{0.35, 0.55, 1.0}, Rgb{0.3, 0.8, 1.0}, 0, 0.3, 1.0},
+    {"fringeGlowBlue2.png", fringeGlow, 256, 256, Rgb{0.35, 0.55, 1.0}, Rgb{0.3, 0.8, 1.0}, 0, 0.3, 1.2, 0.72},
     {"fringeGlowSoft.png", fringeGlow, 256, 256, Rgb{0.2, 0.85, 0.8}, Rgb{0.35, 0.9, 1.0}, 0, 0.8, 0.5},
     // Edge glares: 512 px, so a size-0.7 glare at the light reaches about 700 px.
     {"softBlueGhostGlare.png", edgeGlare, 512, 512, Rgb{0.35, 0.55, 1.0}, white, 0, 0.8, 1},
@@ -563,7 +563,7 @@ Field streakField(const SpriteSpec &s)
         const double intensity = (s.phase == 3 ? 2.2 : 1.5) * (1 - 0.5 * s.softness);
         // The hot centre where the streak crosses the light; a blurred streak has hardly any.
         return s.color * (core * intensity + glowAround) +
-               s.color2 * ((core * 0.5 * std::exp(-std::abs(f.x) * 6) + centre * 0.35) * (1 - 0.7 * s.softness));
+               s.color2 * ((core * 0.35 * std::exp(-std::abs(f.x) * 6) + centre * 0.25) * (1 - 0.7 * s.softness));
     };
 }
 
