@@ -20,7 +20,7 @@ const Rgb orange{1.0, 0.45, 0.12};
 const Rgb gold{1.0, 0.7, 0.28};
 const Rgb green{0.3, 1.0, 0.4};
 const Rgb teal{0.15, 0.85, 0.72};
-const Rgb cyan{0.2, 0.8, 1.0};
+const Rgb cyan{0.15, 0.92, 1.0};
 const Rgb magenta{1.0, 0.22, 0.8};
 const Rgb pink{1.0, 0.42, 0.7};
 const Rgb silver{0.82, 0.9, 1.0};
@@ -54,11 +54,11 @@ using namespace colour;
 const Entry kEntries[] = {
     // Glows: mostly 256 px, so a size-2 glow spans about 1000 px and a size-0.75 core 380 px.
     {"glowPurple.png", glow, 256, 256, purple, white, 0, 0.2, 0.5},
-    {"glowPurple2.png", glow, 256, 256, Rgb{0.75, 0.25, 1.0}, white, 0, 0.0, 1.0},
+    {"glowPurple2.png", glow, 256, 256, Rgb{0.9, 0.22, 1.0}, white, 0, 0.0, 1.0},
     {"megaGlow.png", glow, 256, 256, Rgb{0.7, 0.8, 1.0}, white, 0, 0.3, 2.3, 0.7},
     {"megaGlowPurple.png", glow, 256, 256, Rgb{0.6, 0.2, 1.0}, white, 0, 0.5, 0.6},
     {"glowBlueBig.png", glow, 256, 256, blue, white, 0, 0.4, 0.8},
-    {"big_red.png", glow, 256, 256, red, Rgb{1, 0.7, 0.5}, 0, 0.3, 0.8},
+    {"big_red.png", glow, 256, 256, red, Rgb{1, 0.42, 0.28}, 0, 0.3, 0.8},
     {"warmWideGlow.png", glow, 384, 256, warm, white, 0, 0.4, 0.6},
     // A hot, golden-white heart in a deep red halo: reads crimson on its own, a sunset in the warm
     // presets that use it.
@@ -107,7 +107,8 @@ const Entry kEntries[] = {
     {"Polygon6_blue.png", aperture, 256, 256, blue, white, 6, 0.3, 0.0, 0.24},
     {"Polygon6_magenta.png", aperture, 256, 256, magenta, white, 6, 0.3, 0.2, 0.24},
     {"Polygon6_teal.png", aperture, 256, 256, teal, white, 6, 0.3, 0.4, 0.24},
-    {"blueHexIris.png", aperture, 256, 256, Rgb{0.25, 0.55, 1.0}, white, 6, 0.15, 0.25},
+    // Only "Infinite Teal" uses it: a blue that leans to teal.
+    {"blueHexIris.png", aperture, 256, 256, Rgb{0.12, 0.8, 0.85}, white, 6, 0.15, 0.25, 2.2},
     {"greenSplitHexIris.png", splitAperture, 256, 256, green, Rgb{0.7, 1.0, 0.3}, 6, 0.15, 0.0},
     {"irisMagenta.png", aperture, 256, 256, magenta, white, 7, 0.35, 0.3, 0.55},
     {"hugeDiscIris.png", disc, 256, 256, Rgb{1.0, 0.75, 0.55}, white, 0, 0.5, 0.0},
@@ -185,14 +186,15 @@ const Entry kEntries[] = {
     {"polarisCenterWhite.png", star, 512, 512, Rgb{0.85, 0.92, 1.0}, white, 4, 0.1, 0.0},
     {"silverCenter.png", star, 512, 512, silver, white, 8, 0.3, 0.2},
     {"8Spikes.png", star, 512, 512, Rgb{1.0, 0.9, 0.75}, white, 8, 0.1, 0.0},
-    {"protonSpikes.png", star, 512, 512, Rgb{1.0, 0.55, 0.25}, white, 16, 0.2, 0.1},
+    {"protonSpikes.png", star, 512, 512, Rgb{1.0, 0.3, 0.13}, Rgb{1.0, 0.75, 0.6}, 16, 0.2, 0.1},
     {"blueStarSpikes.png", star, 512, 512, blue, white, 12, 0.2, 0.3},
     {"hyperStar.png", star, 768, 768, Rgb{0.75, 0.7, 1.0}, white, 12, 0.1, 0.0},
     {"goldenSunCenter.png", rays, 384, 384, gold, white, 90, 0.0, 1},
     {"thinRaysCenter.png", rays, 768, 768, Rgb{0.8, 0.85, 1.0}, white, 140, 0.0, 0},
     {"glint.png", glint, 512, 512, Rgb{0.9, 0.95, 1.0}, white, 4, 0.0, 0},
     {"newGlint.png", glint, 512, 512, Rgb{0.8, 0.9, 1.0}, white, 4, 0.0, 0.3927},
-    {"telephoto_glint.png", glint, 512, 512, Rgb{1.0, 0.85, 0.7}, white, 4, 0.0, 0},
+    // The sun of "Long Lens": four fine spikes in a warm glare that outweighs its violet bloom.
+    {"telephoto_glint.png", star, 512, 512, Rgb{1.0, 0.6, 0.28}, Rgb{1.0, 0.85, 0.65}, 4, 0.2, 0.0, 2.2},
     {
         "rainbowGlint.png",
         glint,
@@ -240,9 +242,9 @@ const Entry kEntries[] = {
     {"sliver2.png", moon, 512, 512, Rgb{1.0, 0.96, 0.86}, white, 0, 0, 2},
     {"darkMoon.png", moon, 512, 512, Rgb{0.85, 0.9, 1.0}, white, 0, 0, 3},
     {"lunarEclilpse.png", moon, 512, 512, Rgb{1.0, 0.38, 0.16}, white, 0, 0, 4},
-    {"redSun.png", skySun, 512, 512, Rgb{1.0, 0.28, 0.07}, white, 0, 0, 0},
+    {"redSun.png", skySun, 512, 512, Rgb{1.0, 0.13, 0.04}, white, 0, 0, 0},
     {"bigSun.png", skySun, 768, 768, Rgb{1.0, 0.85, 0.55}, white, 0, 0, 1},
-    {"bigRedSun.png", skySun, 768, 768, Rgb{1.0, 0.22, 0.05}, white, 0, 0, 2},
+    {"bigRedSun.png", skySun, 768, 768, Rgb{1.0, 0.11, 0.03}, white, 0, 0, 2},
     {"ringEclipse.png", eclipseRing, 512, 512, Rgb{1.0, 0.6, 0.25}, white, 0, 0, 0},
     {"eclipseSun1.png", eclipseCorona, 512, 512, Rgb{0.9, 0.95, 1.0}, white, 0, 0, 0},
     {"rainbow_big2.png", rainbow, 512, 288, white, white, 0, 0.3, 0},
@@ -915,7 +917,8 @@ Field skySunField(const SpriteSpec &s)
 {
     const int variant = int(s.phase);
     const double radius = variant == 0 ? 0.26 : variant == 1 ? 0.2 : 0.3;
-    const double brightness = variant == 1 ? 4.0 : 2.0;
+    // A red sun low in the haze is dim enough not to burn out to peach.
+    const double brightness = variant == 1 ? 4.0 : 1.3;
     const double pixel = 2.0 / s.width;
     return [=](const Frame &f) {
         const double rr = (f.R / radius) * (f.R / radius);
@@ -924,7 +927,7 @@ Field skySunField(const SpriteSpec &s)
         double inside = softInside(f.R, radius, pixel * 1.5);
         if (variant == 2) // haze near the horizon: faint bands across the disc
             inside *= 0.95 + 0.05 * std::sin(f.Y * 45 + 2 * fbm(f.X * 3, f.Y * 3, s.seed, 2));
-        const Rgb disc = lerp(s.color, colour::white, variant == 1 ? 0.5 : 0.15) * (brightness * limb * inside);
+        const Rgb disc = lerp(s.color, colour::white, variant == 1 ? 0.5 : 0.04) * (brightness * limb * inside);
         // Glare around the disc: a halo that fades to nothing with zero slope, no rim anywhere.
         const double beyond = std::max(0.0, f.R - radius);
         return disc + s.color * (0.7 * halo(f.R, radius * 1.1, 3.0) * gauss(beyond, 0.22) * (1 - inside) +
