@@ -70,8 +70,8 @@ const Entry kEntries[] = {
     {"expectoBlueGlow.png", haze, 256, 256, Rgb{0.3, 0.6, 1.0}, white, 0, 0.0, 1.0},
     {"digitalGlow.png", glow, 256, 256, Rgb{0.35, 0.85, 1.0}, white, 6, 0.1, 1.2},
     // Laid twice the photo's width over the light: a veil, its centre no brighter than a haze.
-    {"blur_glow.png", glow, 256, 256, Rgb{0.6, 0.5, 1.0}, white, 0, 1.0, 0.3, 0.2},
-    {"blur_glow2.png", glow, 256, 256, Rgb{0.35, 0.75, 1.0}, white, 0, 1.0, 0.3, 0.2},
+    {"blur_glow.png", glow, 256, 256, Rgb{0.6, 0.5, 1.0}, white, 0, 1.0, 0.3, 0.24},
+    {"blur_glow2.png", glow, 256, 256, Rgb{0.35, 0.75, 1.0}, white, 0, 1.0, 0.3, 0.24},
     {"whiteGlowDot.png", glow, 256, 256, Rgb{0.9, 0.95, 1.0}, white, 0, -0.4, 2.0},
     {"GlowBallRed2.png", glow, 256, 256, Rgb{1.0, 0.25, 0.15}, white, 0, 0.8, 0.0},
     {"purpleHaze.png", haze, 384, 256, purple, white, 0, 0.0, 0.0},
@@ -159,7 +159,8 @@ const Entry kEntries[] = {
     {"blur_streaks12.png", streakBundle, 512, 128, Rgb{0.4, 0.8, 1.0}, white, 4, 0.9, 0},
     {"blur_streaks2.png", streakBundle, 512, 128, Rgb{0.8, 0.45, 1.0}, white, 3, 0.9, 0},
     {"blur_streaks22.png", streakBundle, 512, 128, Rgb{0.35, 0.95, 0.8}, white, 3, 0.9, 0},
-    {"epochStreaks.png", streakBundle, 512, 128, Rgb{0.45, 0.6, 1.0}, white, 5, 0.2, 0},
+    // Laid in pairs through the light: each a little dimmer, so the pair does not burn out.
+    {"epochStreaks.png", streakBundle, 512, 128, Rgb{0.45, 0.6, 1.0}, white, 5, 0.2, 0, 0.75},
     {"alienStreaks.png", streakBundle, 1024, 512, Rgb{0.3, 1.0, 0.8}, white, 9, 0.1, 12},
     {"alienStreaksGold.png", streakBundle, 1024, 512, gold, white, 9, 0.1, 12},
     {"stretchLines.png", lines, 512, 128, Rgb{0.6, 0.85, 1.0}, white, 7, 0.1, 0},
