@@ -230,7 +230,7 @@ const Entry kEntries[] = {
     {"blur_dots22.png", ghostRow, 512, 128, Rgb{0.4, 0.95, 0.85}, Rgb{0.45, 0.7, 1.0}, 6, 0.9, 0},
     {"blur_sprites1.png", ghostFan, 512, 512, Rgb{0.7, 0.55, 1.0}, Rgb{0.4, 0.7, 1.0}, 9, 0.7, 0},
     {"blur_sprites12.png", ghostFan, 512, 512, Rgb{0.4, 0.9, 0.85}, Rgb{0.5, 0.6, 1.0}, 9, 0.7, 0},
-    {"sunSprites.png", ghostFan, 512, 512, gold, Rgb{1.0, 0.55, 0.3}, 11, 0.3, 0},
+    {"sunSprites.png", ghostFan, 512, 512, gold, Rgb{1.0, 0.55, 0.3}, 11, 0.65, 0},
     {"sunFanSprites.png", ghostFan, 512, 512, warm, Rgb{1.0, 0.8, 0.4}, 9, 0.3, 1},
     // Quasars: 768 px, so a size-0.25 quasar is 380 px with its jets.
     {"quasar01.png", quasar, 768, 768, Rgb{0.5, 0.7, 1.0}, Rgb{0.7, 0.5, 1.0}, 0, 0.0, 0.0},
@@ -516,13 +516,22 @@ Rgb spectralBand(double d, double radius, double width)
     return spectrum(t) * gauss(d - radius, width * 1.2);
 }
 
+// A spectral band as a lens shows it: mostly the light's own colour, the rainbow only a tint at
+// its edges, never a saturated hoop.
+Rgb mutedBand(double d, double radius, double width, double saturation)
+{
+    const Rgb band = spectralBand(d, radius, width);
+    const double grey = (band.r + band.g + band.b) / 3;
+    return lerp(Rgb{grey, grey, grey}, band, saturation);
+}
+
 Field chromaRingField(const SpriteSpec &)
 {
     return [](const Frame &f) {
         // Strongest on its lower side (+y): the drawer turns that side away from the light.
         const double facing = 0.25 + 0.75 * smoothstep(-0.7, 0.9, f.R > 0 ? f.Y / f.R : 0);
-        return spectralBand(f.R, 0.64, 0.05) * (1.3 * facing) +
-               colour::white * (0.12 * gauss(f.R - 0.64, 0.02) * facing);
+        return mutedBand(f.R, 0.64, 0.09, 0.2) * (0.75 * facing) +
+               colour::white * (0.05 * gauss(f.R - 0.64, 0.04) * facing);
     };
 }
 
@@ -530,7 +539,7 @@ Field chromaCenterField(const SpriteSpec &)
 {
     return [](const Frame &f) {
         return colour::white * (2.0 * gauss(f.R, 0.04) + 0.6 * glare(f.R, 0.06, 2.2, 0.32)) +
-               spectralBand(f.R, 0.55, 0.06) * 1.1;
+               mutedBand(f.R, 0.55, 0.1, 0.2) * 0.5;
     };
 }
 
@@ -733,7 +742,7 @@ Field causticField(const SpriteSpec &s)
         const double angle = std::atan2(dx, -dy);
         const double extent = gauss(angle, 0.27);
         if (s.count == 2)
-            return spectralBand(d, radius, width * 1.5) * (1.4 * extent) +
+            return mutedBand(d, radius, width * 1.5, 0.35) * (1.0 * extent) +
                    colour::white * (0.1 * gauss(d - radius, width * 3) * extent);
         const double dispersion = s.count == 1 ? 0.025 : 0.008;
         const Rgb line = dispersed(dispersion, [&](double scale, int) { return gauss(d - radius * scale, width); });
@@ -841,10 +850,11 @@ Field quasarField(const SpriteSpec &s)
     return [=](const Frame &f) {
         const double ca = std::cos(tilt), sa = std::sin(tilt);
         const double u = f.X * ca + f.Y * sa, v = -f.X * sa + f.Y * ca;
-        const double jets = gauss(v, 0.006 + 0.03 * std::abs(u)) * std::exp(-std::abs(u) * 2.4) *
-                            fadeOut(u, 0.55);
-        const double torus = gauss(std::hypot(u * 0.45 / 0.45, v / 0.3) - 0.3, 0.025) * 0.55;
-        return s.color * (1.4 * jets + 0.6 * glare(f.R, 0.05, 2.0, 0.32) + 0.25 * gauss(f.R, 0.24)) + s.color2 * torus +
+        // Jets that widen and fade like scattered light, and the tilted halo only a soft, faint
+        // brightening: a drawn ring and a ruled line read as a diagram, not as optics.
+        const double jets = gauss(v, 0.01 + 0.045 * std::abs(u)) * std::exp(-std::abs(u) * 3.0) * fadeOut(u, 0.5);
+        const double torus = gauss(std::hypot(u, v / 0.3) - 0.3, 0.07) * 0.12;
+        return s.color * (0.9 * jets + 0.6 * glare(f.R, 0.05, 2.0, 0.32) + 0.2 * gauss(f.R, 0.24)) + s.color2 * torus +
                colour::white * (2.0 * gauss(f.R, 0.025));
     };
 }
