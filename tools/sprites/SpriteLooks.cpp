@@ -72,7 +72,8 @@ const Entry kEntries[] = {
     // Laid twice the photo's width over the light: a veil, its centre no brighter than a haze.
     {"blur_glow.png", glow, 256, 256, Rgb{0.6, 0.5, 1.0}, white, 0, 1.0, 0.3, 0.24},
     {"blur_glow2.png", glow, 256, 256, Rgb{0.35, 0.75, 1.0}, white, 0, 1.0, 0.3, 0.24},
-    {"whiteGlowDot.png", glow, 256, 256, Rgb{0.9, 0.95, 1.0}, white, 0, -0.4, 2.0},
+    // A round dot in a soft glow of its own, so it reads apart from the four-point spark.
+    {"whiteGlowDot.png", glow, 256, 256, Rgb{0.9, 0.95, 1.0}, white, 0, 0.0, 2.0, 1.4},
     {"GlowBallRed2.png", glow, 256, 256, Rgb{1.0, 0.25, 0.15}, white, 0, 0.8, 0.0},
     {"purpleHaze.png", haze, 384, 256, purple, white, 0, 0.0, 0.0},
     {"s1Center.png", glow, 512, 512, Rgb{0.85, 0.9, 1.0}, white, 0, -0.3, 2.5},
@@ -181,7 +182,8 @@ const Entry kEntries[] = {
     {"infinite05.png", dash, 256, 64, Rgb{0.3, 0.75, 1.0}, white, 1, 0.6, 0},
     {"infinite06.png", dash, 256, 64, Rgb{0.35, 0.5, 1.0}, white, 1, 0.4, 0},
     // Stars, sparks and glints: 512 px, so a size-0.05 spark is still 50 px of crisp spikes.
-    {"spark04.png", star, 512, 512, Rgb{0.8, 0.9, 1.0}, white, 4, 0.0, 0.2},
+    // Long, bright spikes: a spark, not a dot, even in a small thumbnail.
+    {"spark04.png", star, 512, 512, Rgb{0.8, 0.9, 1.0}, white, 4, 0.8, 0.2, 1.5},
     {"Spark02.png", star, 512, 512, Rgb{1.0, 0.9, 0.8}, white, 6, 0.0, 0.0},
     {"starCenterWhite.png", star, 512, 512, Rgb{0.85, 0.92, 1.0}, white, 6, 0.2, 0.5236},
     {"polarisCenterWhite.png", star, 512, 512, Rgb{0.85, 0.92, 1.0}, white, 4, 0.1, 0.0},
@@ -709,7 +711,7 @@ Field glintField(const SpriteSpec &s)
         const Rgb tint =
             spectral ? spectrum(clamp01(f.R * 1.6)) * 1.4 + colour::white * std::exp(-f.R / 0.05) : s.color;
         return tint * (1.4 * (main + diagonal)) +
-               s.color2 * (1.8 * gauss(f.R, 0.018) + 0.5 * glare(f.R, 0.025, 2.4, 0.3));
+               s.color2 * (1.8 * gauss(f.R, 0.018) + 0.5 * glare(f.R, 0.025, 2.4, 0.3) + 0.08 * gauss(f.R, 0.12));
     };
 }
 
@@ -997,11 +999,12 @@ Field sunPhotoField(const SpriteSpec &s)
         const double fine = angularNoise(f.theta, 200, s.seed), fine2 = fine * fine;
         const double coarse = angularNoise(f.theta, 37, s.seed + 3), coarse2 = coarse * coarse;
         // Rays of many lengths under a soft envelope: the glare thins out, it does not stop.
-        const double reach = 0.28 + 0.27 * angularNoise(f.theta, 53, s.seed + 5);
+        // Short enough that the sidebar's tile, which shows the sun large, does not cut them.
+        const double reach = 0.2 + 0.17 * angularNoise(f.theta, 53, s.seed + 5);
         const double rays = (fine2 * fine2 * fine2 * fine * std::exp(-f.R / 0.22) +
                              0.5 * coarse2 * coarse2 * std::exp(-f.R / 0.35)) *
                             fadeOut(f.R, reach);
-        const double spike = spikes(f, s.count, lattice(1, 35, s.seed) * kPi, 0.4, 0.002, s.seed);
+        const double spike = spikes(f, s.count, lattice(1, 35, s.seed) * kPi, 0.4, 0.002, s.seed) * fadeOut(f.R, 0.24);
         const Rgb warmGlow = s.color * (2.4 * glare(f.R, 0.03, 1.9, 0.4) + 0.3 * gauss(f.R, 0.26) +
                                         0.12 * gauss(f.R, 0.08) + 0.9 * rays + 1.2 * spike);
         Rgb v = colour::white * (7.0 * disc) + warmGlow;
