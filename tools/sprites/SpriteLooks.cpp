@@ -73,7 +73,7 @@ const Entry kEntries[] = {
     {"blur_glow.png", glow, 256, 256, Rgb{0.6, 0.5, 1.0}, white, 0, 1.0, 0.3, 0.24},
     {"blur_glow2.png", glow, 256, 256, Rgb{0.35, 0.75, 1.0}, white, 0, 1.0, 0.3, 0.24},
     // A round dot in a soft glow of its own, so it reads apart from the four-point spark.
-    {"whiteGlowDot.png", glow, 256, 256, Rgb{0.9, 0.95, 1.0}, white, 0, 0.0, 2.0, 1.4},
+    {"whiteGlowDot.png", glow, 256, 256, Rgb{0.9, 0.95, 1.0}, white, 0, 0.6, 1.2, 2.2},
     {"GlowBallRed2.png", glow, 256, 256, Rgb{1.0, 0.25, 0.15}, white, 0, 0.8, 0.0},
     {"purpleHaze.png", haze, 384, 256, purple, white, 0, 0.0, 0.0},
     {"s1Center.png", glow, 512, 512, Rgb{0.85, 0.9, 1.0}, white, 0, -0.3, 2.5},
@@ -183,7 +183,7 @@ const Entry kEntries[] = {
     {"infinite06.png", dash, 256, 64, Rgb{0.35, 0.5, 1.0}, white, 1, 0.4, 0},
     // Stars, sparks and glints: 512 px, so a size-0.05 spark is still 50 px of crisp spikes.
     // Long, bright spikes: a spark, not a dot, even in a small thumbnail.
-    {"spark04.png", star, 512, 512, Rgb{0.8, 0.9, 1.0}, white, 4, 0.8, 0.2, 1.5},
+    {"spark04.png", star, 512, 512, Rgb{0.8, 0.9, 1.0}, white, 4, 0.8, 0.2, 2.5},
     {"Spark02.png", star, 512, 512, Rgb{1.0, 0.9, 0.8}, white, 6, 0.0, 0.0},
     {"starCenterWhite.png", star, 512, 512, Rgb{0.85, 0.92, 1.0}, white, 6, 0.2, 0.5236},
     {"polarisCenterWhite.png", star, 512, 512, Rgb{0.85, 0.92, 1.0}, white, 4, 0.1, 0.0},
@@ -711,7 +711,7 @@ Field glintField(const SpriteSpec &s)
         const Rgb tint =
             spectral ? spectrum(clamp01(f.R * 1.6)) * 1.4 + colour::white * std::exp(-f.R / 0.05) : s.color;
         return tint * (1.4 * (main + diagonal)) +
-               s.color2 * (1.8 * gauss(f.R, 0.018) + 0.5 * glare(f.R, 0.025, 2.4, 0.3) + 0.08 * gauss(f.R, 0.12));
+               s.color2 * (1.8 * gauss(f.R, 0.018) + 0.5 * glare(f.R, 0.025, 2.4, 0.3) + 0.22 * gauss(f.R, 0.2));
     };
 }
 
