@@ -54,7 +54,7 @@ using namespace colour;
 const Entry kEntries[] = {
     // Glows: mostly 256 px, so a size-2 glow spans about 1000 px and a size-0.75 core 380 px.
     {"glowPurple.png", glow, 256, 256, purple, white, 0, 0.2, 0.5},
-    {"glowPurple2.png", glow, 256, 256, Rgb{0.9, 0.22, 1.0}, white, 0, 0.0, 1.0},
+    {"glowPurple2.png", glow, 256, 256, Rgb{1.0, 0.2, 0.88}, white, 0, 0.0, 1.0},
     {"megaGlow.png", glow, 256, 256, Rgb{0.7, 0.8, 1.0}, white, 0, 0.3, 2.3, 0.7},
     {"megaGlowPurple.png", glow, 256, 256, Rgb{0.6, 0.2, 1.0}, white, 0, 0.5, 0.6},
     {"glowBlueBig.png", glow, 256, 256, blue, white, 0, 0.4, 0.8},
@@ -77,7 +77,7 @@ const Entry kEntries[] = {
     {"GlowBallRed2.png", glow, 256, 256, Rgb{1.0, 0.25, 0.15}, white, 0, 0.8, 0.0},
     {"purpleHaze.png", haze, 384, 256, purple, white, 0, 0.0, 0.0},
     {"s1Center.png", glow, 512, 512, Rgb{0.85, 0.9, 1.0}, white, 0, -0.3, 2.5},
-    {"fringeGlowBlue.png", fringeGlow, 256, 256, Rgb{0.45, 0.65, 1.0}, Rgb{0.4, 0.6, 1.0}, 0, 0.0, 1.2},
+    {"fringeGlowBlue.png", fringeGlow, 256, 256, Rgb{0.45, 0.65, 1.0}, Rgb{0.2, 0.85, 0.95}, 0, 0.0, 1.2},
     {"fringeGlowBlue2.png", fringeGlow, 256, 256, Rgb{0.35, 0.55, 1.0}, Rgb{0.3, 0.8, 1.0}, 0, 0.3, 1.2, 0.72},
     {"fringeGlowSoft.png", fringeGlow, 256, 256, Rgb{0.2, 0.85, 0.8}, Rgb{0.35, 0.9, 1.0}, 0, 0.8, 0.5},
     // Edge glares: 512 px, so a size-0.7 glare at the light reaches about 700 px.
@@ -94,7 +94,7 @@ const Entry kEntries[] = {
     {"Iris9blur_orange.png", aperture, 256, 256, Rgb{1.0, 0.5, 0.15}, white, 9, 0.7, 0.1, 0.28},
     {"Iris9Small.png", aperture, 256, 256, Rgb{1.0, 0.8, 0.55}, white, 9, 0.15, 0.3, 0.5},
     {"Iris10blur.png", aperture, 256, 256, Rgb{0.6, 0.75, 1.0}, white, 10, 0.6, 0.0},
-    {"blur_nonagon.png", aperture, 256, 256, Rgb{0.65, 0.35, 1.0}, white, 9, 0.8, 0.2},
+    {"blur_nonagon.png", aperture, 256, 256, Rgb{0.82, 0.33, 1.0}, white, 9, 0.8, 0.2},
     {"blur_nonagon2.png", aperture, 256, 256, Rgb{0.3, 0.9, 0.7}, white, 9, 0.8, 0.5},
     {"blur_nonagon_blue.png", aperture, 256, 256, blue, white, 9, 0.8, 0.1},
     {"blur_nonagon_red.png", aperture, 256, 256, Rgb{1.0, 0.25, 0.15}, white, 9, 0.8, 0.4},
