@@ -705,13 +705,16 @@ Field starField(const SpriteSpec &s)
 Field glintField(const SpriteSpec &s)
 {
     const bool spectral = s.color.r == 1 && s.color.g == 1 && s.color.b == 1;
+    // A plain glint stands alone in its tile and needs a soft glow to be seen; the spectral ones
+    // sit on the light of larger presets.
+    const double halo = spectral ? 0.0 : 0.22;
     return [=](const Frame &f) {
         const double main = spikes(f, s.count, s.phase, 0.28, 0.003, s.seed);
         const double diagonal = spikes(f, s.count, s.phase + kPi / s.count, 0.1, 0.003, s.seed + 5) * 0.45;
         const Rgb tint =
             spectral ? spectrum(clamp01(f.R * 1.6)) * 1.4 + colour::white * std::exp(-f.R / 0.05) : s.color;
         return tint * (1.4 * (main + diagonal)) +
-               s.color2 * (1.8 * gauss(f.R, 0.018) + 0.5 * glare(f.R, 0.025, 2.4, 0.3) + 0.22 * gauss(f.R, 0.2));
+               s.color2 * (1.8 * gauss(f.R, 0.018) + 0.5 * glare(f.R, 0.025, 2.4, 0.3) + halo * gauss(f.R, 0.2));
     };
 }
 
