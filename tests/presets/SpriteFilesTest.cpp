@@ -132,11 +132,13 @@ TEST(SpriteFilesTest, EveryBuiltInSpriteExistsDecodesAndFadesToBlack)
             EXPECT_EQ(reader.format(), "png");
             EXPECT_TRUE(sprite->hasAlphaChannel());
         }
-        // Not an empty image: something bright in the middle.
-        const QImage small = sprite->scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // Not an empty image: something bright, a few pixels across, over the sprite. Measured on
+        // a 64 x 64 reduction: a large ghost is a faint outline with a thin rim, which a coarser
+        // one averages away.
+        const QImage small = sprite->scaled(64, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         int brightest = 0;
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
                 brightest = std::max(brightest, qGray(small.pixel(x, y)));
         EXPECT_GT(brightest, 40);
     }

@@ -7,9 +7,10 @@
 //       three channels. The flare sits at the default placement (light (0.5, 0.35), scale 0.28).
 //   preset_review elements ID [--photo IMAGE] [--size WxH]
 //       the same for each element of one built-in drawn on its own, to see where a lift comes from.
-//   preset_review sheet OUT --background demo|sky [--cell WxH] [--columns N] [--gain K]
-//       writes the sixty built-ins at the default placement, each on the demo photo or on a
-//       dark evening sky (both 1920 x 1280), reduced to the cell size and labelled with its name;
+//   preset_review sheet OUT --background demo|sky|black|PHOTO [--cell WxH] [--columns N] [--gain K]
+//       writes the sixty built-ins at the default placement, each on the demo photo, on a dark
+//       evening sky (both 1920 x 1280), alone on black (1920 x 1280) or on a photo file at its
+//       own size, reduced to the cell size and labelled with its name;
 //       --gain multiplies every cell's levels, to show faint tails and edges.
 //   preset_review thumbnails OUT [--columns N]
 //       writes the sixty sidebar thumbnails (222 x 130) labelled with their names.
@@ -199,8 +200,10 @@ int sheet(const QStringList &args, bool thumbnails)
             photo = demoPhoto();
         else if (background == QLatin1String("sky"))
             photo = darkSky(QSize(1920, 1280));
-        else
-            fail(QStringLiteral("unknown background %1 (demo or sky)").arg(background));
+        else if (background == QLatin1String("black"))
+            photo = QImage(); // the flares alone
+        else if (photo = ImageReader::readFile(background); photo.isNull())
+            fail(QStringLiteral("unknown background %1 (demo, sky, black or a photo file)").arg(background));
     }
     QList<QImage> cells;
     QStringList labels;
@@ -211,8 +214,8 @@ int sheet(const QStringList &args, bool thumbnails)
         // Drawn at the photo's full size and then reduced: sprites keep their pixel size at any
         // export width, so a small render would show them far larger than on the photo.
         if (!thumbnails)
-            cells.append(ExportRenderView::render(photo, photo.size(), {defaultFlare(preset)}, QPointF(0.5, 0.5), false,
-                                                  kThreads)
+            cells.append(ExportRenderView::render(photo, photo.isNull() ? QSize(1920, 1280) : photo.size(),
+                                                  {defaultFlare(preset)}, QPointF(0.5, 0.5), photo.isNull(), kThreads)
                              .scaled(cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         labels.append(preset.name);
     }

@@ -20,7 +20,7 @@ const Rgb orange{1.0, 0.45, 0.12};
 const Rgb gold{1.0, 0.7, 0.28};
 const Rgb green{0.3, 1.0, 0.4};
 const Rgb teal{0.15, 0.85, 0.72};
-const Rgb cyan{0.2, 0.8, 1.0};
+const Rgb cyan{0.15, 0.92, 1.0};
 const Rgb magenta{1.0, 0.22, 0.8};
 const Rgb pink{1.0, 0.42, 0.7};
 const Rgb silver{0.82, 0.9, 1.0};
@@ -54,11 +54,11 @@ using namespace colour;
 const Entry kEntries[] = {
     // Glows: mostly 256 px, so a size-2 glow spans about 1000 px and a size-0.75 core 380 px.
     {"glowPurple.png", glow, 256, 256, purple, white, 0, 0.2, 0.5},
-    {"glowPurple2.png", glow, 256, 256, Rgb{0.75, 0.25, 1.0}, white, 0, 0.0, 1.0},
-    {"megaGlow.png", glow, 256, 256, Rgb{0.7, 0.8, 1.0}, white, 0, 0.3, 1.6},
+    {"glowPurple2.png", glow, 256, 256, Rgb{1.0, 0.2, 0.88}, white, 0, 0.0, 1.0},
+    {"megaGlow.png", glow, 256, 256, Rgb{0.7, 0.8, 1.0}, white, 0, 0.3, 2.3, 0.7},
     {"megaGlowPurple.png", glow, 256, 256, Rgb{0.6, 0.2, 1.0}, white, 0, 0.5, 0.6},
     {"glowBlueBig.png", glow, 256, 256, blue, white, 0, 0.4, 0.8},
-    {"big_red.png", glow, 256, 256, red, Rgb{1, 0.7, 0.5}, 0, 0.3, 0.8},
+    {"big_red.png", glow, 256, 256, red, Rgb{1, 0.42, 0.28}, 0, 0.3, 0.8},
     {"warmWideGlow.png", glow, 384, 256, warm, white, 0, 0.4, 0.6},
     // A hot, golden-white heart in a deep red halo: reads crimson on its own, a sunset in the warm
     // presets that use it.
@@ -69,14 +69,16 @@ const Entry kEntries[] = {
     {"alienGlowGold.png", glow, 512, 512, gold, white, 0, 0.0, 1.5},
     {"expectoBlueGlow.png", haze, 256, 256, Rgb{0.3, 0.6, 1.0}, white, 0, 0.0, 1.0},
     {"digitalGlow.png", glow, 256, 256, Rgb{0.35, 0.85, 1.0}, white, 6, 0.1, 1.2},
-    {"blur_glow.png", glow, 256, 256, Rgb{0.6, 0.5, 1.0}, white, 0, 1.0, 0.3},
-    {"blur_glow2.png", glow, 256, 256, Rgb{0.35, 0.75, 1.0}, white, 0, 1.0, 0.3},
-    {"whiteGlowDot.png", glow, 256, 256, Rgb{0.9, 0.95, 1.0}, white, 0, -0.4, 2.0},
+    // Laid twice the photo's width over the light: a veil, its centre no brighter than a haze.
+    {"blur_glow.png", glow, 256, 256, Rgb{0.6, 0.5, 1.0}, white, 0, 1.0, 0.3, 0.24},
+    {"blur_glow2.png", glow, 256, 256, Rgb{0.35, 0.75, 1.0}, white, 0, 1.0, 0.3, 0.24},
+    // A round dot in a soft glow of its own, so it reads apart from the four-point spark.
+    {"whiteGlowDot.png", glow, 256, 256, Rgb{0.9, 0.95, 1.0}, white, 0, 0.6, 1.2, 2.2},
     {"GlowBallRed2.png", glow, 256, 256, Rgb{1.0, 0.25, 0.15}, white, 0, 0.8, 0.0},
     {"purpleHaze.png", haze, 384, 256, purple, white, 0, 0.0, 0.0},
     {"s1Center.png", glow, 512, 512, Rgb{0.85, 0.9, 1.0}, white, 0, -0.3, 2.5},
-    {"fringeGlowBlue.png", fringeGlow, 256, 256, Rgb{0.45, 0.65, 1.0}, Rgb{0.4, 0.6, 1.0}, 0, 0.0, 1.2},
-    {"fringeGlowBlue2.png", fringeGlow, 256, 256, Rgb{0.35, 0.55, 1.0}, Rgb{0.3, 0.8, 1.0}, 0, 0.3, 1.0},
+    {"fringeGlowBlue.png", fringeGlow, 256, 256, Rgb{0.45, 0.65, 1.0}, Rgb{0.2, 0.85, 0.95}, 0, 0.0, 1.2},
+    {"fringeGlowBlue2.png", fringeGlow, 256, 256, Rgb{0.35, 0.55, 1.0}, Rgb{0.3, 0.8, 1.0}, 0, 0.3, 1.2, 0.72},
     {"fringeGlowSoft.png", fringeGlow, 256, 256, Rgb{0.2, 0.85, 0.8}, Rgb{0.35, 0.9, 1.0}, 0, 0.8, 0.5},
     // Edge glares: 512 px, so a size-0.7 glare at the light reaches about 700 px.
     {"softBlueGhostGlare.png", edgeGlare, 512, 512, Rgb{0.35, 0.55, 1.0}, white, 0, 0.8, 1},
@@ -89,10 +91,10 @@ const Entry kEntries[] = {
     // Aperture ghosts: 256 px; a ghost of size 0.2 to 0.45 spans 100 to 230 px.
     // Chained ten and twelve deep (Sol Invictus): faint enough that where the chain crowds
     // together at the optical centre it does not clip.
-    {"Iris9blur_orange.png", aperture, 256, 256, Rgb{1.0, 0.5, 0.15}, white, 9, 0.7, 0.1, 0.17},
+    {"Iris9blur_orange.png", aperture, 256, 256, Rgb{1.0, 0.5, 0.15}, white, 9, 0.7, 0.1, 0.28},
     {"Iris9Small.png", aperture, 256, 256, Rgb{1.0, 0.8, 0.55}, white, 9, 0.15, 0.3, 0.5},
     {"Iris10blur.png", aperture, 256, 256, Rgb{0.6, 0.75, 1.0}, white, 10, 0.6, 0.0},
-    {"blur_nonagon.png", aperture, 256, 256, Rgb{0.65, 0.35, 1.0}, white, 9, 0.8, 0.2},
+    {"blur_nonagon.png", aperture, 256, 256, Rgb{0.82, 0.33, 1.0}, white, 9, 0.8, 0.2},
     {"blur_nonagon2.png", aperture, 256, 256, Rgb{0.3, 0.9, 0.7}, white, 9, 0.8, 0.5},
     {"blur_nonagon_blue.png", aperture, 256, 256, blue, white, 9, 0.8, 0.1},
     {"blur_nonagon_red.png", aperture, 256, 256, Rgb{1.0, 0.25, 0.15}, white, 9, 0.8, 0.4},
@@ -101,13 +103,15 @@ const Entry kEntries[] = {
     {"pentagonBlue.png", aperture, 256, 256, blue, white, 5, 0.2, 0.0},
     {"pentagonOrange.png", aperture, 256, 256, orange, white, 5, 0.2, 0.3},
     {"bigPentagonBlue.png", aperture, 256, 256, Rgb{0.25, 0.5, 1.0}, white, 5, 0.45, 0.6},
-    // Presets chain these at twice the photo's width: a ghost that large is faint.
-    {"Polygon6_blue.png", aperture, 256, 256, blue, white, 6, 0.3, 0.0, 0.3},
-    {"Polygon6_magenta.png", aperture, 256, 256, magenta, white, 6, 0.3, 0.2, 0.3},
-    {"Polygon6_teal.png", aperture, 256, 256, teal, white, 6, 0.3, 0.4, 0.3},
-    {"blueHexIris.png", aperture, 256, 256, Rgb{0.25, 0.55, 1.0}, white, 6, 0.15, 0.25},
+    // Presets chain these at two to four times the photo's width: a ghost that large is a faint
+    // outline, not a veil over the whole picture.
+    {"Polygon6_blue.png", aperture, 256, 256, blue, white, 6, 0.3, 0.0, 0.24},
+    {"Polygon6_magenta.png", aperture, 256, 256, magenta, white, 6, 0.3, 0.2, 0.24},
+    {"Polygon6_teal.png", aperture, 256, 256, teal, white, 6, 0.3, 0.4, 0.24},
+    // Only "Infinite Teal" uses it: a blue that leans to teal.
+    {"blueHexIris.png", aperture, 256, 256, Rgb{0.12, 0.8, 0.85}, white, 6, 0.15, 0.25, 2.2},
     {"greenSplitHexIris.png", splitAperture, 256, 256, green, Rgb{0.7, 1.0, 0.3}, 6, 0.15, 0.0},
-    {"irisMagenta.png", aperture, 256, 256, magenta, white, 7, 0.35, 0.3},
+    {"irisMagenta.png", aperture, 256, 256, magenta, white, 7, 0.35, 0.3, 0.55},
     {"hugeDiscIris.png", disc, 256, 256, Rgb{1.0, 0.75, 0.55}, white, 0, 0.5, 0.0},
     {"iris_ghost_magenta.png", aperture, 256, 256, magenta, white, 6, 0.5, 0.1},
     {"iris_ghost_teal.png", aperture, 256, 256, teal, white, 6, 0.5, 0.3},
@@ -117,11 +121,12 @@ const Entry kEntries[] = {
     {"floating_iris_teal.png", aperture, 256, 256, teal, white, 0, 0.3, 0.0},
     {"floating_iris_white.png", aperture, 256, 256, Rgb{0.9, 0.93, 1.0}, white, 0, 0.3, 0.0},
     // Telephoto discs are small in the presets (0.02 to 0.17): 512 px keeps them 20 to 180 px.
-    {"telephoto_disc_blue.png", disc, 512, 512, Rgb{0.2, 0.45, 1.0}, white, 0, 0.35, 0.0},
-    {"telephoto_disc_green.png", disc, 512, 512, Rgb{0.3, 1.0, 0.45}, white, 0, 0.35, 0.0},
-    {"telephoto_disc_indigo.png", disc, 512, 512, indigo, white, 0, 0.35, 0.0},
-    {"telephoto_disc_purple.png", disc, 512, 512, purple, white, 0, 0.35, 0.0},
-    {"telephoto_disc_red.png", disc, 512, 512, Rgb{1.0, 0.2, 0.12}, white, 0, 0.35, 0.0},
+    // Chained three deep, two may overlap: each stays well under the light that casts it.
+    {"telephoto_disc_blue.png", disc, 512, 512, Rgb{0.2, 0.45, 1.0}, white, 0, 0.35, 0.0, 0.3},
+    {"telephoto_disc_green.png", disc, 512, 512, Rgb{0.3, 1.0, 0.45}, white, 0, 0.35, 0.0, 0.3},
+    {"telephoto_disc_indigo.png", disc, 512, 512, indigo, white, 0, 0.35, 0.0, 0.3},
+    {"telephoto_disc_purple.png", disc, 512, 512, purple, white, 0, 0.35, 0.0, 0.3},
+    {"telephoto_disc_red.png", disc, 512, 512, Rgb{1.0, 0.2, 0.12}, white, 0, 0.35, 0.0, 0.3},
     // Spots and blobs.
     {"blueBlob.png", blob, 256, 256, Rgb{0.3, 0.5, 1.0}, white, 0, 0.3, 0},
     {"xblue_bblob.png", blob, 256, 192, Rgb{0.25, 0.5, 1.0}, white, 0, 0.5, 0},
@@ -155,7 +160,8 @@ const Entry kEntries[] = {
     {"blur_streaks12.png", streakBundle, 512, 128, Rgb{0.4, 0.8, 1.0}, white, 4, 0.9, 0},
     {"blur_streaks2.png", streakBundle, 512, 128, Rgb{0.8, 0.45, 1.0}, white, 3, 0.9, 0},
     {"blur_streaks22.png", streakBundle, 512, 128, Rgb{0.35, 0.95, 0.8}, white, 3, 0.9, 0},
-    {"epochStreaks.png", streakBundle, 512, 128, Rgb{0.45, 0.6, 1.0}, white, 5, 0.2, 0},
+    // Laid in pairs through the light: each a little dimmer, so the pair does not burn out.
+    {"epochStreaks.png", streakBundle, 512, 128, Rgb{0.45, 0.6, 1.0}, white, 5, 0.2, 0, 0.75},
     {"alienStreaks.png", streakBundle, 1024, 512, Rgb{0.3, 1.0, 0.8}, white, 9, 0.1, 12},
     {"alienStreaksGold.png", streakBundle, 1024, 512, gold, white, 9, 0.1, 12},
     {"stretchLines.png", lines, 512, 128, Rgb{0.6, 0.85, 1.0}, white, 7, 0.1, 0},
@@ -176,20 +182,22 @@ const Entry kEntries[] = {
     {"infinite05.png", dash, 256, 64, Rgb{0.3, 0.75, 1.0}, white, 1, 0.6, 0},
     {"infinite06.png", dash, 256, 64, Rgb{0.35, 0.5, 1.0}, white, 1, 0.4, 0},
     // Stars, sparks and glints: 512 px, so a size-0.05 spark is still 50 px of crisp spikes.
-    {"spark04.png", star, 512, 512, Rgb{0.8, 0.9, 1.0}, white, 4, 0.0, 0.2},
+    // Long, bright spikes: a spark, not a dot, even in a small thumbnail.
+    {"spark04.png", star, 512, 512, Rgb{0.8, 0.9, 1.0}, white, 4, 0.8, 0.2, 2.5},
     {"Spark02.png", star, 512, 512, Rgb{1.0, 0.9, 0.8}, white, 6, 0.0, 0.0},
     {"starCenterWhite.png", star, 512, 512, Rgb{0.85, 0.92, 1.0}, white, 6, 0.2, 0.5236},
     {"polarisCenterWhite.png", star, 512, 512, Rgb{0.85, 0.92, 1.0}, white, 4, 0.1, 0.0},
     {"silverCenter.png", star, 512, 512, silver, white, 8, 0.3, 0.2},
     {"8Spikes.png", star, 512, 512, Rgb{1.0, 0.9, 0.75}, white, 8, 0.1, 0.0},
-    {"protonSpikes.png", star, 512, 512, Rgb{1.0, 0.55, 0.25}, white, 16, 0.2, 0.1},
+    {"protonSpikes.png", star, 512, 512, Rgb{1.0, 0.3, 0.13}, Rgb{1.0, 0.75, 0.6}, 16, 0.2, 0.1},
     {"blueStarSpikes.png", star, 512, 512, blue, white, 12, 0.2, 0.3},
     {"hyperStar.png", star, 768, 768, Rgb{0.75, 0.7, 1.0}, white, 12, 0.1, 0.0},
     {"goldenSunCenter.png", rays, 384, 384, gold, white, 90, 0.0, 1},
     {"thinRaysCenter.png", rays, 768, 768, Rgb{0.8, 0.85, 1.0}, white, 140, 0.0, 0},
     {"glint.png", glint, 512, 512, Rgb{0.9, 0.95, 1.0}, white, 4, 0.0, 0},
     {"newGlint.png", glint, 512, 512, Rgb{0.8, 0.9, 1.0}, white, 4, 0.0, 0.3927},
-    {"telephoto_glint.png", glint, 512, 512, Rgb{1.0, 0.85, 0.7}, white, 4, 0.0, 0},
+    // The sun of "Long Lens": four fine spikes in a warm glare that outweighs its violet bloom.
+    {"telephoto_glint.png", star, 512, 512, Rgb{1.0, 0.6, 0.28}, Rgb{1.0, 0.85, 0.65}, 4, 0.2, 0.0, 2.2},
     {
         "rainbowGlint.png",
         glint,
@@ -215,16 +223,16 @@ const Entry kEntries[] = {
     {"neonArc.png", arc, 512, 512, magenta, cyan, 1, 0.1, 0.5},
     {"sunCurve.png", arc, 512, 512, warm, white, 1, 0.3, 0.6},
     {"concaveHoops.png", arc, 512, 512, Rgb{0.45, 0.6, 1.0}, white, 3, 0.3, 0.5},
-    // Groups of small ghosts.
-    {"blur_ghosts2.png", ghostRow, 512, 256, Rgb{0.7, 0.5, 1.0}, Rgb{0.4, 0.7, 1.0}, 4, 0.8, 9},
-    {"blur_ghosts22.png", ghostRow, 512, 256, Rgb{0.4, 0.9, 0.8}, Rgb{0.5, 0.6, 1.0}, 4, 0.8, 9},
-    {"blur_ghosts3.png", ghostRow, 512, 256, Rgb{0.9, 0.5, 1.0}, Rgb{0.5, 0.6, 1.0}, 3, 0.8, 6},
-    {"blur_ghosts32.png", ghostRow, 512, 256, Rgb{0.35, 0.8, 1.0}, Rgb{0.4, 1.0, 0.7}, 3, 0.8, 6},
+    // Groups of small ghosts. The blurred rows sit in dash rows, several on the light at once.
+    {"blur_ghosts2.png", ghostRow, 512, 256, Rgb{0.7, 0.5, 1.0}, Rgb{0.4, 0.7, 1.0}, 4, 0.8, 9, 0.7},
+    {"blur_ghosts22.png", ghostRow, 512, 256, Rgb{0.4, 0.9, 0.8}, Rgb{0.5, 0.6, 1.0}, 4, 0.8, 9, 0.7},
+    {"blur_ghosts3.png", ghostRow, 512, 256, Rgb{0.9, 0.5, 1.0}, Rgb{0.5, 0.6, 1.0}, 3, 0.8, 6, 0.7},
+    {"blur_ghosts32.png", ghostRow, 512, 256, Rgb{0.35, 0.8, 1.0}, Rgb{0.4, 1.0, 0.7}, 3, 0.8, 6, 0.7},
     {"blur_dots2.png", ghostRow, 512, 128, Rgb{0.7, 0.55, 1.0}, Rgb{0.45, 0.7, 1.0}, 6, 0.9, 0},
     {"blur_dots22.png", ghostRow, 512, 128, Rgb{0.4, 0.95, 0.85}, Rgb{0.45, 0.7, 1.0}, 6, 0.9, 0},
     {"blur_sprites1.png", ghostFan, 512, 512, Rgb{0.7, 0.55, 1.0}, Rgb{0.4, 0.7, 1.0}, 9, 0.7, 0},
     {"blur_sprites12.png", ghostFan, 512, 512, Rgb{0.4, 0.9, 0.85}, Rgb{0.5, 0.6, 1.0}, 9, 0.7, 0},
-    {"sunSprites.png", ghostFan, 512, 512, gold, Rgb{1.0, 0.55, 0.3}, 11, 0.3, 0},
+    {"sunSprites.png", ghostFan, 512, 512, gold, Rgb{1.0, 0.55, 0.3}, 11, 0.65, 0},
     {"sunFanSprites.png", ghostFan, 512, 512, warm, Rgb{1.0, 0.8, 0.4}, 9, 0.3, 1},
     // Quasars: 768 px, so a size-0.25 quasar is 380 px with its jets.
     {"quasar01.png", quasar, 768, 768, Rgb{0.5, 0.7, 1.0}, Rgb{0.7, 0.5, 1.0}, 0, 0.0, 0.0},
@@ -237,9 +245,9 @@ const Entry kEntries[] = {
     {"sliver2.png", moon, 512, 512, Rgb{1.0, 0.96, 0.86}, white, 0, 0, 2},
     {"darkMoon.png", moon, 512, 512, Rgb{0.85, 0.9, 1.0}, white, 0, 0, 3},
     {"lunarEclilpse.png", moon, 512, 512, Rgb{1.0, 0.38, 0.16}, white, 0, 0, 4},
-    {"redSun.png", skySun, 512, 512, Rgb{1.0, 0.28, 0.07}, white, 0, 0, 0},
+    {"redSun.png", skySun, 512, 512, Rgb{1.0, 0.13, 0.04}, white, 0, 0, 0},
     {"bigSun.png", skySun, 768, 768, Rgb{1.0, 0.85, 0.55}, white, 0, 0, 1},
-    {"bigRedSun.png", skySun, 768, 768, Rgb{1.0, 0.22, 0.05}, white, 0, 0, 2},
+    {"bigRedSun.png", skySun, 768, 768, Rgb{1.0, 0.11, 0.03}, white, 0, 0, 2},
     {"ringEclipse.png", eclipseRing, 512, 512, Rgb{1.0, 0.6, 0.25}, white, 0, 0, 0},
     {"eclipseSun1.png", eclipseCorona, 512, 512, Rgb{0.9, 0.95, 1.0}, white, 0, 0, 0},
     {"rainbow_big2.png", rainbow, 512, 288, white, white, 0, 0.3, 0},
@@ -364,8 +372,8 @@ Field glowField(const SpriteSpec &s)
         double shape = r;
         if (s.count >= 3) // a faintly polygonal glow (sensor glow)
             shape = polygonMetric(f.x, f.y, s.count, 0.3, 0.4);
-        Rgb v = s.color * (0.55 * glare(shape, 0.05 * spread, 2.0, reach) + 0.35 * gauss(shape, shoulder) +
-                           0.15 * gauss(shape, shoulder * 0.45));
+        Rgb v = s.color * (0.5 * glare(shape, 0.04 * spread, 2.0, reach) + 0.16 * gauss(shape, shoulder) +
+                           0.08 * gauss(shape, shoulder * 0.45));
         if (s.phase > 0)
             v += s.color2 * (s.phase * gauss(r, 0.035 * std::max(spread, 0.3)));
         if (s.count == 1) // an ion trail through the glow
@@ -380,7 +388,9 @@ Field fringeGlowField(const SpriteSpec &s)
     const double width = 0.05 * (1 + s.softness);
     return [=](const Frame &f) {
         const Rgb fringe = dispersed(0.08, [&](double scale, int) { return gauss(f.r - 0.4 * scale, width); });
-        return base(f) + fringe * s.color2 * 0.3;
+        // The glow under the fringe is dimmer than a plain glow's: presets set these at the light
+        // with streaks and dashes over them, and the sum must still fall off into white quickly.
+        return base(f) * 0.55 + fringe * s.color2 * 0.24;
     };
 }
 
@@ -422,14 +432,14 @@ Field apertureField(const SpriteSpec &s, bool split)
     const double rimLevel = 0.55 * (1 - 0.8 * s.softness);
     const double dispersion = 0.012 + 0.02 * s.softness;
     // A four-sided ghost (a square stop) reads as an empty box unless it is filled with light.
-    const double fill = s.count == 4 ? 0.4 : 0.025;
+    const double fill = s.count == 4 ? 0.4 : 0.012;
     return [=](const Frame &f) {
         const double dust = 0.9 + 0.25 * (fbm(f.X * 7, f.Y * 7, s.seed, 3) - 0.5);
         const Rgb shape = dispersed(dispersion, [&](double scale, int) {
             const double d = polygonMetric(f.X / scale, f.Y / scale, s.count, s.phase, 0.06);
             const double inside = softInside(d, radius, soft);
             // Faint inside, as ghosts are: presets chain many of them and add them up.
-            const double body = inside * (fill + 0.06 * std::pow(std::min(d / radius, 1.0), 3));
+            const double body = inside * (fill + 0.03 * std::pow(std::min(d / radius, 1.0), 3));
             const double rim = gauss(d - radius + soft * 0.6, rimWidth) * rimLevel * (1 - fill);
             return body * dust + rim + 0.05 * gauss(d - radius, 0.07);
         });
@@ -474,15 +484,19 @@ Field blobField(const SpriteSpec &s)
     };
 }
 
+// A reflection off coated glass: a mottled, faint disc with a coloured rim. The disc fades in
+// over a fifth of its radius and its inside is dim, so where presets stack several spots on the
+// light they brighten it without drawing a flat disc or a hard edge through it.
 Field metalSpotField(const SpriteSpec &s)
 {
-    const double radius = 0.6;
+    const double radius = 0.58;
+    const double edge = 0.1 + 0.1 * s.softness;
     return [=](const Frame &f) {
-        const double mottle = 0.3 + 0.35 * fbm(f.X * 4 + 3, f.Y * 4, s.seed, 4);
-        const double inside = softInside(f.R, radius, 0.03 + 0.1 * s.softness);
-        const Rgb rim = dispersed(0.06, [&](double scale, int) { return gauss(f.R - radius * scale, 0.035); });
-        return s.color * (inside * mottle) + rim * (lerp(s.color, colour::white, 0.5) * 0.7) +
-               s.color * (0.15 * gauss(f.R, 0.45 * radius));
+        const double mottle = 0.012 + 0.05 * fbm(f.X * 4 + 3, f.Y * 4, s.seed, 4);
+        const double inside = softInside(f.R, radius - edge * 0.5, edge);
+        const Rgb rim = dispersed(0.06, [&](double scale, int) { return gauss(f.R - radius * scale, 0.05); });
+        return s.color * (inside * mottle) + rim * (lerp(s.color, colour::white, 0.35) * 0.3) +
+               s.color * (0.02 * gauss(f.R, 0.45 * radius));
     };
 }
 
@@ -504,13 +518,22 @@ Rgb spectralBand(double d, double radius, double width)
     return spectrum(t) * gauss(d - radius, width * 1.2);
 }
 
+// A spectral band as a lens shows it: mostly the light's own colour, the rainbow only a tint at
+// its edges, never a saturated hoop.
+Rgb mutedBand(double d, double radius, double width, double saturation)
+{
+    const Rgb band = spectralBand(d, radius, width);
+    const double grey = (band.r + band.g + band.b) / 3;
+    return lerp(Rgb{grey, grey, grey}, band, saturation);
+}
+
 Field chromaRingField(const SpriteSpec &)
 {
     return [](const Frame &f) {
         // Strongest on its lower side (+y): the drawer turns that side away from the light.
         const double facing = 0.25 + 0.75 * smoothstep(-0.7, 0.9, f.R > 0 ? f.Y / f.R : 0);
-        return spectralBand(f.R, 0.64, 0.05) * (1.3 * facing) +
-               colour::white * (0.12 * gauss(f.R - 0.64, 0.02) * facing);
+        return mutedBand(f.R, 0.64, 0.09, 0.2) * (0.75 * facing) +
+               colour::white * (0.05 * gauss(f.R - 0.64, 0.04) * facing);
     };
 }
 
@@ -518,7 +541,7 @@ Field chromaCenterField(const SpriteSpec &)
 {
     return [](const Frame &f) {
         return colour::white * (2.0 * gauss(f.R, 0.04) + 0.6 * glare(f.R, 0.06, 2.2, 0.32)) +
-               spectralBand(f.R, 0.55, 0.06) * 1.1;
+               mutedBand(f.R, 0.55, 0.1, 0.2) * 0.5;
     };
 }
 
@@ -550,9 +573,11 @@ Field streakField(const SpriteSpec &s)
         const double core = gauss(f.y, thin) * length;
         const double glowAround = gauss(f.y, around) * length * 0.35;
         const double centre = gauss(f.R, centreWidth);
-        const double intensity = s.phase == 3 ? 2.2 : 1.5;
+        // A blurred streak spreads the same light wider, so its line is dimmer.
+        const double intensity = (s.phase == 3 ? 2.2 : 1.5) * (1 - 0.5 * s.softness);
+        // The hot centre where the streak crosses the light; a blurred streak has hardly any.
         return s.color * (core * intensity + glowAround) +
-               s.color2 * (core * 0.5 * std::exp(-std::abs(f.x) * 6) + centre * 0.35);
+               s.color2 * ((core * 0.35 * std::exp(-std::abs(f.x) * 6) + centre * 0.25) * (1 - 0.7 * s.softness));
     };
 }
 
@@ -579,7 +604,7 @@ Field streakBundleField(const SpriteSpec &s)
         // Fanned lines stay inside the frame at their steepest angle.
         line.length = (s.phase > 0 ? 0.5 : 0.7) + 0.3 * c;
         line.width = std::min((0.004 + 0.02 * s.softness) * (0.7 + 0.6 * b), halfHeight * 0.05);
-        line.level = 0.6 + 0.6 * a;
+        line.level = (0.6 + 0.6 * a) * (1 - 0.55 * s.softness); // blurred lines are dimmer
         line.cosine = std::cos(line.angle);
         line.sine = std::sin(line.angle);
         linesOut.push_back(line);
@@ -595,10 +620,13 @@ Field streakBundleField(const SpriteSpec &s)
                 continue;
             sum += line.level * (gauss(v, line.width) + 0.25 * gauss(v, line.width * 3)) * along(u / line.length, 0.5);
         }
-        return s.color * sum + s.color2 * (0.5 * gauss(f.R, 0.04));
+        return s.color * sum + s.color2 * (0.5 * (1 - 0.7 * s.softness) * gauss(f.R, 0.04));
     };
 }
 
+// A dash: a spindle of light, brightest at its middle and falling off smoothly along and across
+// it, with no flat top. Presets stack dashes on the light (a dash row sits at the light's x
+// wherever the light is), so a dash that had a plateau added up to a wide disc of white there.
 Field dashField(const SpriteSpec &s)
 {
     const double halfHeight = double(s.height) / s.width;
@@ -606,23 +634,25 @@ Field dashField(const SpriteSpec &s)
     const double spacing = halfHeight * 1.2 / bars;
     const double radius = std::min(spacing * 0.28, halfHeight * 0.22);
     const double halfLength = s.phase == 2 ? 0.3 : 0.55; // a tick is short
-    const double soft = radius * (0.15 + 0.8 * s.softness);
+    const double spread = 0.75 + 0.6 * s.softness;
     return [=](const Frame &f) {
         double body = 0, core = 0, glowSum = 0;
         for (int i = 0; i < bars; ++i) {
             const double y0 = (bars == 1 ? 0 : (double(i) / (bars - 1) * 2 - 1)) * spacing * (bars - 1) * 0.5;
             const double length = halfLength * (bars == 3 && i != 1 ? 0.7 : 1.0);
-            // A spindle: thickest in the middle, tapering to rounded ends.
+            // Thickest in the middle, tapering to rounded ends.
             const double lengthwise = 1 - std::pow(f.X / (length + radius), 2);
             const double taper = lengthwise > 0 ? lengthwise * std::sqrt(lengthwise) : 0.0;
-            const double thickness = radius * (0.35 + 0.65 * taper);
+            const double thickness = radius * (0.35 + 0.65 * taper) * spread;
             const double dy = std::abs(f.Y - y0);
-            body += softInside(dy, thickness, soft) * taper;
-            core += gauss(dy, thickness * 0.3) * taper * taper;
-            glowSum += gauss(dy, thickness * 1.2) * taper * taper;
+            // Peaked along the bar as well: most of the light in its middle third.
+            const double middle = 0.45 + 0.55 * gauss(f.X, length * 0.45);
+            body += gauss(dy, thickness * 0.75) * taper * taper * middle;
+            core += gauss(dy, thickness * 0.25) * taper * taper * taper * middle;
+            glowSum += gauss(dy, thickness * 1.5) * taper * taper;
         }
         const Rgb coreColour = s.phase == 1 ? s.color2 : lerp(s.color, colour::white, 0.6);
-        return s.color * (0.7 * body + 0.3 * glowSum) + coreColour * (0.7 * core);
+        return s.color * (0.5 * body + 0.15 * glowSum) + coreColour * (0.45 * core);
     };
 }
 
@@ -675,13 +705,16 @@ Field starField(const SpriteSpec &s)
 Field glintField(const SpriteSpec &s)
 {
     const bool spectral = s.color.r == 1 && s.color.g == 1 && s.color.b == 1;
+    // A plain glint stands alone in its tile and needs a soft glow to be seen; the spectral ones
+    // sit on the light of larger presets.
+    const double halo = spectral ? 0.0 : 0.22;
     return [=](const Frame &f) {
         const double main = spikes(f, s.count, s.phase, 0.28, 0.003, s.seed);
         const double diagonal = spikes(f, s.count, s.phase + kPi / s.count, 0.1, 0.003, s.seed + 5) * 0.45;
         const Rgb tint =
             spectral ? spectrum(clamp01(f.R * 1.6)) * 1.4 + colour::white * std::exp(-f.R / 0.05) : s.color;
         return tint * (1.4 * (main + diagonal)) +
-               s.color2 * (1.8 * gauss(f.R, 0.018) + 0.5 * glare(f.R, 0.025, 2.4, 0.3));
+               s.color2 * (1.8 * gauss(f.R, 0.018) + 0.5 * glare(f.R, 0.025, 2.4, 0.3) + halo * gauss(f.R, 0.2));
     };
 }
 
@@ -714,7 +747,7 @@ Field causticField(const SpriteSpec &s)
         const double angle = std::atan2(dx, -dy);
         const double extent = gauss(angle, 0.27);
         if (s.count == 2)
-            return spectralBand(d, radius, width * 1.5) * (1.4 * extent) +
+            return mutedBand(d, radius, width * 1.5, 0.35) * (1.0 * extent) +
                    colour::white * (0.1 * gauss(d - radius, width * 3) * extent);
         const double dispersion = s.count == 1 ? 0.025 : 0.008;
         const Rgb line = dispersed(dispersion, [&](double scale, int) { return gauss(d - radius * scale, width); });
@@ -808,7 +841,8 @@ Field ghostGroupField(const SpriteSpec &s, bool fan)
                 continue;
             const double d = polygonMetric(dx, dy, g.sides, g.rotation, 0.05) / g.radius;
             const double body =
-                softInside(d, 0.85, soft) * (0.45 + 0.25 * d * d) + gauss(d - 0.85, 0.08) * 0.4 * (1 - s.softness);
+                (softInside(d, 0.85, soft) * (0.45 + 0.25 * d * d) + gauss(d - 0.85, 0.08) * 0.4 * (1 - s.softness)) *
+                (1 - 0.7 * s.softness); // blurred ghosts spread their light wider, so they are dimmer
             sum += (g.second ? s.color2 : s.color) * (body * g.level);
         }
         return sum;
@@ -821,10 +855,11 @@ Field quasarField(const SpriteSpec &s)
     return [=](const Frame &f) {
         const double ca = std::cos(tilt), sa = std::sin(tilt);
         const double u = f.X * ca + f.Y * sa, v = -f.X * sa + f.Y * ca;
-        const double jets = gauss(v, 0.006 + 0.03 * std::abs(u)) * std::exp(-std::abs(u) * 2.4) *
-                            fadeOut(u, 0.55);
-        const double torus = gauss(std::hypot(u * 0.45 / 0.45, v / 0.3) - 0.3, 0.025) * 0.55;
-        return s.color * (1.4 * jets + 0.6 * glare(f.R, 0.05, 2.0, 0.32) + 0.25 * gauss(f.R, 0.24)) + s.color2 * torus +
+        // Jets that widen and fade like scattered light, and the tilted halo only a soft, faint
+        // brightening: a drawn ring and a ruled line read as a diagram, not as optics.
+        const double jets = gauss(v, 0.01 + 0.045 * std::abs(u)) * std::exp(-std::abs(u) * 3.0) * fadeOut(u, 0.5);
+        const double torus = gauss(std::hypot(u, v / 0.3) - 0.3, 0.07) * 0.12;
+        return s.color * (0.9 * jets + 0.6 * glare(f.R, 0.05, 2.0, 0.32) + 0.2 * gauss(f.R, 0.24)) + s.color2 * torus +
                colour::white * (2.0 * gauss(f.R, 0.025));
     };
 }
@@ -898,7 +933,8 @@ Field skySunField(const SpriteSpec &s)
 {
     const int variant = int(s.phase);
     const double radius = variant == 0 ? 0.26 : variant == 1 ? 0.2 : 0.3;
-    const double brightness = variant == 1 ? 4.0 : 2.0;
+    // A red sun low in the haze is dim enough not to burn out to peach.
+    const double brightness = variant == 1 ? 4.0 : 1.3;
     const double pixel = 2.0 / s.width;
     return [=](const Frame &f) {
         const double rr = (f.R / radius) * (f.R / radius);
@@ -907,7 +943,7 @@ Field skySunField(const SpriteSpec &s)
         double inside = softInside(f.R, radius, pixel * 1.5);
         if (variant == 2) // haze near the horizon: faint bands across the disc
             inside *= 0.95 + 0.05 * std::sin(f.Y * 45 + 2 * fbm(f.X * 3, f.Y * 3, s.seed, 2));
-        const Rgb disc = lerp(s.color, colour::white, variant == 1 ? 0.5 : 0.15) * (brightness * limb * inside);
+        const Rgb disc = lerp(s.color, colour::white, variant == 1 ? 0.5 : 0.04) * (brightness * limb * inside);
         // Glare around the disc: a halo that fades to nothing with zero slope, no rim anywhere.
         const double beyond = std::max(0.0, f.R - radius);
         return disc + s.color * (0.7 * halo(f.R, radius * 1.1, 3.0) * gauss(beyond, 0.22) * (1 - inside) +
@@ -966,11 +1002,12 @@ Field sunPhotoField(const SpriteSpec &s)
         const double fine = angularNoise(f.theta, 200, s.seed), fine2 = fine * fine;
         const double coarse = angularNoise(f.theta, 37, s.seed + 3), coarse2 = coarse * coarse;
         // Rays of many lengths under a soft envelope: the glare thins out, it does not stop.
-        const double reach = 0.28 + 0.27 * angularNoise(f.theta, 53, s.seed + 5);
+        // Short enough that the sidebar's tile, which shows the sun large, does not cut them.
+        const double reach = 0.2 + 0.17 * angularNoise(f.theta, 53, s.seed + 5);
         const double rays = (fine2 * fine2 * fine2 * fine * std::exp(-f.R / 0.22) +
                              0.5 * coarse2 * coarse2 * std::exp(-f.R / 0.35)) *
                             fadeOut(f.R, reach);
-        const double spike = spikes(f, s.count, lattice(1, 35, s.seed) * kPi, 0.4, 0.002, s.seed);
+        const double spike = spikes(f, s.count, lattice(1, 35, s.seed) * kPi, 0.4, 0.002, s.seed) * fadeOut(f.R, 0.24);
         const Rgb warmGlow = s.color * (2.4 * glare(f.R, 0.03, 1.9, 0.4) + 0.3 * gauss(f.R, 0.26) +
                                         0.12 * gauss(f.R, 0.08) + 0.9 * rays + 1.2 * spike);
         Rgb v = colour::white * (7.0 * disc) + warmGlow;
@@ -1092,9 +1129,22 @@ Field fieldFor(const SpriteSpec &s)
 // Where the safety window of drawSprite reaches zero, in units of the half size.
 constexpr double kWindowReach = 0.92;
 
+// The exponent of the toe of the stored levels (see encode).
+constexpr double kToe = 1.25;
+
 double toSrgb(double linear)
 {
     return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+}
+
+// The stored level for emitted light v: highlights roll off towards white like film instead of
+// clipping, then a gentle toe. The program adds sprites as they are stored, so the faint light
+// of many sprites stacked on one spot adds up: the toe keeps soft shoulders low, so a stack
+// rolls off into white over a small core instead of a wide disc, while a single sprite's
+// peak is unchanged.
+double encode(double v)
+{
+    return std::pow(toSrgb(1 - std::exp(-std::max(0.0, v))), kToe);
 }
 
 } // namespace
@@ -1157,7 +1207,7 @@ QImage drawSprite(const SpriteSpec &inputSpec, double *cutLevel)
                                         : axisWindow(wx, 0.8) * axisWindow(wy, 0.7);
             if (cutLevel && window < 1) {
                 const double u = std::max(0.0, field(f).maxChannel() * spec.gain);
-                const double removed = toSrgb(1 - std::exp(-u)) - toSrgb(1 - std::exp(-u * std::max(0.0, window)));
+                const double removed = encode(u) - encode(u * std::max(0.0, window));
                 *cutLevel = std::max(*cutLevel, 255 * removed);
             }
             if (window <= 0) {
@@ -1165,11 +1215,10 @@ QImage drawSprite(const SpriteSpec &inputSpec, double *cutLevel)
                 continue;
             }
             const Rgb v = field(f) * (window * spec.gain);
-            // Highlights roll off towards white like film instead of clipping per channel.
             const double dither = (lattice(px, py, spec.seed ^ 0x5bd1e995U) - 0.5) / 255.0;
-            const double r = clamp01(toSrgb(1 - std::exp(-std::max(0.0, v.r))) + dither);
-            const double g = clamp01(toSrgb(1 - std::exp(-std::max(0.0, v.g))) + dither);
-            const double b = clamp01(toSrgb(1 - std::exp(-std::max(0.0, v.b))) + dither);
+            const double r = clamp01(encode(v.r) + dither);
+            const double g = clamp01(encode(v.g) + dither);
+            const double b = clamp01(encode(v.b) + dither);
             if (spec.opaque) {
                 line[px] = qRgb(int(std::lround(r * 255)), int(std::lround(g * 255)), int(std::lround(b * 255)));
             } else {

@@ -1,0 +1,323 @@
+// Measuring probe for the built-in presets at the placement a click on a thumbnail gives (light
+// at (0.5, 0.35), scale 0.28, optical centre (0.5, 0.5)), on a 1920 x 1280 frame unless told.
+//
+//   preset_measure [--size WxH] [--photo IMAGE] [--dusk OUT] [--elements] [id ...]
+//
+// For every built-in (or the ids given) prints one row:
+//   white   pixels that are pure white (255, 255, 255) with the flare alone on black;
+//   ghost   the 99.9th percentile of the brightest channel on black, over the pixels more than
+//           150 px from the light and more than 40 px above or below its row: where ghosts
+//           lie, away from the core and its streaks;
+//   lift    the mean lift, in levels of 255 over all pixels and channels, of a photo at dusk
+//           (drawn here, or --photo), the composite minus the photo;
+//   hue     the hue and saturation of the flare's mean colour on black (its light summed);
+//   core    the mean colour within 6 px of the light on black;
+//   named   for a preset whose name holds a colour word: that word and whether the hue reads
+//           as it ("ok" or "OFF");
+//   over    the figures above their bounds: W more than 1,500 white pixels, G a ghost level
+//           above 200, L a lift above 8 levels.
+// --dusk writes the dusk photo, to look at. --elements measures each element of the given
+// presets drawn on its own, with the brightest channel at the light (peak), its mean 20 to 30 px
+// from the light (at25) and on the light's row 30 to 120 px to either side (row), to see where
+// a figure and a wide white disc or band come from.
+//
+// Rendering uses at most three threads, so it can run beside a build.
+#include "model/FlarePreset.h"
+#include "model/ImageReader.h"
+#include "render/ExportRenderView.h"
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QUuid>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+using namespace vantrel;
+
+namespace {
+
+constexpr int kThreads = 3;
+constexpr QPointF kLight(0.5, 0.35);
+constexpr QPointF kOpticalCentre(0.5, 0.5);
+constexpr double kScale = 0.28;
+constexpr double kGhostDistance = 150;
+constexpr double kStreakRows = 40;
+constexpr double kCoreRadius = 6;
+// What a demanding photographer accepts at the click placement.
+constexpr qint64 kWhiteBound = 1500;
+constexpr int kGhostBound = 200;
+constexpr double kLiftBound = 8;
+
+[[noreturn]] void fail(const QString &message)
+{
+    std::fprintf(stderr, "preset_measure: %s\n", qUtf8Printable(message));
+    std::exit(1);
+}
+
+FlareInstance clickedFlare(const FlarePreset &preset)
+{
+    FlareInstance flare;
+    flare.id = QUuid::createUuid();
+    flare.presetID = preset.id;
+    flare.position = kLight;
+    flare.scale = kScale;
+    flare.rotation = 0;
+    flare.opacity = 1;
+    flare.brightness = 1;
+    return flare;
+}
+
+// A stormy sky at dusk: heavy blue-grey cloud overhead, a dull orange glow low down, a dark
+// band of land. Smooth lattice noise for the clouds, seeded, so it is the same every run.
+QImage duskPhoto(QSize size)
+{
+    const auto hash = [](quint32 x) {
+        x ^= x >> 16;
+        x *= 0x7feb352dU;
+        x ^= x >> 15;
+        x *= 0x846ca68bU;
+        x ^= x >> 16;
+        return x / 4294967296.0;
+    };
+    const auto noise = [&](double x, double y) {
+        const int i = int(std::floor(x)), j = int(std::floor(y));
+        const double u = x - i, v = y - j, su = u * u * (3 - 2 * u), sv = v * v * (3 - 2 * v);
+        const auto at = [&](int a, int b) { return hash(quint32(a) * 73856093U ^ quint32(b) * 19349663U); };
+        const double top = at(i, j) + (at(i + 1, j) - at(i, j)) * su;
+        const double bottom = at(i, j + 1) + (at(i + 1, j + 1) - at(i, j + 1)) * su;
+        return top + (bottom - top) * sv;
+    };
+    QImage photo(size, QImage::Format_RGB32);
+    const int horizon = int(size.height() * 0.8);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+        const double t = double(y) / horizon;
+        for (int x = 0; x < size.width(); ++x) {
+            if (y >= horizon) {
+                line[x] = qRgb(14, 13, 15);
+                continue;
+            }
+            const double nx = x / 160.0, ny = y / 110.0;
+            const double cloud =
+                0.55 * noise(nx, ny) + 0.3 * noise(nx * 2.1, ny * 2.1) + 0.15 * noise(nx * 4.3, ny * 4.3);
+            const double glow = std::pow(t, 3.0);
+            const double shade = 0.6 + 0.6 * cloud;
+            const int r = int(std::lround((34 + 120 * glow) * shade));
+            const int g = int(std::lround((38 + 58 * glow) * shade));
+            const int b = int(std::lround((52 + 18 * glow) * shade));
+            line[x] = qRgb(std::min(r, 255), std::min(g, 255), std::min(b, 255));
+        }
+    }
+    return photo;
+}
+
+QSize parseSize(const QString &text)
+{
+    const QStringList wh = text.split(QLatin1Char('x'));
+    bool okW = false, okH = false;
+    const int w = wh.size() == 2 ? wh[0].toInt(&okW) : 0;
+    const int h = wh.size() == 2 ? wh[1].toInt(&okH) : 0;
+    if (!okW || !okH || w <= 0 || h <= 0 || qint64(w) * h > 100'000'000)
+        fail(QStringLiteral("bad size %1 (expected WxH)").arg(text));
+    return {w, h};
+}
+
+double meanLift(const QImage &before, const QImage &after)
+{
+    double sum = 0;
+    for (int y = 0; y < after.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(before.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(after.constScanLine(y));
+        for (int x = 0; x < after.width(); ++x)
+            sum += (qRed(b[x]) - qRed(a[x])) + (qGreen(b[x]) - qGreen(a[x])) + (qBlue(b[x]) - qBlue(a[x]));
+    }
+    return sum / (3.0 * after.width() * after.height());
+}
+
+struct OnBlack {
+    qint64 white = 0;
+    int ghost = 0;
+    double hue = -1, saturation = 0;
+    std::array<int, 3> core{};
+    int peak = 0;      // the brightest channel within the core radius
+    double around = 0; // the mean brightest channel 20 to 30 px from the light
+    double row = 0;    // the same on the light's row, 30 to 120 px to either side
+};
+
+OnBlack measureOnBlack(const QImage &image)
+{
+    OnBlack m;
+    const double lx = kLight.x() * image.width(), ly = kLight.y() * image.height();
+    std::array<qint64, 256> histogram{};
+    std::array<double, 3> sum{}, coreSum{};
+    qint64 corePixels = 0, aroundPixels = 0;
+    double aroundSum = 0, rowSum = 0;
+    qint64 rowPixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const double dy = y + 0.5 - ly;
+        for (int x = 0; x < image.width(); ++x) {
+            const int r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
+            if (r == 255 && g == 255 && b == 255)
+                ++m.white;
+            sum[0] += r;
+            sum[1] += g;
+            sum[2] += b;
+            const double dx = x + 0.5 - lx, distance = std::hypot(dx, dy);
+            if (distance > kGhostDistance && std::abs(dy) > kStreakRows)
+                ++histogram[size_t(std::max({r, g, b}))];
+            if (std::abs(dy) <= 6 && std::abs(dx) >= 30 && std::abs(dx) <= 120) {
+                rowSum += std::max({r, g, b});
+                ++rowPixels;
+            }
+            if (distance >= 20 && distance <= 30) {
+                aroundSum += std::max({r, g, b});
+                ++aroundPixels;
+            }
+            if (distance <= kCoreRadius) {
+                m.peak = std::max({m.peak, r, g, b});
+                coreSum[0] += r;
+                coreSum[1] += g;
+                coreSum[2] += b;
+                ++corePixels;
+            }
+        }
+    }
+    qint64 counted = 0;
+    for (const qint64 n : histogram)
+        counted += n;
+    // The level at or below which 99.9% of the counted pixels lie.
+    const qint64 rank = qint64(std::ceil(counted * 0.999));
+    qint64 seen = 0;
+    for (int level = 0; level < 256; ++level) {
+        seen += histogram[size_t(level)];
+        if (seen >= rank) {
+            m.ghost = level;
+            break;
+        }
+    }
+    const double top = std::max({sum[0], sum[1], sum[2]});
+    if (top > 0) {
+        const QColor mean = QColor::fromRgbF(float(sum[0] / top), float(sum[1] / top), float(sum[2] / top));
+        m.hue = mean.hsvHueF() * 360;
+        m.saturation = mean.hsvSaturationF();
+    }
+    m.around = aroundPixels > 0 ? aroundSum / aroundPixels : 0;
+    m.row = rowPixels > 0 ? rowSum / rowPixels : 0;
+    for (int c = 0; c < 3; ++c)
+        m.core[size_t(c)] = corePixels > 0 ? int(std::lround(coreSum[size_t(c)] / corePixels)) : 0;
+    return m;
+}
+
+// The colour a preset's name promises, as a hue range in degrees (from > to wraps past 0), or
+// for white a saturation ceiling.
+struct NamedColour {
+    const char *word;
+    double from, to;
+};
+constexpr NamedColour kNamedColours[] = {
+    {"Crimson", 335, 15}, {"Red", 340, 20},   {"Magenta", 290, 335}, {"Orchid", 275, 320}, {"Purple", 255, 295},
+    {"Blue", 200, 245},   {"Teal", 160, 195}, {"Golden", 28, 55},    {"White", -1, 0.2},
+};
+
+QString namedVerdict(const FlarePreset &preset, const OnBlack &m)
+{
+    for (const NamedColour &named : kNamedColours) {
+        if (!preset.name.contains(QLatin1String(named.word)))
+            continue;
+        bool reads = false;
+        if (named.from < 0)
+            reads = m.saturation <= named.to;
+        else if (m.hue >= 0)
+            reads = named.from <= named.to ? m.hue >= named.from && m.hue <= named.to
+                                           : m.hue >= named.from || m.hue <= named.to;
+        return QStringLiteral("%1 %2").arg(QLatin1String(named.word),
+                                           reads ? QStringLiteral("ok") : QStringLiteral("OFF"));
+    }
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    QSize size(1920, 1280);
+    QString photoPath, duskOut;
+    QStringList ids;
+    bool perElement = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--size") && i + 1 < args.size())
+            size = parseSize(args[++i]);
+        else if (args[i] == QLatin1String("--photo") && i + 1 < args.size())
+            photoPath = args[++i];
+        else if (args[i] == QLatin1String("--dusk") && i + 1 < args.size())
+            duskOut = args[++i];
+        else if (args[i] == QLatin1String("--elements"))
+            perElement = true;
+        else if (args[i].startsWith(QLatin1String("--")))
+            fail(QStringLiteral("unknown argument %1").arg(args[i]));
+        else if (!FlarePreset::find(args[i]))
+            fail(QStringLiteral("unknown preset id %1").arg(args[i]));
+        else
+            ids.append(args[i]);
+    }
+    const QImage photo = photoPath.isEmpty() ? duskPhoto(size) : ImageReader::readFile(photoPath);
+    if (photo.isNull())
+        fail(QStringLiteral("cannot read photo %1").arg(photoPath));
+    if (!duskOut.isEmpty() && !photo.save(duskOut))
+        fail(QStringLiteral("cannot write %1").arg(duskOut));
+    // The photo as the composite itself draws it, so only the flare's light is counted.
+    const QImage base = ExportRenderView::render(photo, size, {}, kOpticalCentre, false, kThreads);
+
+    if (perElement) {
+        for (const QString &id : ids) {
+            const FlarePreset whole = *FlarePreset::find(id);
+            std::printf("%s (%s)\n%3s %-26s %5s %6s %6s %7s %7s %5s %6s %4s %5s %5s\n", qPrintable(whole.name),
+                        qPrintable(id), "#", "sprite", "size", "axis", "offY", "opacity", "white", "ghost", "lift",
+                        "peak", "at25", "row");
+            for (qsizetype i = 0; i < whole.elements.size(); ++i) {
+                FlarePreset single = whole;
+                single.elements = {whole.elements[i]};
+                presetOverrides().insert(id, single);
+                const QList<FlareInstance> flares{clickedFlare(single)};
+                const OnBlack m =
+                    measureOnBlack(ExportRenderView::render(QImage(), size, flares, kOpticalCentre, true, kThreads));
+                const double lift =
+                    meanLift(base, ExportRenderView::render(photo, size, flares, kOpticalCentre, false, kThreads));
+                const FlareElement &e = whole.elements[i];
+                std::printf("%3lld %-26s %5.2f %6.2f %6.3f %7.2f %7lld %5d %6.2f %4d %5.1f %5.1f\n", qlonglong(i),
+                            qPrintable(e.imageName.value_or(QString())), e.size, e.axisPosition, e.offsetY, e.opacity,
+                            qlonglong(m.white), m.ghost, lift, m.peak, m.around, m.row);
+                std::fflush(stdout);
+            }
+            presetOverrides().remove(id);
+        }
+        return 0;
+    }
+
+    std::printf("%-16s %-20s %7s %5s %6s %10s %15s %4s  %s\n", "id", "name", "white", "ghost", "lift", "hue/sat",
+                "core", "over", "named");
+    for (const FlarePreset &preset : FlarePreset::builtIns()) {
+        if (!ids.isEmpty() && !ids.contains(preset.id))
+            continue;
+        const QList<FlareInstance> flares{clickedFlare(preset)};
+        const OnBlack m =
+            measureOnBlack(ExportRenderView::render(QImage(), size, flares, kOpticalCentre, true, kThreads));
+        const double lift =
+            meanLift(base, ExportRenderView::render(photo, size, flares, kOpticalCentre, false, kThreads));
+        const QString over = QString(m.white > kWhiteBound ? QLatin1Char('W') : QLatin1Char('.')) +
+                             (m.ghost > kGhostBound ? QLatin1Char('G') : QLatin1Char('.')) +
+                             (lift > kLiftBound ? QLatin1Char('L') : QLatin1Char('.'));
+        std::printf("%-16s %-20s %7lld %5d %6.2f %4.0f/%.2f %4d,%4d,%4d %4s  %s\n", qPrintable(preset.id),
+                    qPrintable(preset.name), qlonglong(m.white), m.ghost, lift, m.hue, m.saturation, m.core[0],
+                    m.core[1], m.core[2], qPrintable(over), qPrintable(namedVerdict(preset, m)));
+        std::fflush(stdout);
+    }
+    return 0;
+}
