@@ -2,6 +2,7 @@
 
 #include "model/FlareImageLibrary.h"
 #include "widgets/Color.h"
+#include "widgets/InterfaceFont.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -55,16 +56,6 @@ private:
     std::optional<QImage> m_image;
 };
 
-QFont monospace(const QFont &base, int pixelSize, QFont::Weight weight)
-{
-    QFont font = base;
-    font.setFamily(QStringLiteral("monospace"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
-
 } // namespace
 
 QString ImagePreviewPopover::sizeText(const QString &fileName)
@@ -101,13 +92,13 @@ ImagePreviewPopover::ImagePreviewPopover(const QString &fileName, std::function<
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *name = new QLabel(fileName, this);
-    name->setFont(monospace(font(), 11, QFont::Medium));
+    name->setFont(InterfaceFont::monospaced(11, QFont::Medium));
     Color::setTextColor(name, Color::textPrimary());
     texts->addWidget(name);
     const QString size = sizeText(fileName);
     if (!size.isEmpty()) {
         m_size = new QLabel(size, this);
-        m_size->setFont(monospace(font(), 10, QFont::Normal));
+        m_size->setFont(InterfaceFont::monospaced(10));
         Color::setTextColor(m_size, Color::textSecondary());
         texts->addWidget(m_size);
     }

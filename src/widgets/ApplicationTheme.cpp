@@ -1,11 +1,12 @@
 #include "widgets/ApplicationTheme.h"
 
 #include "widgets/Color.h"
+#include "widgets/InterfaceFont.h"
+#include "widgets/ThemeStyle.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QPalette>
-#include <QStyleFactory>
 #include <QToolTip>
 
 namespace vantrel {
@@ -20,7 +21,9 @@ QColor ApplicationTheme::composited(const QColor &over, const QColor &under)
 
 void ApplicationTheme::apply(QApplication &application)
 {
-    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    auto *style = new ThemeStyle;
+    application.setStyle(style);
+    application.installEventFilter(style);
 
     const QColor window = Color::appBackground();
     const QColor panel = Color::panelBackground();
@@ -62,9 +65,7 @@ void ApplicationTheme::apply(QApplication &application)
     application.setPalette(palette);
     QToolTip::setPalette(palette);
 
-    QFont font = application.font();
-    font.setPixelSize(13);
-    application.setFont(font);
+    application.setFont(InterfaceFont::sized(13));
 }
 
 } // namespace vantrel
