@@ -70,7 +70,8 @@ protected:
         painter.fillPath(shape, m_active ? colors.color(QPalette::Highlight) : colors.color(QPalette::Button));
         painter.setPen(QPen(Color::withOpacity(Color::textSecondary(), 0.2), 1));
         painter.drawPath(shape);
-        painter.setPen(m_active ? QColor(Qt::white) : Color::textPrimary());
+        // Dark text on the light accent: white there would be barely readable.
+        painter.setPen(m_active ? Color::appBackground() : Color::textPrimary());
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
 
