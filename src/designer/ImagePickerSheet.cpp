@@ -363,7 +363,9 @@ void ImagePickerSheet::openPreview(const std::optional<QString> &fileName)
         }
     });
     if (ImageTile *anchor = tile(fileName)) {
-        popover->placeBeside(QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()));
+        // Inside the main window the picker sits on, beside the tile.
+        QWidget *host = parentWidget() ? parentWidget()->window() : window();
+        popover->placeBeside(QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()), host->frameGeometry());
     }
     popover->show();
 }

@@ -84,7 +84,7 @@ ImagePreviewPopover::ImagePreviewPopover(const QString &fileName, std::function<
     setAutoFillBackground(true);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     layout->setSpacing(10);
     layout->addWidget(new PreviewImage(FlareImageLibrary::thumbnail(fileName, kThumbnailPixels), this), 1);
 
@@ -145,10 +145,22 @@ bool ImagePreviewPopover::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void ImagePreviewPopover::placeBeside(const QRect &anchor)
+void ImagePreviewPopover::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    // A faint edge, so the black preview stands apart from the black tiles beneath it.
+    QPainter painter(this);
+    painter.setPen(QPen(themeWhite(0.16), 1));
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void ImagePreviewPopover::placeBeside(const QRect &anchor, const QRect &bounds)
 {
     const QScreen *screen = QGuiApplication::screenAt(anchor.center());
-    const QRect area = screen ? screen->availableGeometry() : QRect();
+    QRect area = screen ? screen->availableGeometry() : QRect();
+    if (bounds.width() >= kWidth && bounds.height() >= kHeight) {
+        area = area.isValid() ? area.intersected(bounds) : bounds;
+    }
     QPoint topLeft(anchor.right() + 8, anchor.center().y() - kHeight / 2);
     if (area.isValid()) {
         if (topLeft.x() + kWidth > area.right()) {
