@@ -10,6 +10,7 @@
 #include "widgets/Divider.h"
 #include "widgets/InterfaceFont.h"
 #include "widgets/SymbolIcon.h"
+#include "widgets/ThemeStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -218,6 +219,8 @@ QWidget *DesignerView::makeListButtons(QWidget *parent)
         m_addMenu->addAction(FlareElement::codingName(kind), this, [this, kind] { m_model.addElement(kind); });
     }
     m_add->setMenu(m_addMenu);
+    // The button's label says it opens a list; no arrow beside it.
+    m_add->setProperty(ThemeStyle::kPlainMenuButton, true);
     layout->addWidget(m_add);
 
     m_duplicate = iconButton(QStringLiteral("plus.square.on.square"), QStringLiteral("Duplicate"), row);

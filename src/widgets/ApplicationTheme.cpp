@@ -5,11 +5,18 @@
 #include "widgets/ThemeStyle.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFont>
+#include <QIcon>
 #include <QPalette>
+#include <QStandardPaths>
 #include <QToolTip>
 
 namespace vantrel {
+
+namespace {
+const QString kIconTheme = QStringLiteral("breeze-dark");
+} // namespace
 
 QColor ApplicationTheme::composited(const QColor &over, const QColor &under)
 {
@@ -63,6 +70,25 @@ void ApplicationTheme::apply(QApplication &application)
     palette.setColor(QPalette::Disabled, QPalette::Highlight, composited(themeWhite(0.2), panel));
 
     application.setPalette(palette);
+
+    // Standard dialogs (files, messages) take their icons from the icon theme: Breeze's dark
+    // variant draws them as light monochrome symbols that match the palette, where Qt's own
+    // fallbacks are coloured pictures.
+    // Without a desktop platform theme (the offscreen platform) Qt looks only in its resources.
+    QStringList searchPaths = QIcon::themeSearchPaths();
+    for (const QString &folder : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                           QStandardPaths::LocateDirectory)) {
+        if (!searchPaths.contains(folder)) {
+            searchPaths.append(folder);
+        }
+    }
+    QIcon::setThemeSearchPaths(searchPaths);
+    for (const QString &folder : searchPaths) {
+        if (QFileInfo::exists(folder + QStringLiteral("/") + kIconTheme + QStringLiteral("/index.theme"))) {
+            QIcon::setThemeName(kIconTheme);
+            break;
+        }
+    }
     QToolTip::setPalette(palette);
 
     application.setFont(InterfaceFont::sized(13));

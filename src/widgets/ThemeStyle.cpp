@@ -3,12 +3,18 @@
 #include "widgets/Color.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QStyleOptionSlider>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -96,6 +102,13 @@ QRect ThemeStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
 void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                                     const QWidget *widget) const
 {
+    if (const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option);
+        control == CC_ToolButton && button && widget && widget->property(kPlainMenuButton).toBool()) {
+        QStyleOptionToolButton plain = *button;
+        plain.features &= ~QStyleOptionToolButton::HasMenu;
+        QProxyStyle::drawComplexControl(control, &plain, painter, widget);
+        return;
+    }
     const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
     if (control != CC_ScrollBar || !bar) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
@@ -142,6 +155,25 @@ bool ThemeStyle::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
+    case QEvent::Show:
+        // Opened by whichever part of the program, a file dialog shows its columns whole. Only
+        // on its first showing: afterwards its size is the user's.
+        if (auto *dialog = qobject_cast<QFileDialog *>(watched); dialog && !dialog->property("vantrelSized").toBool()) {
+            dialog->setProperty("vantrelSized", true);
+            dialog->resize(dialog->size().expandedTo(kFileDialogSize));
+            // Its detail columns as wide as what they show, the name taking the rest.
+            if (auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"))) {
+                const QFontMetrics metrics(view->font());
+                const QString widest[] = {
+                    QStringLiteral("000.0 KiB"), QStringLiteral("Folder"),
+                    QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)), QLocale::ShortFormat)};
+                for (int column = 1; column <= 3; ++column) {
+                    const int wanted = metrics.horizontalAdvance(widest[column - 1]) + 3 * metrics.averageCharWidth();
+                    view->header()->resizeSection(column, std::max(view->header()->sectionSize(column), wanted));
+                }
+            }
+        }
+        break;
     case QEvent::ApplicationDeactivate:
         setAltHeld(false);
         break;

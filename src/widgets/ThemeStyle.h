@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProxyStyle>
+#include <QSize>
 
 namespace vantrel {
 
@@ -13,6 +14,12 @@ class ThemeStyle : public QProxyStyle {
 public:
     // The scroll bar's breadth, in points: the handle's widest look plus a little air.
     static constexpr int kScrollBarExtent = 10;
+    // A tool button with this property set to true opens its menu without drawing the menu
+    // arrow beside its label.
+    static constexpr const char *kPlainMenuButton = "vantrelPlainMenuButton";
+    // The size every file dialog opens at, in points: wide enough for its name, size, type
+    // and date columns.
+    static constexpr QSize kFileDialogSize{920, 560};
 
     ThemeStyle();
 

@@ -137,8 +137,8 @@ NewCanvasSheet::NewCanvasSheet(EditorViewModel &model, QWidget *parent)
     custom->addWidget(m_create);
     root->addLayout(custom);
 
-    QPushButton *cancel =
-        plainButton(QStringLiteral("Cancel"), 10, Color::withOpacity(Color::textSecondary(), 0.7), this);
+    QPushButton *cancel = plainButton(QStringLiteral("Cancel"), 10,
+                                      Color::withOpacity(Color::textSecondary(), kQuietButtonOpacity), this);
     root->addWidget(cancel, 0, Qt::AlignHCenter);
 
     fixSheetWidth(this, kWidth);

@@ -22,6 +22,7 @@ namespace {
 constexpr int kPadding = 22;
 constexpr int kSpacing = 18;
 constexpr int kFieldWidth = 60;
+constexpr int kButtonSidePadding = 12;
 
 } // namespace
 
@@ -91,6 +92,9 @@ SettingsSheet::SettingsSheet(EditorViewModel &model, QWidget *parent)
     m_showWelcome = new QPushButton(QStringLiteral("Show Welcome Screen at Next Launch"), this);
     m_showWelcome->setFont(InterfaceFont::sized(11));
     m_showWelcome->setAutoDefault(false);
+    // The face keeps the same air beside its text as the sheet's other buttons.
+    m_showWelcome->setMinimumWidth(QFontMetrics(m_showWelcome->font()).horizontalAdvance(m_showWelcome->text()) +
+                                   2 * kButtonSidePadding);
     root->addWidget(m_showWelcome, 0, Qt::AlignLeft);
 
     root->addWidget(new Divider(Qt::Horizontal, this));
