@@ -3,6 +3,8 @@
 
 #include "designer/DesignerView.h"
 #include "designer/ImagePickerSheet.h"
+#include "designer/ImagePreviewPopover.h"
+#include "model/FlareImageLibrary.h"
 #include "model/UserPresetStore.h"
 #include "widgets/ApplicationTheme.h"
 #include "widgets/Color.h"
@@ -18,7 +20,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QFontInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
@@ -286,4 +290,32 @@ TEST_F(ThemeFinishTest, TheInterfaceFamilyIsBundledWithItsWeights)
         EXPECT_EQ(info.family(), InterfaceFont::family());
         EXPECT_EQ(info.weight(), int(weight));
     }
+}
+
+TEST_F(ThemeFinishTest, TheImagePreviewIsItsFramePlusPaddingAndStaysInsideTheWindow)
+{
+    const QString name = FlareImageLibrary::allImages().value(0).fileName;
+    ImagePreviewPopover preview(name, {});
+    EXPECT_EQ(preview.size(), QSize(600 + 2 * 14, 400 + 2 * 14));
+    const QRect window(0, 0, 780, 560);
+    for (const QRect &tile : {QRect(600, 300, 100, 80), QRect(20, 10, 100, 80), QRect(40, 470, 100, 80)}) {
+        preview.placeBeside(tile, window);
+        EXPECT_TRUE(window.contains(preview.geometry())) << tile.x() << "," << tile.y();
+    }
+}
+
+TEST_F(ThemeFinishTest, FileDialogsOpenWideEnoughForTheirColumnsWithThemeIcons)
+{
+    EXPECT_EQ(QIcon::themeName(), QStringLiteral("breeze-dark"));
+    EXPECT_FALSE(QIcon::fromTheme(QStringLiteral("folder")).isNull());
+    QFileDialog dialog(nullptr, QStringLiteral("Open Photo"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_GE(dialog.width(), ThemeStyle::kFileDialogSize.width());
+    // The user's own size is kept when it opens again.
+    dialog.hide();
+    dialog.resize(700, 500);
+    dialog.show();
+    EXPECT_EQ(dialog.width(), 700);
 }
