@@ -15,10 +15,11 @@ constexpr int kMessageWidth = 340;
 constexpr int kTitlePixelSize = 14;
 constexpr int kMessagePixelSize = 12;
 
-// The red of a destructive action on a dark surface, dark enough for white text to read.
+// The red of a destructive action on a dark surface. Fusion lightens a button's face by about
+// a fifth, which gives about (200, 55, 50): white text on it reads at 5:1.
 QColor destructiveRed()
 {
-    return themeRGB(0.80, 0.22, 0.20);
+    return themeRGB(0.64, 0.18, 0.16);
 }
 } // namespace
 
