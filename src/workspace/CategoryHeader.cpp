@@ -279,6 +279,13 @@ void CategoryHeader::paintGlow(QPainter &painter, QPoint topLeft) const
         m_glowKey = key;
     }
     painter.save();
+    // Around the header only: beneath its translucent fill the glow would lift the fill's
+    // colour and take the title's contrast with it.
+    QPainterPath outside;
+    outside.addRect(QRectF(glowRect().translated(topLeft)));
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(QPointF(topLeft), QSizeF(size())), kRadius, kRadius);
+    painter.setClipPath(outside.subtracted(shape), Qt::IntersectClip);
     painter.setOpacity(painter.opacity() * l.glowOpacity);
     painter.drawImage(QPointF(topLeft.x() - margin, topLeft.y() - margin), m_glow);
     painter.restore();

@@ -144,14 +144,13 @@ TEST_F(ThemeFinishTest, CategoryTitlesReadAgainstTheirFill)
     auto window = openMainWindow(*engine, services);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QTest::qWait(50);
-    const QImage shot = window->grab().toImage();
     SidebarView *sidebar = window->content()->sidebar();
     const QList<CategoryHeader *> headers = sidebar->findChildren<CategoryHeader *>();
-    ASSERT_FALSE(headers.isEmpty());
+    ASSERT_GE(headers.size(), 4);
     for (CategoryHeader *header : headers) {
-        if (!header->isVisible() || header->visibleRegion().isEmpty()) {
-            continue;
-        }
+        sidebar->scrollArea()->ensureWidgetVisible(header, 0, 40);
+        QTest::qWait(20);
+        const QImage shot = window->grab().toImage();
         const QRect box(header->mapTo(window.get(), QPoint(0, 0)), header->size());
         // The title's band, from the left padding to just short of the chevron.
         const QRect title(box.left() + 14, box.top() + 8, box.width() / 2, box.height() - 16);
