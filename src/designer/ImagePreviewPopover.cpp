@@ -159,7 +159,9 @@ void ImagePreviewPopover::placeBeside(const QRect &anchor, const QRect &bounds)
     const QScreen *screen = QGuiApplication::screenAt(anchor.center());
     QRect area = screen ? screen->availableGeometry() : QRect();
     if (bounds.width() >= kWidth && bounds.height() >= kHeight) {
-        area = area.isValid() ? area.intersected(bounds) : bounds;
+        // The part of the window on the screen, or the window when too little of it is.
+        const QRect visible = area.isValid() ? area.intersected(bounds) : bounds;
+        area = visible.width() >= kWidth && visible.height() >= kHeight ? visible : bounds;
     }
     QPoint topLeft(anchor.right() + 8, anchor.center().y() - kHeight / 2);
     if (area.isValid()) {

@@ -32,7 +32,7 @@ public:
     QString sizeText() const;
     // Places the popover beside `anchor` (global coordinates), on its trailing side when there
     // is room, else on its leading side, kept inside `bounds` (the main window) where it fits
-    // and always on the anchor's screen.
+    // and on the anchor's screen where the window's part on it leaves room.
     void placeBeside(const QRect &anchor, const QRect &bounds = QRect());
 
     static QString sizeText(const QString &fileName);
