@@ -14,8 +14,8 @@ packages=(
   libheif-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-  # bundled display font
-  fonts-dejavu-core fonts-league-spartan
+  # bundled display and interface fonts
+  fonts-dejavu-core fonts-league-spartan fonts-inter
   # interface icons (KDE Breeze SVGs, drawn through Qt SVG)
   breeze-icon-theme qt6-svg-dev
 )

@@ -8,7 +8,9 @@
 #include "widgets/Color.h"
 #include "widgets/DesignerSlider.h"
 #include "widgets/Divider.h"
+#include "widgets/InterfaceFont.h"
 #include "widgets/SymbolIcon.h"
+#include "widgets/ThemeStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,14 +24,6 @@
 namespace vantrel {
 
 namespace {
-
-QFont pixelFont(const QFont &base, int size, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = base;
-    font.setPixelSize(size);
-    font.setWeight(weight);
-    return font;
-}
 
 QToolButton *iconButton(const QString &symbol, const QString &toolTip, QWidget *parent)
 {
@@ -45,7 +39,7 @@ QPushButton *plainButton(const QString &text, QFont::Weight weight, QWidget *par
 {
     auto *button = new QPushButton(text, parent);
     button->setFlat(true);
-    button->setFont(pixelFont(button->font(), 11, weight));
+    button->setFont(InterfaceFont::sized(11, weight));
     button->setAutoDefault(false);
     Color::setTextColor(button, Color::textPrimary());
     return button;
@@ -111,6 +105,8 @@ DesignerView::DesignerView(EditorViewModel &model, QWidget *parent)
     column->addWidget(makeBottomRow(m_content));
     column->addStretch(1);
     m_scroll->setWidget(m_content);
+    // setWidget turns the window-colour fill back on; the inspector's panel shows through.
+    m_content->setAutoFillBackground(false);
 
     for (auto signal : {&EditorViewModel::draftChanged, &EditorViewModel::selectedElementIDChanged,
                         &EditorViewModel::soloElementIDChanged, &EditorViewModel::mutedElementIDsChanged,
@@ -137,7 +133,7 @@ QWidget *DesignerView::makeHeader(QWidget *parent)
 
     auto *titleRow = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("DESIGNER"), header);
-    QFont titleFont = pixelFont(title->font(), 11, QFont::DemiBold);
+    QFont titleFont = InterfaceFont::sized(11, QFont::DemiBold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     title->setFont(titleFont);
     Color::setTextColor(title, Color::accent());
@@ -151,7 +147,7 @@ QWidget *DesignerView::makeHeader(QWidget *parent)
 
     m_name = new QLineEdit(header);
     m_name->setPlaceholderText(QStringLiteral("Preset name"));
-    m_name->setFont(pixelFont(m_name->font(), 12));
+    m_name->setFont(InterfaceFont::sized(12));
     layout->addWidget(m_name);
 
     m_category = new QToolButton(header);
@@ -160,17 +156,14 @@ QWidget *DesignerView::makeHeader(QWidget *parent)
     m_category->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_category->setIcon(SymbolIcon::icon(QStringLiteral("folder"), Color::textPrimary()));
     m_category->setIconSize(QSize(12, 12));
-    m_category->setFont(pixelFont(m_category->font(), 11));
+    m_category->setFont(InterfaceFont::sized(11));
     m_categoryMenu = new QMenu(m_category);
     m_category->setMenu(m_categoryMenu);
     connect(m_categoryMenu, &QMenu::aboutToShow, this, &DesignerView::rebuildCategoryMenu);
     layout->addWidget(m_category, 0, Qt::AlignLeft);
 
     m_id = new QLabel(header);
-    QFont idFont = pixelFont(m_id->font(), 9);
-    idFont.setFamily(QStringLiteral("monospace"));
-    idFont.setStyleHint(QFont::Monospace);
-    m_id->setFont(idFont);
+    m_id->setFont(InterfaceFont::monospaced(9));
     m_id->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Color::setTextColor(m_id, Color::textSecondary());
     layout->addWidget(m_id);
@@ -219,13 +212,15 @@ QWidget *DesignerView::makeListButtons(QWidget *parent)
     m_add->setIconSize(QSize(11, 11));
     m_add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_add->setPopupMode(QToolButton::InstantPopup);
-    m_add->setFont(pixelFont(m_add->font(), 11, QFont::Medium));
+    m_add->setFont(InterfaceFont::sized(11, QFont::Medium));
     m_add->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_addMenu = new QMenu(m_add);
     for (FlareElement::Kind kind : FlareElement::allCases) {
         m_addMenu->addAction(FlareElement::codingName(kind), this, [this, kind] { m_model.addElement(kind); });
     }
     m_add->setMenu(m_addMenu);
+    // The button's label says it opens a list; no arrow beside it.
+    m_add->setProperty(ThemeStyle::kPlainMenuButton, true);
     layout->addWidget(m_add);
 
     m_duplicate = iconButton(QStringLiteral("plus.square.on.square"), QStringLiteral("Duplicate"), row);
@@ -253,7 +248,7 @@ QWidget *DesignerView::makeBottomRow(QWidget *parent)
     layout->setSpacing(8);
     const auto make = [row, layout](const QString &text, const QString &symbol) {
         auto *button = new QPushButton(SymbolIcon::icon(symbol, Color::textPrimary()), text, row);
-        button->setFont(pixelFont(button->font(), 11));
+        button->setFont(InterfaceFont::sized(11));
         button->setIconSize(QSize(12, 12));
         button->setAutoDefault(false);
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

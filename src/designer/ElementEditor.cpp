@@ -4,6 +4,7 @@
 #include "model/FlareImageLibrary.h"
 #include "widgets/Color.h"
 #include "widgets/DesignerSlider.h"
+#include "widgets/InterfaceFont.h"
 #include "widgets/SymbolIcon.h"
 
 #include <QCheckBox>
@@ -161,6 +162,8 @@ ElementEditor::ElementEditor(const QUuid &elementID, Binding<FlareElement> eleme
     auto *kindRow = new QHBoxLayout;
     m_kind = new QComboBox(this);
     m_kind->setMaximumWidth(120);
+    // The panel's body size, like the rows and captions around it.
+    m_kind->setFont(InterfaceFont::sized(11));
     for (FlareElement::Kind kind : FlareElement::allCases) {
         m_kind->addItem(FlareElement::codingName(kind), int(kind));
     }

@@ -70,7 +70,8 @@ protected:
         painter.fillPath(shape, m_active ? colors.color(QPalette::Highlight) : colors.color(QPalette::Button));
         painter.setPen(QPen(Color::withOpacity(Color::textSecondary(), 0.2), 1));
         painter.drawPath(shape);
-        painter.setPen(m_active ? QColor(Qt::white) : Color::textPrimary());
+        // Dark text on the light accent: white there would be barely readable.
+        painter.setPen(m_active ? Color::appBackground() : Color::textPrimary());
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
 
@@ -362,7 +363,9 @@ void ImagePickerSheet::openPreview(const std::optional<QString> &fileName)
         }
     });
     if (ImageTile *anchor = tile(fileName)) {
-        popover->placeBeside(QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()));
+        // Inside the main window the picker sits on, beside the tile.
+        QWidget *host = parentWidget() ? parentWidget()->window() : window();
+        popover->placeBeside(QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()), host->frameGeometry());
     }
     popover->show();
 }

@@ -2,6 +2,7 @@
 
 #include "model/FlareImageLibrary.h"
 #include "widgets/Color.h"
+#include "widgets/InterfaceFont.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -55,16 +56,6 @@ private:
     std::optional<QImage> m_image;
 };
 
-QFont monospace(const QFont &base, int pixelSize, QFont::Weight weight)
-{
-    QFont font = base;
-    font.setFamily(QStringLiteral("monospace"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
-
 } // namespace
 
 QString ImagePreviewPopover::sizeText(const QString &fileName)
@@ -93,7 +84,7 @@ ImagePreviewPopover::ImagePreviewPopover(const QString &fileName, std::function<
     setAutoFillBackground(true);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     layout->setSpacing(10);
     layout->addWidget(new PreviewImage(FlareImageLibrary::thumbnail(fileName, kThumbnailPixels), this), 1);
 
@@ -101,13 +92,13 @@ ImagePreviewPopover::ImagePreviewPopover(const QString &fileName, std::function<
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *name = new QLabel(fileName, this);
-    name->setFont(monospace(font(), 11, QFont::Medium));
+    name->setFont(InterfaceFont::monospaced(11, QFont::Medium));
     Color::setTextColor(name, Color::textPrimary());
     texts->addWidget(name);
     const QString size = sizeText(fileName);
     if (!size.isEmpty()) {
         m_size = new QLabel(size, this);
-        m_size->setFont(monospace(font(), 10, QFont::Normal));
+        m_size->setFont(InterfaceFont::monospaced(10));
         Color::setTextColor(m_size, Color::textSecondary());
         texts->addWidget(m_size);
     }
@@ -154,10 +145,24 @@ bool ImagePreviewPopover::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void ImagePreviewPopover::placeBeside(const QRect &anchor)
+void ImagePreviewPopover::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    // A faint edge, so the black preview stands apart from the black tiles beneath it.
+    QPainter painter(this);
+    painter.setPen(QPen(themeWhite(0.16), 1));
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void ImagePreviewPopover::placeBeside(const QRect &anchor, const QRect &bounds)
 {
     const QScreen *screen = QGuiApplication::screenAt(anchor.center());
-    const QRect area = screen ? screen->availableGeometry() : QRect();
+    QRect area = screen ? screen->availableGeometry() : QRect();
+    if (bounds.width() >= kWidth && bounds.height() >= kHeight) {
+        // The part of the window on the screen, or the window when too little of it is.
+        const QRect visible = area.isValid() ? area.intersected(bounds) : bounds;
+        area = visible.width() >= kWidth && visible.height() >= kHeight ? visible : bounds;
+    }
     QPoint topLeft(anchor.right() + 8, anchor.center().y() - kHeight / 2);
     if (area.isValid()) {
         if (topLeft.x() + kWidth > area.right()) {

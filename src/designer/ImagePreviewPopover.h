@@ -17,8 +17,12 @@ namespace vantrel {
 class ImagePreviewPopover : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 600;
-    static constexpr int kHeight = 400;
+    // The frame of the picture and its caption row, and the padding around it.
+    static constexpr int kFrameWidth = 600;
+    static constexpr int kFrameHeight = 400;
+    static constexpr int kPadding = 14;
+    static constexpr int kWidth = kFrameWidth + 2 * kPadding;
+    static constexpr int kHeight = kFrameHeight + 2 * kPadding;
 
     ImagePreviewPopover(const QString &fileName, std::function<void()> onUse, QWidget *parent = nullptr);
 
@@ -27,8 +31,9 @@ public:
     // "W × H px", or empty when the size cannot be read.
     QString sizeText() const;
     // Places the popover beside `anchor` (global coordinates), on its trailing side when there
-    // is room, kept on the anchor's screen.
-    void placeBeside(const QRect &anchor);
+    // is room, else on its leading side, kept inside `bounds` (the main window) where it fits
+    // and on the anchor's screen where the window's part on it leaves room.
+    void placeBeside(const QRect &anchor, const QRect &bounds = QRect());
 
     static QString sizeText(const QString &fileName);
 
@@ -36,6 +41,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QString m_fileName;

@@ -2,6 +2,7 @@
 
 #include "model/FlareImageLibrary.h"
 #include "widgets/Color.h"
+#include "widgets/InterfaceFont.h"
 #include "widgets/SymbolIcon.h"
 
 #include <QCoreApplication>
@@ -19,14 +20,6 @@ namespace {
 constexpr int kSpacing = 6;
 constexpr int kCaptionHeight = 12;
 
-QFont captionFont(const QFont &base)
-{
-    QFont font = base;
-    font.setPixelSize(9);
-    font.setFamily(QStringLiteral("monospace"));
-    font.setStyleHint(QFont::Monospace);
-    return font;
-}
 } // namespace
 
 // Makes tile thumbnails on a small pool of its own and hands them back on the main thread.
@@ -171,7 +164,7 @@ void ImageTile::paintEvent(QPaintEvent *)
     }
     painter.drawPath(shape);
 
-    const QFont font = captionFont(this->font());
+    const QFont font = InterfaceFont::monospaced(9);
     painter.setFont(font);
     painter.setPen(m_selected ? Color::accent() : Color::textSecondary());
     const QRect captionRect(0, kBoxHeight + kSpacing, kBoxWidth, kCaptionHeight);

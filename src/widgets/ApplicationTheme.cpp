@@ -1,14 +1,22 @@
 #include "widgets/ApplicationTheme.h"
 
 #include "widgets/Color.h"
+#include "widgets/InterfaceFont.h"
+#include "widgets/ThemeStyle.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFont>
+#include <QIcon>
 #include <QPalette>
-#include <QStyleFactory>
+#include <QStandardPaths>
 #include <QToolTip>
 
 namespace vantrel {
+
+namespace {
+const QString kIconTheme = QStringLiteral("breeze-dark");
+} // namespace
 
 QColor ApplicationTheme::composited(const QColor &over, const QColor &under)
 {
@@ -20,7 +28,9 @@ QColor ApplicationTheme::composited(const QColor &over, const QColor &under)
 
 void ApplicationTheme::apply(QApplication &application)
 {
-    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    auto *style = new ThemeStyle;
+    application.setStyle(style);
+    application.installEventFilter(style);
 
     const QColor window = Color::appBackground();
     const QColor panel = Color::panelBackground();
@@ -60,11 +70,28 @@ void ApplicationTheme::apply(QApplication &application)
     palette.setColor(QPalette::Disabled, QPalette::Highlight, composited(themeWhite(0.2), panel));
 
     application.setPalette(palette);
+
+    // Standard dialogs (files, messages) take their icons from the icon theme: Breeze's dark
+    // variant draws them as light monochrome symbols that match the palette, where Qt's own
+    // fallbacks are coloured pictures.
+    // Without a desktop platform theme (the offscreen platform) Qt looks only in its resources.
+    QStringList searchPaths = QIcon::themeSearchPaths();
+    for (const QString &folder : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                           QStandardPaths::LocateDirectory)) {
+        if (!searchPaths.contains(folder)) {
+            searchPaths.append(folder);
+        }
+    }
+    QIcon::setThemeSearchPaths(searchPaths);
+    for (const QString &folder : searchPaths) {
+        if (QFileInfo::exists(folder + QStringLiteral("/") + kIconTheme + QStringLiteral("/index.theme"))) {
+            QIcon::setThemeName(kIconTheme);
+            break;
+        }
+    }
     QToolTip::setPalette(palette);
 
-    QFont font = application.font();
-    font.setPixelSize(13);
-    application.setFont(font);
+    application.setFont(InterfaceFont::sized(13));
 }
 
 } // namespace vantrel

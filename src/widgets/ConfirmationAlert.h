@@ -17,6 +17,11 @@ enum class AlertActionRole { normal, destructive };
 // one action and "Cancel" (the escape button). onAction runs when the action is chosen; the
 // caller connects QMessageBox::finished for what happens however the alert closes. The alert
 // deletes itself when closed; the caller opens it.
+// Gives `alert` the program's alert look: no warning triangle, the title bold, the message in
+// the secondary text colour and wide enough to keep to two or three lines, a destructive
+// button drawn in red. Every alert of the program goes through it, whatever its buttons.
+void applyAlertLook(QMessageBox *alert);
+
 QMessageBox *makeConfirmationAlert(QWidget *parent, const QString &title, const QString &message,
                                    const QString &actionText, AlertActionRole role, std::function<void()> onAction);
 

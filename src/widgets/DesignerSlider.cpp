@@ -1,10 +1,10 @@
 #include "widgets/DesignerSlider.h"
 
 #include "widgets/Color.h"
+#include "widgets/InterfaceFont.h"
 #include "widgets/SymbolIcon.h"
 #include "widgets/SymbolLabel.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -151,17 +151,15 @@ DesignerSlider::DesignerSlider(const QString &title, const QString &systemImage,
     titleRow->addWidget(m_caption);
     titleRow->addStretch(1);
 
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(9);
     m_readout = new QLabel(this);
-    m_readout->setFont(mono);
+    m_readout->setFont(InterfaceFont::monospaced(9));
     Color::setTextColor(m_readout, Color::textSecondary());
     m_readout->setToolTip(QStringLiteral("Double-click to type an exact value"));
     m_readout->installEventFilter(this);
     titleRow->addWidget(m_readout);
 
     m_field = new QLineEdit(this);
-    m_field->setFont(mono);
+    m_field->setFont(m_readout->font());
     m_field->setFixedWidth(60);
     m_field->setVisible(false);
     m_field->installEventFilter(this);

@@ -1,6 +1,7 @@
 #include "workspace/CanvasSizeTile.h"
 
 #include "widgets/Color.h"
+#include "widgets/InterfaceFont.h"
 #include "widgets/SymbolIcon.h"
 #include "workspace/SheetControls.h"
 
@@ -50,7 +51,7 @@ void CanvasSizeTile::paintEvent(QPaintEvent *)
     QFont nameFont = font();
     nameFont.setPixelSize(10);
     nameFont.setWeight(QFont::Medium);
-    const QFont sizeFont = monospacedFont(9);
+    const QFont sizeFont = InterfaceFont::monospaced(9);
     const QFontMetrics nameMetrics(nameFont);
     const QFontMetrics sizeMetrics(sizeFont);
     const int contentHeight = kSymbolSize + kSpacing + nameMetrics.height() + kSpacing + sizeMetrics.height();

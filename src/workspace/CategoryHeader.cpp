@@ -183,8 +183,12 @@ void CategoryHeader::leaveEvent(QEvent *event)
 
 void CategoryHeader::paintEvent(QPaintEvent *)
 {
-    const Look l = currentLook();
     QPainter painter(this);
+    paintFace(painter, currentLook());
+}
+
+void CategoryHeader::paintFace(QPainter &painter, const Look &l) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
 
@@ -211,7 +215,7 @@ void CategoryHeader::paintEvent(QPaintEvent *)
     const QString title = QFontMetrics(titleFont()).elidedText(m_title, Qt::ElideRight, int(titleRect.width()));
     painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, title);
 
-    const qreal dpr = devicePixelRatioF();
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
     const QPixmap chevron = SymbolIcon::pixmap(QStringLiteral("chevron.down"), kChevronSize,
                                                Color::withOpacity(m_accent, kChevronOpacity), dpr);
     if (!chevron.isNull()) {
@@ -239,31 +243,49 @@ void CategoryHeader::paintGlow(QPainter &painter, QPoint topLeft) const
         return;
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
     const int margin = glowMargin();
-    // The blurred shape depends on the size, the radius (in quarter points, enough for a
-    // smooth hover) and the pixel ratio; the opacity is applied when drawing.
+    // The shadow is cast by the header as drawn: its translucent fill casts a faint one, its
+    // border and title a stronger one, all in the accent. It depends on the size, the look (in
+    // steps fine enough for a smooth animation) and the pixel ratio; the shadow's own opacity
+    // is applied when drawing.
     const double radius = std::round(l.glowRadius * 4) / 4;
-    const QString key =
-        QStringLiteral("%1x%2/%3/%4/%5").arg(width()).arg(height()).arg(radius).arg(dpr).arg(m_accent.rgba());
+    const auto step = [](double value) { return QString::number(std::round(value * 64)); };
+    const QString key = QStringLiteral("%1x%2/%3/%4/%5/%6/%7/%8/%9/%10/%11")
+                            .arg(width())
+                            .arg(height())
+                            .arg(radius)
+                            .arg(dpr)
+                            .arg(m_accent.rgba())
+                            .arg(step(l.fillTop), step(l.fillBottom), step(l.borderTop), step(l.borderBottom),
+                                 step(l.titleOpacity), step(l.chevronAngle / 90));
     if (key != m_glowKey) {
         const QSize logical = size() + QSize(2 * margin, 2 * margin);
         QImage glow(logical * dpr, QImage::Format_RGBA64_Premultiplied);
+        glow.setDevicePixelRatio(dpr);
         glow.fill(Qt::transparent);
         {
             QPainter p(&glow);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.scale(dpr, dpr);
-            QPainterPath shape;
-            shape.addRoundedRect(QRectF(margin, margin, width(), height()), kRadius, kRadius);
+            p.translate(margin, margin);
+            paintFace(p, l);
+            p.resetTransform();
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
             QColor opaque = m_accent;
             opaque.setAlphaF(1);
-            p.fillPath(shape, opaque);
+            p.fillRect(QRectF(QPointF(0, 0), QSizeF(logical)), opaque);
         }
+        glow.setDevicePixelRatio(1);
         GaussianBlur::apply(glow, sigmaOf(radius) * dpr);
         glow.setDevicePixelRatio(dpr);
         m_glow = glow;
         m_glowKey = key;
     }
     painter.save();
+    // Around the header only: beneath its translucent fill the glow would lift the fill's
+    // colour and take the title's contrast with it.
+    QPainterPath outside;
+    outside.addRect(QRectF(glowRect().translated(topLeft)));
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(QPointF(topLeft), QSizeF(size())), kRadius, kRadius);
+    painter.setClipPath(outside.subtracted(shape), Qt::IntersectClip);
     painter.setOpacity(painter.opacity() * l.glowOpacity);
     painter.drawImage(QPointF(topLeft.x() - margin, topLeft.y() - margin), m_glow);
     painter.restore();

@@ -75,6 +75,8 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    // The header itself without its glow: fill, border, title and chevron, as `l` gives them.
+    void paintFace(QPainter &painter, const Look &l) const;
     void animateTo(QVariantAnimation &animation, double target, int durationMs);
     QFont titleFont() const;
 

@@ -168,13 +168,20 @@ void FlareHandleView::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawEllipse(button);
+    // Symbols are drawn on whole device pixels, so their lines stay as crisp as they were drawn.
+    auto onPixels = [dpr](QPointF p) { return QPointF(std::round(p.x() * dpr) / dpr, std::round(p.y() * dpr) / dpr); };
     const QPixmap xmark = SymbolIcon::pixmap(QStringLiteral("xmark"), kDeleteSymbolSize, Qt::black, dpr);
-    painter.drawPixmap(centredSquare(button.center(), kDeleteSymbolSize).topLeft(), xmark);
+    painter.drawPixmap(onPixels(centredSquare(button.center(), kDeleteSymbolSize).topLeft()), xmark);
 
     const QRectF handle = centredSquare(toLocal(resizeHandleCenter()), kResizeHandleSide);
-    const QPixmap arrows =
-        SymbolIcon::pixmap(QStringLiteral("arrow.up.left.and.arrow.down.right"), kResizeSymbolSize, Qt::white, dpr);
-    painter.drawPixmap(centredSquare(handle.center(), kResizeSymbolSize).topLeft(), arrows);
+    const QString resize = QStringLiteral("arrow.up.left.and.arrow.down.right");
+    const QPointF at = onPixels(centredSquare(handle.center(), kResizeSymbolSize).topLeft());
+    // A dark rim one device pixel wide keeps the white arrows readable on a bright photo.
+    const QPixmap rim = SymbolIcon::pixmap(resize, kResizeSymbolSize, QColor(0, 0, 0, 90), dpr);
+    for (const QPointF offset : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)}) {
+        painter.drawPixmap(at + offset / dpr, rim);
+    }
+    painter.drawPixmap(at, SymbolIcon::pixmap(resize, kResizeSymbolSize, Qt::white, dpr));
 }
 
 void FlareHandleView::mousePressEvent(QMouseEvent *event)

@@ -93,7 +93,6 @@ NewCanvasSheet::NewCanvasSheet(EditorViewModel &model, QWidget *parent)
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     root->setSpacing(kSpacing);
-    root->setSizeConstraint(QLayout::SetFixedSize);
 
     auto *header = new QHBoxLayout;
     header->addWidget(sheetLabel(QStringLiteral("NEW BLANK IMAGE"), 13, QFont::Medium, 2.5, Color::textPrimary(), this),
@@ -138,11 +137,11 @@ NewCanvasSheet::NewCanvasSheet(EditorViewModel &model, QWidget *parent)
     custom->addWidget(m_create);
     root->addLayout(custom);
 
-    QPushButton *cancel =
-        plainButton(QStringLiteral("Cancel"), 10, Color::withOpacity(Color::textSecondary(), 0.7), this);
+    QPushButton *cancel = plainButton(QStringLiteral("Cancel"), 10,
+                                      Color::withOpacity(Color::textSecondary(), kQuietButtonOpacity), this);
     root->addWidget(cancel, 0, Qt::AlignHCenter);
 
-    setFixedWidth(kWidth);
+    fixSheetWidth(this, kWidth);
 
     // Prefilled from the stored default size as it is, in range or not.
     m_width->setText(QString::number(AppSettings::defaultCanvasWidth()));

@@ -4,6 +4,7 @@
 #include "engine/EditorViewModel.h"
 #include "widgets/Color.h"
 #include "widgets/Divider.h"
+#include "widgets/InterfaceFont.h"
 #include "workspace/SheetControls.h"
 
 #include <QCheckBox>
@@ -21,12 +22,8 @@ namespace {
 constexpr int kPadding = 22;
 constexpr int kSpacing = 18;
 constexpr int kFieldWidth = 60;
+constexpr int kButtonSidePadding = 12;
 
-QFont sizedFont(QFont font, int pixelSize)
-{
-    font.setPixelSize(pixelSize);
-    return font;
-}
 } // namespace
 
 QString SettingsSheet::versionText()
@@ -63,7 +60,6 @@ SettingsSheet::SettingsSheet(EditorViewModel &model, QWidget *parent)
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     root->setSpacing(kSpacing);
-    root->setSizeConstraint(QLayout::SetFixedSize);
 
     QLabel *title = sheetLabel(QStringLiteral("SETTINGS"), 13, QFont::Medium, 2.5, Color::textPrimary(), this);
     title->setAlignment(Qt::AlignCenter);
@@ -72,7 +68,7 @@ SettingsSheet::SettingsSheet(EditorViewModel &model, QWidget *parent)
 
     m_askBeforeReplacing =
         new QCheckBox(QStringLiteral("Ask before replacing a project with a dropped or pasted photo"), this);
-    m_askBeforeReplacing->setFont(sizedFont(m_askBeforeReplacing->font(), 11));
+    m_askBeforeReplacing->setFont(InterfaceFont::sized(11));
     m_askBeforeReplacing->setChecked(!AppSettings::skipReplaceConfirm());
     root->addWidget(m_askBeforeReplacing);
 
@@ -94,15 +90,18 @@ SettingsSheet::SettingsSheet(EditorViewModel &model, QWidget *parent)
     m_height->setText(sizeText(AppSettings::defaultCanvasHeight()));
 
     m_showWelcome = new QPushButton(QStringLiteral("Show Welcome Screen at Next Launch"), this);
-    m_showWelcome->setFont(sizedFont(m_showWelcome->font(), 11));
+    m_showWelcome->setFont(InterfaceFont::sized(11));
     m_showWelcome->setAutoDefault(false);
+    // The face keeps the same air beside its text as the sheet's other buttons.
+    m_showWelcome->setMinimumWidth(QFontMetrics(m_showWelcome->font()).horizontalAdvance(m_showWelcome->text()) +
+                                   2 * kButtonSidePadding);
     root->addWidget(m_showWelcome, 0, Qt::AlignLeft);
 
     root->addWidget(new Divider(Qt::Horizontal, this));
 
     auto *footer = new QHBoxLayout;
     QLabel *version = new QLabel(versionText(), this);
-    version->setFont(monospacedFont(10));
+    version->setFont(InterfaceFont::monospaced(10));
     Color::setTextColor(version, Color::textSecondary());
     footer->addWidget(version);
     footer->addStretch(1);
@@ -111,7 +110,7 @@ SettingsSheet::SettingsSheet(EditorViewModel &model, QWidget *parent)
     footer->addWidget(m_done);
     root->addLayout(footer);
 
-    setFixedWidth(kWidth);
+    fixSheetWidth(this, kWidth);
 
     connect(m_askBeforeReplacing, &QCheckBox::toggled, this,
             [](bool ask) { AppSettings::setSkipReplaceConfirm(!ask); });

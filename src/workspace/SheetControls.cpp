@@ -1,10 +1,11 @@
 #include "workspace/SheetControls.h"
 
 #include "widgets/Color.h"
+#include "widgets/InterfaceFont.h"
 
 #include <QDialog>
-#include <QFontDatabase>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -14,9 +15,7 @@ QLabel *sheetLabel(const QString &text, int pixelSize, QFont::Weight weight, dou
                    QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
+    QFont font = InterfaceFont::sized(pixelSize, weight);
     if (letterSpacing != 0) {
         font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     }
@@ -25,19 +24,12 @@ QLabel *sheetLabel(const QString &text, int pixelSize, QFont::Weight weight, dou
     return label;
 }
 
-QFont monospacedFont(int pixelSize)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 QLineEdit *sheetField(const QString &placeholder, int width, QWidget *parent)
 {
     auto *field = new QLineEdit(parent);
     field->setPlaceholderText(placeholder);
     field->setAccessibleName(placeholder);
-    field->setFont(monospacedFont(11));
+    field->setFont(InterfaceFont::monospaced(11));
     field->setFixedWidth(width);
     return field;
 }
@@ -49,6 +41,15 @@ void prepareSheet(QDialog *sheet, const QString &title)
     QPalette palette = sheet->palette();
     palette.setColor(QPalette::Window, Color::appBackground());
     sheet->setPalette(palette);
+}
+
+void fixSheetWidth(QDialog *sheet, int width)
+{
+    sheet->setFixedWidth(width);
+    QLayout *layout = sheet->layout();
+    const int height =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+    sheet->setFixedHeight(height);
 }
 
 QPushButton *plainButton(const QString &text, int pixelSize, const QColor &color, QWidget *parent)

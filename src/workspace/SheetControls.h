@@ -17,14 +17,18 @@ namespace vantrel {
 
 // Titles `sheet` and gives it the window's background, filled behind its children.
 void prepareSheet(QDialog *sheet, const QString &title);
+// Fixes `sheet` at `width` and its height at what its layout needs at that width. A layout's
+// SetFixedSize would size the width from the content instead, so sheets use this.
+void fixSheetWidth(QDialog *sheet, int width);
 // A caption `pixelSize` high in `weight`, with `letterSpacing` points between letters, in
 // `color`.
 QLabel *sheetLabel(const QString &text, int pixelSize, QFont::Weight weight, double letterSpacing, const QColor &color,
                    QWidget *parent);
-// The system's monospaced font at `pixelSize`.
-QFont monospacedFont(int pixelSize);
 // A text field in the monospaced font at 11, `width` wide, showing `placeholder` while empty.
 QLineEdit *sheetField(const QString &placeholder, int width, QWidget *parent);
+// The opacity of the secondary text colour for a quiet button's text ("Skip", "Cancel"): the
+// designs' 0.7 reads at 3.6:1 on the sheets' background, 0.85 at 4.7:1.
+constexpr double kQuietButtonOpacity = 0.85;
 // A button drawn as its text alone (no face), `pixelSize` high, in `color`. It never becomes
 // the sheet's default button, so Return keeps to the sheet's default action.
 QPushButton *plainButton(const QString &text, int pixelSize, const QColor &color, QWidget *parent);

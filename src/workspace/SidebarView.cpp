@@ -93,6 +93,7 @@ SidebarView::SidebarView(EditorViewModel &model, QWidget *parent)
     auto *name = new QLabel(QStringLiteral("Vantrel"), this);
     QFont nameFont(DisplayFont::family());
     nameFont.setPixelSize(kNamePixelSize);
+    nameFont.setWeight(QFont::Bold);
     name->setFont(nameFont);
     Color::setTextColor(name, Color::textPrimary());
     auto *hint = new QLabel(QStringLiteral("Tap or drag to add"), this);
@@ -118,6 +119,8 @@ SidebarView::SidebarView(EditorViewModel &model, QWidget *parent)
     m_columnLayout->setContentsMargins(0, 0, 0, kColumnBottomPadding);
     m_columnLayout->setSpacing(0);
     m_scroll->setWidget(m_column);
+    // setWidget turns the window-colour fill back on; the sidebar's panel shows through.
+    m_column->setAutoFillBackground(false);
     m_scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(m_scroll, 1);
 

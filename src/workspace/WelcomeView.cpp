@@ -104,7 +104,8 @@ WelcomeView::WelcomeView(EditorViewModel &model, QWidget *parent)
     buttons->addStretch(1);
     text->addLayout(buttons);
 
-    QPushButton *skip = plainButton(skipText(), 12, Color::withOpacity(Color::textSecondary(), 0.7), this);
+    QPushButton *skip =
+        plainButton(skipText(), 12, Color::withOpacity(Color::textSecondary(), kQuietButtonOpacity), this);
     auto *skipRow = new QHBoxLayout;
     skipRow->setContentsMargins(0, 2, 0, 0);
     skipRow->addStretch(1);

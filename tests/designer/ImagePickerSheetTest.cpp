@@ -134,7 +134,7 @@ TEST_F(ImagePickerSheetTest, CtrlClickPreviewsAndUseThisImageChoosesAndCloses)
     EXPECT_EQ(writes, 0);
     EXPECT_TRUE(sheet->isVisible());
     ImagePreviewPopover *preview = sheet->preview();
-    EXPECT_EQ(preview->size(), QSize(600, 400));
+    EXPECT_EQ(preview->size(), QSize(600 + 2 * 14, 400 + 2 * 14));
     EXPECT_TRUE(preview->sizeText().endsWith(QStringLiteral(" px")));
     EXPECT_TRUE(preview->sizeText().contains(QStringLiteral(" × ")));
 

@@ -18,10 +18,14 @@
 #include "model/UserPresetStore.h"
 #include "render/PresetThumbnailCache.h"
 #include "widgets/ApplicationTheme.h"
+#include "widgets/ConfirmationAlert.h"
+#include "widgets/DesignerSlider.h"
+#include "workspace/CategoryHeader.h"
 #include "workspace/CenterCrosshair.h"
 #include "workspace/ContentView.h"
 #include "workspace/EditorCanvasView.h"
 #include "workspace/EmptyStateView.h"
+#include "workspace/ExportFileDialog.h"
 #include "workspace/MainWindow.h"
 #include "workspace/NewCanvasSheet.h"
 #include "workspace/PresetThumbnail.h"
@@ -34,11 +38,15 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -72,8 +80,10 @@ int g_warnings = 0;
 void countWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     // The offscreen platform says it ignores size hints of dialogs: nothing of ours.
-    // Nor can it raise a window (the image preview is raised as it opens).
-    if (message.contains(QLatin1String("propagateSizeHints")) || message.contains(QLatin1String("support raise()"))) {
+    // Nor can it raise a window (the image preview is raised as it opens), nor grab the
+    // keyboard for an open menu.
+    if (message.contains(QLatin1String("propagateSizeHints")) || message.contains(QLatin1String("support raise()")) ||
+        message.contains(QLatin1String("grabbing the keyboard"))) {
         return;
     }
     if (type != QtDebugMsg && type != QtInfoMsg) {
@@ -129,6 +139,13 @@ QImage capture(Scene &scene)
         const QPoint at((scene.window->width() - logical.width()) / 2, 60);
         painter.drawPixmap(at, sheet);
         drawnAt.insert(dialog, at);
+    }
+    // Open menus (the menu bar's, a context menu) lie over the window where they opened.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *menu = qobject_cast<QMenu *>(top); menu && menu->isVisible()) {
+            QPainter painter(&shot);
+            painter.drawPixmap(menu->pos() - scene.window->pos(), menu->grab());
+        }
     }
     // A popup opened from a sheet sits where it lies relative to that sheet.
     for (QDialog *popup : popups) {
@@ -223,6 +240,40 @@ ImagePickerSheet *openImagePicker(Scene &scene)
     picker->setSearch(QStringLiteral("glow"));
     scene.settle();
     return picker;
+}
+
+// The designer open on a built-in preset ("Save" is for user presets only), scrolled to its
+// bottom row.
+void designBuiltIn(Scene &scene)
+{
+    placeThreeFlares(scene);
+    scene.model->setSelectedID(scene.model->flares().at(1).id);
+    scene.model->beginDesigning();
+    scene.settle();
+    if (auto *view = scene.window->findChild<DesignerView *>()) {
+        if (auto *scroll = view->findChild<QScrollArea *>()) {
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        }
+    }
+}
+
+// The crosshair with Alt held and the pointer away from it; pressed on it when `dragging`.
+void holdCrosshair(Scene &scene, bool dragging)
+{
+    placeFiveFlares(scene);
+    scene.settle();
+    QTest::keyPress(scene.window.get(), Qt::Key_Alt, Qt::AltModifier);
+    CenterCrosshair *crosshair = scene.content().canvas()->crosshair();
+    if (crosshair && dragging) {
+        const QPointF middle = QRectF(crosshair->rect()).center();
+        QMouseEvent press(QEvent::MouseButtonPress, middle, crosshair->mapToGlobal(middle), Qt::LeftButton,
+                          Qt::LeftButton, Qt::AltModifier);
+        QApplication::sendEvent(crosshair, &press);
+        const QPointF moved = middle + QPointF(30, 20);
+        QMouseEvent move(QEvent::MouseMove, moved, crosshair->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton,
+                         Qt::AltModifier);
+        QApplication::sendEvent(crosshair, &move);
+    }
 }
 
 const QList<State> &states()
@@ -329,6 +380,84 @@ const QList<State> &states()
              QDragEnterEvent enter(empty->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
              QApplication::sendEvent(empty, &enter);
          }},
+        {"designer-bottom-row", [](Scene &scene) { designBuiltIn(scene); }},
+        {"slider-typing",
+         [](Scene &scene) {
+             scene.model->loadImage(scene.demoPhoto());
+             scene.settle();
+             // A double-click on the first slider's read-out opens its typing field.
+             for (QLabel *label : scene.window->findChildren<QLabel *>()) {
+                 if (label->toolTip().startsWith(QLatin1String("Double-click")) && label->isVisible()) {
+                     QTest::mouseDClick(label, Qt::LeftButton);
+                     break;
+                 }
+             }
+         }},
+        {"file-menu",
+         [](Scene &scene) {
+             placeThreeFlares(scene);
+             scene.settle();
+             if (QMenuBar *bar = scene.window->menuBar(); bar && !bar->actions().isEmpty()) {
+                 QAction *file = bar->actions().first();
+                 bar->setActiveAction(file);
+                 if (QMenu *menu = file->menu()) {
+                     menu->popup(bar->mapToGlobal(bar->actionGeometry(file).bottomLeft()));
+                 }
+             }
+         }},
+        {"new-canvas-create", [](Scene &scene) { scene.model->setShowingNewCanvas(true); }},
+        {"crosshair-rest", [](Scene &scene) { holdCrosshair(scene, false); }},
+        {"crosshair-drag", [](Scene &scene) { holdCrosshair(scene, true); }},
+        {"category-hover",
+         [](Scene &scene) {
+             scene.settle();
+             const QList<CategoryHeader *> headers = scene.content().sidebar()->findChildren<CategoryHeader *>();
+             if (!headers.isEmpty()) {
+                 CategoryHeader *header = headers.first();
+                 const QPointF at(40, 12);
+                 QEnterEvent enter(at, at, header->mapToGlobal(at));
+                 QApplication::sendEvent(header, &enter);
+                 QTest::qWait(3 * CategoryHeader::kHoverMs);
+             }
+         }},
+        {"preset-context-menu",
+         [](Scene &scene) {
+             addUserPreset();
+             scene.model->setDraftRevision(scene.model->draftRevision() + 1);
+             scene.settle();
+             SidebarView &sidebar = *scene.content().sidebar();
+             if (PresetThumbnail *mine = sidebar.thumbnail(QStringLiteral("myGoldenHour"))) {
+                 QScrollArea &scroll = *sidebar.scrollArea();
+                 scroll.verticalScrollBar()->setValue(mine->mapTo(scroll.widget(), QPoint(0, 0)).y() - 400);
+                 scene.settle();
+                 const QPoint at(40, 30);
+                 QContextMenuEvent event(QContextMenuEvent::Mouse, at, mine->mapToGlobal(at));
+                 QApplication::sendEvent(mine, &event);
+             }
+         }},
+        {"failure-alert",
+         [](Scene &scene) {
+             // A failure told with the alert look every alert of the program shares.
+             placeThreeFlares(scene);
+             auto *alert =
+                 new QMessageBox(QMessageBox::NoIcon, QStringLiteral("The photo could not be opened"),
+                                 QStringLiteral("The photo could not be opened"), QMessageBox::Ok, scene.window.get());
+             alert->setInformativeText(
+                 QStringLiteral("“holiday.heic” is larger than 256 megapixels, more than Vantrel can edit."));
+             alert->setAttribute(Qt::WA_DeleteOnClose);
+             alert->setWindowModality(Qt::WindowModal);
+             applyAlertLook(alert);
+             alert->show();
+         }},
+        {"export-dialog",
+         [](Scene &scene) {
+             placeThreeFlares(scene);
+             auto *dialog = new ExportFileDialog(scene.window.get(), QStringLiteral("flares.png"),
+                                                 DesktopServices::ImageFormat::png);
+             dialog->setDirectory(QDir::tempPath());
+             dialog->setAttribute(Qt::WA_DeleteOnClose);
+             dialog->show();
+         }},
         {"replace-alert",
          [](Scene &scene) {
              placeThreeFlares(scene);
@@ -394,6 +523,10 @@ int main(int argc, char *argv[])
             continue;
         }
         QSettings().clear();
+        // Each state starts with no user presets, whatever the states before it saved.
+        QDir(UserPresetStore::folderPath()).removeRecursively();
+        UserPresetStore::presets().clear();
+        presetOverrides().clear();
         // Every state but the welcome sheet's own starts past the first launch.
         AppSettings::setHasSeenWelcome(name != QLatin1String("welcome"));
         g_warnings = 0;

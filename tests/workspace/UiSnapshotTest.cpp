@@ -19,7 +19,7 @@ TEST(UiSnapshotTest, EveryStateDrawsCleanlyAtBothScales)
         const QString output = QString::fromLocal8Bit(probe.readAll());
         EXPECT_EQ(probe.exitCode(), 0) << output.toStdString();
         const QStringList shots = QDir(out.path()).entryList({QStringLiteral("*.png")});
-        EXPECT_GE(shots.size(), 17) << output.toStdString();
+        EXPECT_GE(shots.size(), 27) << output.toStdString();
         for (const QString &name : {QStringLiteral("empty.png"), QStringLiteral("flare-selected.png")}) {
             const QImage shot(QDir(out.path()).filePath(name));
             EXPECT_EQ(shot.width(), 1440 * QByteArray(scale).toInt()) << name.toStdString();
