@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 
@@ -34,7 +35,8 @@ private:
     void save() const;
 
     QWidget &m_window;
-    QScrollArea *m_sidebar = nullptr;
+    // Guarded: the window's last hide may come while its children are being destroyed.
+    QPointer<QScrollArea> m_sidebar;
     bool m_sidebarRestored = false;
 };
 
