@@ -14,6 +14,8 @@ packages=(
   libheif-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # checks of the installed desktop entry and metainfo; the Debian package's dependencies
+  desktop-file-utils appstream dpkg-dev
   # bundled display and interface fonts
   fonts-dejavu-core fonts-league-spartan fonts-inter
   # interface icons (KDE Breeze SVGs, drawn through Qt SVG)

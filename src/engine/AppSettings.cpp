@@ -96,4 +96,34 @@ void AppSettings::setCollapsedCategories(const QString &categories)
     write(kCollapsedCategories, categories);
 }
 
+QRect AppSettings::windowGeometry()
+{
+    return Store().value(kWindowGeometry).toRect();
+}
+
+void AppSettings::setWindowGeometry(const QRect &geometry)
+{
+    write(kWindowGeometry, geometry);
+}
+
+bool AppSettings::windowMaximized()
+{
+    return readBool(kWindowMaximized, false);
+}
+
+void AppSettings::setWindowMaximized(bool maximized)
+{
+    write(kWindowMaximized, maximized);
+}
+
+int AppSettings::sidebarScrollPosition()
+{
+    return readInt(kSidebarScrollPosition, 0);
+}
+
+void AppSettings::setSidebarScrollPosition(int position)
+{
+    write(kSidebarScrollPosition, position);
+}
+
 } // namespace vantrel

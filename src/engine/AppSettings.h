@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QLatin1StringView>
+#include <QRect>
 #include <QString>
 
 namespace vantrel {
 
-// The program's six stored settings, kept in QSettings under the organisation and application
+// The program's stored settings, kept in QSettings under the organisation and application
 // "Vantrel". Every reader goes through here so each key and its default exist exactly once.
 // Values are read from and written to the store at once; nothing is cached.
 class AppSettings {
@@ -40,6 +41,21 @@ public:
     // The collapsed sidebar categories, sorted and joined by "|" (default empty).
     static QString collapsedCategories();
     static void setCollapsedCategories(const QString &categories);
+
+    // Where the main window was left, so the next launch opens it there.
+    static constexpr QLatin1StringView kWindowGeometry{"window.geometry"};
+    static constexpr QLatin1StringView kWindowMaximized{"window.maximized"};
+    static constexpr QLatin1StringView kSidebarScrollPosition{"sidebar.scrollPosition"};
+    // The window's normal (not maximised) frame-less geometry; an invalid rectangle when none
+    // was stored.
+    static QRect windowGeometry();
+    static void setWindowGeometry(const QRect &geometry);
+    // The window was maximised (default false).
+    static bool windowMaximized();
+    static void setWindowMaximized(bool maximized);
+    // How far the preset sidebar was scrolled down, in points (default 0).
+    static int sidebarScrollPosition();
+    static void setSidebarScrollPosition(int position);
 };
 
 } // namespace vantrel

@@ -203,6 +203,10 @@ public:
     void saveDraftAsNewPreset(const QString &name);
     // Asks for preset files and stores every one that decodes as a user preset.
     void importPresets();
+    // Stores the preset file at `path` as a user preset, as importPresets does with each file
+    // chosen. A file that cannot be read or decoded changes nothing and is reported
+    // (failureReported). True when the preset was stored.
+    bool importPresetFile(const QString &path);
     // Reloads the draft from its stored form and clears solo and mute.
     void revertDraft();
     // Deletes a user preset's file; its placed flares are removed as one undo step.
@@ -239,6 +243,9 @@ private:
     // Saves a user preset; when its file cannot be written, keeps it in the preset list for
     // this session and sounds the alert. False when the file was not written.
     bool savePreset(const FlarePreset &preset);
+    // Reads and decodes one preset file and saves it as a user preset; false when the file
+    // does not read or decode.
+    bool storePresetFile(const QString &path);
     void setImage(const QImage &image);
     void setCanUndo(bool can);
     void setCanRedo(bool can);

@@ -309,15 +309,33 @@ void EditorViewModel::importPresets()
     const QStringList paths = m_services.choosePresetFiles();
     if (paths.isEmpty())
         return;
-    for (const QString &path : paths) {
-        const QByteArray bytes = readWholeFile(path);
-        if (bytes.isEmpty())
-            continue;
-        auto decoded = FlarePreset::decode(bytes);
-        if (const FlarePreset *preset = std::get_if<FlarePreset>(&decoded))
-            savePreset(*preset); // files that do not read or decode are skipped quietly
+    for (const QString &path : paths)
+        storePresetFile(path); // files that do not read or decode are skipped quietly
+    incrementDraftRevision();
+}
+
+bool EditorViewModel::importPresetFile(const QString &path)
+{
+    if (!storePresetFile(path)) {
+        reportFailure(QStringLiteral("“%1” could not be imported").arg(QFileInfo(path).fileName()),
+                      QStringLiteral("It is not a preset file this program can read."));
+        return false;
     }
     incrementDraftRevision();
+    return true;
+}
+
+bool EditorViewModel::storePresetFile(const QString &path)
+{
+    const QByteArray bytes = readWholeFile(path);
+    if (bytes.isEmpty())
+        return false;
+    auto decoded = FlarePreset::decode(bytes);
+    const FlarePreset *preset = std::get_if<FlarePreset>(&decoded);
+    if (!preset)
+        return false;
+    savePreset(*preset);
+    return true;
 }
 
 void EditorViewModel::revertDraft()

@@ -113,7 +113,7 @@ void ContentView::showEvent(QShowEvent *event)
 
 void ContentView::applyFirstRunRule()
 {
-    if (AppSettings::hasSeenWelcome()) {
+    if (m_deferWelcome || AppSettings::hasSeenWelcome()) {
         return;
     }
     // Recorded as soon as the sheet is asked for: quitting with the sheet still open does not

@@ -33,6 +33,9 @@ public:
     QDialog *newCanvasSheet() const { return m_newCanvas; }
     QDialog *settingsSheet() const { return m_settings; }
     QMessageBox *pasteAlert() const { return m_pasteAlert; }
+    // A launch handed a photo opens on it: the first-run welcome waits for a launch without
+    // one. Called before the content is first shown.
+    void deferFirstRunWelcome() { m_deferWelcome = true; }
 
     // The pasted-photo alert's texts.
     static QString pasteAlertTitle();
@@ -58,6 +61,7 @@ private:
     QPointer<QDialog> m_settings;
     QPointer<QMessageBox> m_pasteAlert;
     bool m_shownOnce = false;
+    bool m_deferWelcome = false;
 };
 
 } // namespace vantrel

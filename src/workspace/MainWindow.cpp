@@ -2,8 +2,8 @@
 
 #include "workspace/ContentView.h"
 #include "workspace/MenuCommands.h"
-
-#include <QScreen>
+#include "workspace/SidebarView.h"
+#include "workspace/WindowPlacement.h"
 
 namespace vantrel {
 
@@ -12,14 +12,9 @@ MainWindow::MainWindow(EditorViewModel &model, DesktopServices &services, QWidge
 {
     setWindowTitle(QStringLiteral("Vantrel"));
     setMinimumSize(1100, 700);
-    // Opens roomy where the screen allows, never beyond it.
-    QSize size(1440, 900);
-    if (const QScreen *screen = this->screen()) {
-        size = size.boundedTo(screen->availableSize() * 0.92).expandedTo(minimumSize());
-    }
-    resize(size);
     m_content = new ContentView(model, this);
     setCentralWidget(m_content);
+    new WindowPlacement(*this, m_content->sidebar()->scrollArea(), QSize(1440, 900));
     m_menus = new MenuCommands(model, services, *this);
 }
 

@@ -10,7 +10,8 @@ class EditorViewModel;
 class MenuCommands;
 
 // The editor's one window: dark, titled "Vantrel", never smaller than 1100 × 700, holding the
-// menu bar and the content. Closing it quits the program.
+// menu bar and the content. Closing it quits the program. It opens where it was left
+// (WindowPlacement).
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:

@@ -289,3 +289,17 @@ TEST(FirstRunTest, WelcomeShowsOnceAcrossTwoLaunches)
         EXPECT_EQ(window.content()->welcomeSheet(), nullptr);
     }
 }
+
+TEST(FirstRunTest, LaunchHandedAPhotoOpensOnItAndKeepsTheWelcomeForLater)
+{
+    QSettings().clear();
+    FakeDesktopServices services;
+    EditorViewModel engine(services);
+    MainWindow window(engine, services);
+    window.content()->deferFirstRunWelcome();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_FALSE(engine.showingWelcome());
+    EXPECT_EQ(window.content()->welcomeSheet(), nullptr);
+    EXPECT_FALSE(AppSettings::hasSeenWelcome()) << "the next launch without a photo greets the user";
+}

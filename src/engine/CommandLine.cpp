@@ -1,0 +1,67 @@
+#include "engine/CommandLine.h"
+
+#include "engine/EditorViewModel.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace vantrel {
+
+CommandLine::Parsed CommandLine::parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Adds optical lens flares to photographs."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("files"),
+                                 QStringLiteral("A photo to open, or .flare preset files to import."),
+                                 QStringLiteral("[FILE...]"));
+
+    Parsed parsed;
+    const bool ok = parser.parse(arguments);
+    // Asking for help or the version wins over anything else on the line, as in most tools.
+    if (parser.isSet(help)) {
+        parsed.action = Action::showHelp;
+        parsed.text = parser.helpText();
+    } else if (parser.isSet(version)) {
+        parsed.action = Action::showVersion;
+        parsed.text =
+            QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
+    } else if (!ok) {
+        parsed.action = Action::fail;
+        const QString program = QFileInfo(arguments.value(0, QStringLiteral("vantrel"))).fileName();
+        parsed.text =
+            QStringLiteral("%1: %2\nTry “%1 --help” for more information.\n").arg(program, parser.errorText());
+    } else {
+        parsed.files = parser.positionalArguments();
+    }
+    return parsed;
+}
+
+bool CommandLine::isPresetFile(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QStringLiteral("flare"), Qt::CaseInsensitive) == 0;
+}
+
+bool CommandLine::hasPhoto(const QStringList &files)
+{
+    return std::any_of(files.cbegin(), files.cend(), [](const QString &file) { return !isPresetFile(file); });
+}
+
+bool CommandLine::openFiles(EditorViewModel &model, const QStringList &files)
+{
+    for (const QString &file : files) {
+        if (isPresetFile(file))
+            model.importPresetFile(file);
+    }
+    for (const QString &file : files) {
+        if (!isPresetFile(file) && model.openPhotoFile(file))
+            return true;
+    }
+    return false;
+}
+
+} // namespace vantrel

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vantrel {
+
+class EditorViewModel;
+
+// What the program was asked on its command line: `vantrel [FILE...]`, `--help` or
+// `--version`. The files are what a file manager hands over through the desktop entry's
+// "Open With" (photos), or preset files to import. Parsing needs the application object, for
+// the program's name and version in the texts it prints.
+class CommandLine {
+public:
+    enum class Action {
+        run,         // start the editor with `files`
+        showHelp,    // print `text` to standard output and exit successfully
+        showVersion, // likewise
+        fail,        // print `text` to standard error and exit with a failure
+    };
+
+    struct Parsed {
+        Action action = Action::run;
+        QString text;
+        QStringList files; // in the order given
+    };
+
+    // `arguments` as QCoreApplication::arguments() gives them, the program's path first.
+    static Parsed parse(const QStringList &arguments);
+
+    // Whether `path` names a preset file (".flare", any case) rather than a photo.
+    static bool isPresetFile(const QString &path);
+    // Whether any of `files` is a photo: then the editor opens on it instead of the welcome.
+    static bool hasPhoto(const QStringList &files);
+
+    // Does what the files ask, as the menu commands would: every preset file is imported as a
+    // user preset, and the photos are tried in order until one opens ("Open Photo…"); each
+    // that cannot be opened before it is reported by the engine, those after it are left
+    // alone. True when a photo was opened.
+    static bool openFiles(EditorViewModel &model, const QStringList &files);
+};
+
+} // namespace vantrel

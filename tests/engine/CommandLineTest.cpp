@@ -1,0 +1,136 @@
+#include "EngineTestSupport.h"
+
+#include "engine/CommandLine.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+
+using Action = CommandLine::Action;
+
+TEST(CommandLineParseTest, FilesHelpVersionAndBadOptions)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+    const struct {
+        QStringList arguments;
+        Action action;
+        QStringList files;
+        const char *textHas;
+    } cases[] = {
+        {{"vantrel"}, Action::run, {}, ""},
+        {{"vantrel", "a.jpg", "b.flare", "c d.png"}, Action::run, {"a.jpg", "b.flare", "c d.png"}, ""},
+        // After "--" even a name that starts with a dash is a file.
+        {{"vantrel", "--", "-odd.jpg"}, Action::run, {"-odd.jpg"}, ""},
+        {{"vantrel", "--help"}, Action::showHelp, {}, "[FILE...]"},
+        {{"vantrel", "-h", "a.jpg"}, Action::showHelp, {}, "--version"},
+        {{"vantrel", "--version"}, Action::showVersion, {}, "Vantrel 1.0"},
+        {{"vantrel", "a.jpg", "-v"}, Action::showVersion, {}, "Vantrel 1.0"},
+        {{"vantrel", "--frobnicate", "a.jpg"}, Action::fail, {}, "frobnicate"},
+    };
+    for (const auto &c : cases) {
+        const CommandLine::Parsed parsed = CommandLine::parse(c.arguments);
+        const QString line = c.arguments.join(QLatin1Char(' '));
+        EXPECT_EQ(parsed.action, c.action) << line.toStdString();
+        EXPECT_EQ(parsed.files, c.files) << line.toStdString();
+        EXPECT_TRUE(parsed.text.contains(QString::fromUtf8(c.textHas))) << line.toStdString() << "\n"
+                                                                        << parsed.text.toStdString();
+    }
+}
+
+TEST(CommandLineParseTest, PresetFilesAreKnownByTheirExtension)
+{
+    EXPECT_TRUE(CommandLine::isPresetFile(QStringLiteral("/tmp/Warm Sun.flare")));
+    EXPECT_TRUE(CommandLine::isPresetFile(QStringLiteral("SUN.FLARE")));
+    EXPECT_FALSE(CommandLine::isPresetFile(QStringLiteral("flare.jpg")));
+    EXPECT_FALSE(CommandLine::isPresetFile(QStringLiteral("flare")));
+    EXPECT_FALSE(CommandLine::hasPhoto({QStringLiteral("a.flare"), QStringLiteral("b.flare")}));
+    EXPECT_TRUE(CommandLine::hasPhoto({QStringLiteral("a.flare"), QStringLiteral("broken.jpg")}));
+    EXPECT_FALSE(CommandLine::hasPhoto({}));
+}
+
+class CommandLineFilesTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        QObject::connect(&*engine, &EditorViewModel::failureReported,
+                         [this](const QString &title, const QString &) { failures.append(title); });
+    }
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    QString photo(const QString &name, QColor color, QSize size)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(color);
+        EXPECT_TRUE(image.save(folder.filePath(name)));
+        return folder.filePath(name);
+    }
+
+    QTemporaryDir folder;
+    QStringList failures;
+};
+
+TEST_F(CommandLineFilesTest, TheFirstPhotoThatOpensIsOpenedAndEachUnreadableOneBeforeItIsReported)
+{
+    const QStringList files = {
+        folder.filePath(QStringLiteral("missing.jpg")),
+        write(QStringLiteral("notes.png"), "these are not pixels"),
+        photo(QStringLiteral("first.png"), Qt::red, {30, 20}),
+        photo(QStringLiteral("second.png"), Qt::blue, {40, 10}),
+        write(QStringLiteral("after.jpg"), "never tried"),
+    };
+    EXPECT_TRUE(CommandLine::openFiles(*engine, files));
+    EXPECT_EQ(engine->originalImage().size(), QSize(30, 20));
+    ASSERT_EQ(failures.size(), 2);
+    EXPECT_TRUE(failures.at(0).contains(QStringLiteral("missing.jpg")));
+    EXPECT_TRUE(failures.at(1).contains(QStringLiteral("notes.png")));
+}
+
+TEST_F(CommandLineFilesTest, NoReadablePhotoLeavesTheEditorEmpty)
+{
+    EXPECT_FALSE(CommandLine::openFiles(*engine, {write(QStringLiteral("a.heic"), "nope")}));
+    EXPECT_TRUE(engine->image().isNull());
+    EXPECT_EQ(failures.size(), 1);
+    EXPECT_FALSE(CommandLine::openFiles(*engine, {}));
+    EXPECT_EQ(failures.size(), 1);
+}
+
+TEST_F(CommandLineFilesTest, PresetFilesAreImportedAsUserPresetsBesideThePhoto)
+{
+    const FlarePreset preset{QStringLiteral("handedOver"),
+                             QStringLiteral("Handed Over"),
+                             {EditorViewModel::newElement(FlareElement::Kind::glow)},
+                             0,
+                             QStringLiteral("Imported")};
+    const QStringList files = {
+        write(QStringLiteral("handed.flare"), *preset.encode()),
+        write(QStringLiteral("broken.FLARE"), "{\"schemaVersion\": 1"),
+        photo(QStringLiteral("photo.png"), Qt::green, {8, 8}),
+    };
+    const qint64 revision = engine->draftRevision();
+    EXPECT_TRUE(CommandLine::openFiles(*engine, files));
+    ASSERT_EQ(UserPresetStore::presets().size(), 1);
+    EXPECT_EQ(UserPresetStore::presets().constFirst().name, preset.name);
+    EXPECT_TRUE(QFile::exists(UserPresetStore::filePath(preset.id)));
+    EXPECT_NE(engine->draftRevision(), revision) << "the sidebar lists the new preset";
+    EXPECT_EQ(engine->originalImage().size(), QSize(8, 8));
+    // A preset file handed over on purpose that does not import is told, not skipped quietly.
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.at(0).contains(QStringLiteral("broken.FLARE")));
+}
+
+} // namespace
