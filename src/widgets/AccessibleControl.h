@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QAccessible>
+
+#include <optional>
+
+class QWidget;
+
+namespace vantrel {
+
+// What a screen reader hears about a widget that paints itself: its role (a tile is a button, a
+// header a button that expands) and the states stock controls report by themselves. A widget
+// gives its role once; the interface Qt builds for it then reads the widget's current name,
+// tooltip and states. Its press action clicks a button, or calls the widget's `activate()`
+// slot.
+class AccessibleControl {
+public:
+    static void setRole(QWidget *widget, QAccessible::Role role);
+    // A header's state: expanded or collapsed; none for a widget that does not expand.
+    static void setExpanded(QWidget *widget, std::optional<bool> expanded);
+    // A toggle's or a selectable item's state; none for a widget that is neither.
+    static void setChecked(QWidget *widget, std::optional<bool> checked);
+    static void setSelected(QWidget *widget, std::optional<bool> selected);
+};
+
+} // namespace vantrel
