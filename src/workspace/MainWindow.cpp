@@ -1,5 +1,7 @@
 #include "workspace/MainWindow.h"
 
+#include "widgets/FocusRing.h"
+#include "widgets/TabOrder.h"
 #include "workspace/ContentView.h"
 #include "workspace/MenuCommands.h"
 
@@ -21,6 +23,8 @@ MainWindow::MainWindow(EditorViewModel &model, DesktopServices &services, QWidge
     m_content = new ContentView(model, this);
     setCentralWidget(m_content);
     m_menus = new MenuCommands(model, services, *this);
+    FocusRing::install();
+    TabOrder::schedule(this);
 }
 
 } // namespace vantrel
