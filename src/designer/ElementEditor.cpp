@@ -167,6 +167,7 @@ ElementEditor::ElementEditor(const QUuid &elementID, Binding<FlareElement> eleme
     auto *kindRow = new QHBoxLayout;
     m_kind = new QComboBox(this);
     m_kind->setMaximumWidth(120);
+    m_kind->setAccessibleName(QStringLiteral("Kind"));
     for (FlareElement::Kind kind : FlareElement::allCases) {
         m_kind->addItem(FlareElement::codingName(kind), int(kind));
     }
@@ -175,6 +176,7 @@ ElementEditor::ElementEditor(const QUuid &elementID, Binding<FlareElement> eleme
     m_colorWell->setAutoRaise(true);
     m_colorWell->setIconSize(QSize(28, 14));
     m_colorWell->setToolTip(QStringLiteral("Colour"));
+    m_colorWell->setAccessibleName(QStringLiteral("Colour"));
     kindRow->addWidget(m_colorWell);
     kindRow->addStretch(1);
     layout->addLayout(kindRow);
