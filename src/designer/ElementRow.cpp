@@ -63,8 +63,10 @@ public:
     {
         setFixedSize(kButton, kButton);
         setCursor(Qt::ArrowCursor);
-        // Tab reaches the toggle; Space flips it, as any button.
+        // Tab reaches the toggle; Space flips it, as any button. A screen reader hears whether
+        // it is on.
         setFocusPolicy(Qt::TabFocus);
+        AccessibleControl::setRole(this, QAccessible::Button);
     }
 
 protected:

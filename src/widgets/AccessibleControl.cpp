@@ -104,6 +104,11 @@ void AccessibleControl::setRole(QWidget *widget, QAccessible::Role role)
     }();
     (void)installed;
     widget->setProperty(kRoleProperty, int(role));
+    // Naming a widget builds its interface at once; one built before the role was given is
+    // dropped, so the next one asked for has the role.
+    if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget);
+        made && !dynamic_cast<Interface *>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void AccessibleControl::setExpanded(QWidget *widget, std::optional<bool> expanded)
