@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAccessible>
+#include <QList>
+#include <QString>
 
 #include <optional>
 
@@ -21,6 +23,16 @@ public:
     // A toggle's or a selectable item's state; none for a widget that is neither.
     static void setChecked(QWidget *widget, std::optional<bool> checked);
     static void setSelected(QWidget *widget, std::optional<bool> selected);
+
+    // Parts of the widget a pointer reaches that are not widgets of their own (a flare's delete
+    // button and resize corner), each with a name and a role; none to take them away. The
+    // widget answers `QRect accessiblePartRect(int index)` (its own coordinates) and, for a
+    // part with the Button role, `void pressAccessiblePart(int index)`.
+    struct Part {
+        QString name;
+        QAccessible::Role role = QAccessible::Button;
+    };
+    static void setParts(QWidget *widget, const QList<Part> &parts);
 };
 
 } // namespace vantrel

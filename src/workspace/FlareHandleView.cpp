@@ -94,6 +94,20 @@ Qt::CursorShape FlareHandleView::cursorAt(QPointF local) const
     return Qt::ArrowCursor;
 }
 
+QRect FlareHandleView::accessiblePartRect(int index) const
+{
+    if (index == 0)
+        return centredSquare(toLocal(deleteButtonCenter()), kDeleteButtonDiameter).toAlignedRect();
+    return centredSquare(toLocal(resizeHandleCenter()), kResizeHandleSide).toAlignedRect();
+}
+
+void FlareHandleView::pressAccessiblePart(int index)
+{
+    // Only the delete button can be pressed; it exists only while this flare is selected.
+    if (index == 0 && m_selected)
+        m_model.deleteSelectedFlare();
+}
+
 void FlareHandleView::activate()
 {
     m_model.setSelectedID(m_flareID);
@@ -166,6 +180,11 @@ void FlareHandleView::refresh()
         setToolTip(name);
     }
     AccessibleControl::setSelected(this, m_selected);
+    // The delete button and the resize corner exist while the flare is selected.
+    AccessibleControl::setParts(this, m_selected
+                                          ? QList<AccessibleControl::Part>{{deleteHelpText(), QAccessible::Button},
+                                                                           {resizeHelpText(), QAccessible::Grip}}
+                                          : QList<AccessibleControl::Part>{});
     m_diameter = hitDiameter(m_imageRect.width(), m_flare->scale);
     const QPointF c = center();
     const double reach = m_diameter / 2 + kOverhang;

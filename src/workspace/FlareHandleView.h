@@ -64,6 +64,9 @@ public:
     Qt::CursorShape cursorAt(QPointF local) const;
     static QString deleteHelpText();
     static QString resizeHelpText();
+    // The delete button (0) and the resize corner (1), for a screen reader.
+    Q_INVOKABLE QRect accessiblePartRect(int index) const;
+    Q_INVOKABLE void pressAccessiblePart(int index);
 
 public slots:
     // What Space or Return on a focused handle does: selects the flare.

@@ -241,3 +241,28 @@ TEST_F(AccessibleNamesTest, PickerTilesAreButtonsNamedForTheirImage)
         EXPECT_TRUE(face->state().focusable);
     }
 }
+
+// The delete button and resize corner are drawn parts of the handle, not widgets: a screen
+// reader still finds them, named, while the flare is selected, and can press delete.
+TEST_F(AccessibleNamesTest, TheHandlesDeleteAndResizePartsAreNamedChildren)
+{
+    FlareHandleView *h = handle();
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(h);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->childCount(), 2);
+    QAccessibleInterface *remove = face->child(0);
+    QAccessibleInterface *resize = face->child(1);
+    EXPECT_EQ(remove->text(QAccessible::Name), QStringLiteral("Delete Flare"));
+    EXPECT_EQ(remove->role(), QAccessible::Button);
+    EXPECT_EQ(resize->text(QAccessible::Name), QStringLiteral("Resize Flare"));
+    EXPECT_EQ(resize->role(), QAccessible::Grip);
+    EXPECT_EQ(face->indexOfChild(resize), 1);
+    EXPECT_TRUE(remove->rect().contains(h->mapToGlobal((h->deleteButtonCenter() - QPointF(h->pos())).toPoint())));
+
+    engine->setSelectedID(std::nullopt);
+    EXPECT_EQ(face->childCount(), 0);
+    engine->setSelectedID(engine->flares().first().id);
+    ASSERT_EQ(face->childCount(), 2);
+    face->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(engine->flares().isEmpty());
+}
