@@ -31,7 +31,7 @@ public:
         setObjectName(QStringLiteral("focusRing"));
     }
 
-    // The ring's rectangle within this widget (the parent may clip the outset).
+    // The ring's rectangle within this widget.
     QRectF ring;
 
 protected:
@@ -157,9 +157,11 @@ void FocusRing::place()
         delete m_overlay.data();
         m_overlay = new FocusRingOverlay(parent);
     }
+    // Where the parent has no room around the widget, the ring closes in on that side rather
+    // than being cut off.
     const QRect around = target->geometry().adjusted(-kOutset, -kOutset, kOutset, kOutset);
     const QRect shown = around.intersected(parent->rect());
-    m_overlay->ring = QRectF(around.translated(-shown.topLeft()));
+    m_overlay->ring = QRectF(QPointF(0, 0), QSizeF(shown.size()));
     m_overlay->setGeometry(shown);
     m_overlay->raise();
     m_overlay->show();
