@@ -8,11 +8,14 @@
 #include "widgets/Color.h"
 #include "widgets/DesignerSlider.h"
 #include "widgets/Divider.h"
+#include "widgets/GridNavigation.h"
 #include "widgets/InterfaceFont.h"
 #include "widgets/SymbolIcon.h"
+#include "widgets/TabOrder.h"
 #include "widgets/ThemeStyle.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,6 +35,7 @@ QToolButton *iconButton(const QString &symbol, const QString &toolTip, QWidget *
     button->setIcon(SymbolIcon::icon(symbol, Color::textPrimary()));
     button->setIconSize(QSize(14, 14));
     button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
     return button;
 }
 
@@ -79,6 +83,8 @@ DesignerView::DesignerView(EditorViewModel &model, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The controls take focus, not the area around them.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
@@ -147,6 +153,7 @@ QWidget *DesignerView::makeHeader(QWidget *parent)
 
     m_name = new QLineEdit(header);
     m_name->setPlaceholderText(QStringLiteral("Preset name"));
+    m_name->setAccessibleName(QStringLiteral("Preset name"));
     m_name->setFont(InterfaceFont::sized(12));
     layout->addWidget(m_name);
 
@@ -157,6 +164,7 @@ QWidget *DesignerView::makeHeader(QWidget *parent)
     m_category->setIcon(SymbolIcon::icon(QStringLiteral("folder"), Color::textPrimary()));
     m_category->setIconSize(QSize(12, 12));
     m_category->setFont(InterfaceFont::sized(11));
+    m_category->setAccessibleDescription(QStringLiteral("Category"));
     m_categoryMenu = new QMenu(m_category);
     m_category->setMenu(m_categoryMenu);
     connect(m_categoryMenu, &QMenu::aboutToShow, this, &DesignerView::rebuildCategoryMenu);
@@ -318,9 +326,11 @@ void DesignerView::refreshRows()
             auto *row = new ElementRow(
                 element, false, false, false, [this, id] { selectElement(id); }, [this, id] { toggleMute(id); },
                 [this, id] { toggleSolo(id); }, m_list);
+            row->installEventFilter(this);
             m_listLayout->addWidget(row);
             m_rows.append(row);
         }
+        TabOrder::schedule(this);
     }
     for (qsizetype i = 0; i < elements.size(); ++i) {
         const FlareElement &element = elements.at(i);
@@ -350,6 +360,8 @@ void DesignerView::refreshEditor()
     }
     m_editor = new ElementEditor(*selected, *binding, m_content);
     m_editorSlot->addWidget(m_editor);
+    // Made after the buttons below it: Tab still reaches it between the list and the buttons.
+    TabOrder::schedule(this);
 }
 
 void DesignerView::refreshSaveButton()
@@ -379,6 +391,26 @@ QMenu *DesignerView::categoryMenu()
 {
     rebuildCategoryMenu();
     return m_categoryMenu;
+}
+
+bool DesignerView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *row = qobject_cast<ElementRow *>(watched);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (row && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
+            GridNavigation::isArrow(key->key(), key->modifiers())) {
+            // Up and Down move along the list and select the element there, as in a list view.
+            const QList<QWidget *> rows(m_rows.cbegin(), m_rows.cend());
+            if (auto *next = static_cast<ElementRow *>(GridNavigation::neighbour(rows, row, key->key(), m_list))) {
+                next->setFocus(Qt::TabFocusReason);
+                m_scroll->ensureWidgetVisible(next, 0, 0);
+                next->activate();
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DesignerView::selectElement(const QUuid &id)

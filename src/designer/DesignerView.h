@@ -86,6 +86,9 @@ public:
     QPushButton *saveAsButton() const { return m_saveAsButton; }
     QPushButton *importButton() const { return m_import; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void refresh();
     void refreshRows();

@@ -164,6 +164,7 @@ ElementEditor::ElementEditor(const QUuid &elementID, Binding<FlareElement> eleme
     m_kind->setMaximumWidth(120);
     // The panel's body size, like the rows and captions around it.
     m_kind->setFont(InterfaceFont::sized(11));
+    m_kind->setAccessibleName(QStringLiteral("Kind"));
     for (FlareElement::Kind kind : FlareElement::allCases) {
         m_kind->addItem(FlareElement::codingName(kind), int(kind));
     }
@@ -172,6 +173,7 @@ ElementEditor::ElementEditor(const QUuid &elementID, Binding<FlareElement> eleme
     m_colorWell->setAutoRaise(true);
     m_colorWell->setIconSize(QSize(28, 14));
     m_colorWell->setToolTip(QStringLiteral("Colour"));
+    m_colorWell->setAccessibleName(QStringLiteral("Colour"));
     kindRow->addWidget(m_colorWell);
     kindRow->addStretch(1);
     layout->addLayout(kindRow);

@@ -1,10 +1,12 @@
 #include "designer/ElementRow.h"
 
 #include "model/SystemColor.h"
+#include "widgets/AccessibleControl.h"
 #include "widgets/Color.h"
 #include "widgets/SymbolIcon.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -61,7 +63,10 @@ public:
     {
         setFixedSize(kButton, kButton);
         setCursor(Qt::ArrowCursor);
-        setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the toggle; Space flips it, as any button. A screen reader hears whether
+        // it is on.
+        setFocusPolicy(Qt::TabFocus);
+        AccessibleControl::setRole(this, QAccessible::Button);
     }
 
 protected:
@@ -110,6 +115,10 @@ ElementRow::ElementRow(const FlareElement &element, bool isSelected, bool isMute
     , m_onSelect(std::move(onSelect))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // A line of a list to the keyboard and a screen reader: Tab reaches it, Space or Return
+    // selects it, Up and Down move along the list (the panel routes those).
+    setFocusPolicy(Qt::TabFocus);
+    AccessibleControl::setRole(this, QAccessible::ListItem);
     m_solo = new RowButton(
         [this](QPainter &painter, const QRect &rect) {
             const QRectF disc = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -133,6 +142,7 @@ ElementRow::ElementRow(const FlareElement &element, bool isSelected, bool isMute
         },
         this);
     m_solo->setToolTip(QStringLiteral("Solo"));
+    m_solo->setAccessibleName(QStringLiteral("Solo"));
     m_mute = new RowButton(
         [this](QPainter &painter, const QRect &rect) {
             const QString symbol = m_isMuted ? QStringLiteral("eye.slash") : QStringLiteral("eye");
@@ -144,6 +154,7 @@ ElementRow::ElementRow(const FlareElement &element, bool isSelected, bool isMute
         },
         this);
     m_mute->setToolTip(QStringLiteral("Mute"));
+    m_mute->setAccessibleName(QStringLiteral("Mute"));
     connect(m_solo, &QAbstractButton::clicked, this, [action = std::move(onToggleSolo)] {
         if (action) {
             action();
@@ -155,6 +166,42 @@ ElementRow::ElementRow(const FlareElement &element, bool isSelected, bool isMute
         }
     });
     updateButtons();
+    updateAccessibility();
+}
+
+QString ElementRow::accessibleText(const FlareElement &element)
+{
+    const QString kind = FlareElement::codingName(element.kind);
+    return element.imageName ? kind + QStringLiteral(", ") + *element.imageName : kind;
+}
+
+void ElementRow::updateAccessibility()
+{
+    const QString name = accessibleText(m_element);
+    if (accessibleName() != name) {
+        setAccessibleName(name);
+        setToolTip(name);
+    }
+    AccessibleControl::setSelected(this, m_isSelected);
+    AccessibleControl::setChecked(m_solo, m_isSolo);
+    AccessibleControl::setChecked(m_mute, m_isMuted);
+}
+
+void ElementRow::activate()
+{
+    if (m_onSelect) {
+        m_onSelect();
+    }
+}
+
+void ElementRow::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        activate();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ElementRow::setState(const FlareElement &element, bool isSelected, bool isMuted, bool isSolo)
@@ -169,6 +216,7 @@ void ElementRow::setState(const FlareElement &element, bool isSelected, bool isM
     m_isMuted = isMuted;
     m_isSolo = isSolo;
     updateButtons();
+    updateAccessibility();
     update();
 }
 

@@ -45,13 +45,22 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // What a screen reader and the tooltip call the line: the kind, and the sprite's name.
+    static QString accessibleText(const FlareElement &element);
+
+public slots:
+    // Selects the element (a click on the line, Space, Return).
+    void activate();
+
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void updateButtons();
+    void updateAccessibility();
     QFont kindFont() const;
     QFont imageFont() const;
 

@@ -5,10 +5,13 @@
 #include "model/UnicodeText.h"
 #include "widgets/Color.h"
 #include "widgets/Divider.h"
+#include "widgets/GridNavigation.h"
+#include "widgets/TabOrder.h"
 
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -40,7 +43,7 @@ public:
         QFont caption = font();
         caption.setPixelSize(10); // the caption font
         setFont(caption);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setCheckable(false);
     }
 
@@ -205,6 +208,7 @@ ImagePickerSheet::ImagePickerSheet(Binding<std::optional<QString>> selection, QW
 
     auto *chipArea = new QScrollArea(this);
     chipArea->setFrameShape(QFrame::NoFrame);
+    chipArea->setFocusPolicy(Qt::NoFocus);
     chipArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipArea->setWidgetResizable(true);
@@ -229,6 +233,7 @@ ImagePickerSheet::ImagePickerSheet(Binding<std::optional<QString>> selection, QW
 
     m_gridArea = new QScrollArea(this);
     m_gridArea->setFrameShape(QFrame::NoFrame);
+    m_gridArea->setFocusPolicy(Qt::NoFocus);
     m_gridArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_gridArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_gridArea->setWidgetResizable(false);
@@ -300,6 +305,7 @@ void ImagePickerSheet::rebuildTiles()
         const std::optional<QString> name = made->fileName();
         made->setOnLeftClick([this, name] { selectAndDismiss(name); });
         made->setOnRightClick([this, name] { openPreview(name); });
+        made->installEventFilter(this);
         made->show();
         return made;
     };
@@ -314,10 +320,32 @@ void ImagePickerSheet::rebuildTiles()
         gone->deleteLater();
     }
     m_tiles = tiles;
+    // The tiles do not overlap: stacking them in grid order makes Tab visit them in it.
+    for (ImageTile *each : std::as_const(m_tiles)) {
+        each->raise();
+    }
+    TabOrder::schedule(this);
     static_cast<TileGrid *>(m_grid)->setTiles(m_tiles);
     static_cast<TileGrid *>(m_grid)->arrange(m_gridArea->viewport()->width());
     updateSelection();
     updateChips();
+}
+
+bool ImagePickerSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *from = qobject_cast<ImageTile *>(watched);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (from && GridNavigation::isArrow(key->key(), key->modifiers())) {
+            const QList<QWidget *> tiles(m_tiles.cbegin(), m_tiles.cend());
+            if (QWidget *next = GridNavigation::neighbour(tiles, from, key->key(), m_grid)) {
+                m_gridArea->ensureWidgetVisible(next, 0, 0);
+                next->setFocus(Qt::TabFocusReason);
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ImagePickerSheet::updateSelection()

@@ -1,12 +1,14 @@
 #include "designer/ImageTile.h"
 
 #include "model/FlareImageLibrary.h"
+#include "widgets/AccessibleControl.h"
 #include "widgets/Color.h"
 #include "widgets/InterfaceFont.h"
 #include "widgets/SymbolIcon.h"
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -89,6 +91,36 @@ ImageTile::ImageTile(std::optional<QString> fileName, QWidget *parent)
 {
     setFixedSize(sizeHint());
     setToolTip(m_fileName ? *m_fileName : QStringLiteral("No image (procedural drawing)"));
+    // A button to the keyboard and a screen reader: Space or Return chooses, the Menu key or
+    // Shift+F10 previews, as a right click does.
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(m_fileName ? *m_fileName : QStringLiteral("No image"));
+    AccessibleControl::setRole(this, QAccessible::Button);
+    AccessibleControl::setSelected(this, false);
+}
+
+void ImageTile::activate()
+{
+    if (m_onLeftClick) {
+        m_onLeftClick();
+    }
+}
+
+void ImageTile::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        activate();
+        return;
+    }
+    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        if (m_onRightClick) {
+            m_onRightClick();
+        }
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QString ImageTile::caption() const
@@ -100,6 +132,7 @@ void ImageTile::setSelected(bool selected)
 {
     if (m_selected != selected) {
         m_selected = selected;
+        AccessibleControl::setSelected(this, selected);
         update();
     }
 }

@@ -41,7 +41,12 @@ public:
 
     QSize sizeHint() const override;
 
+public slots:
+    // What a left click, Space or Return does: chooses the image.
+    void activate();
+
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 

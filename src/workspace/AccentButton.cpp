@@ -89,10 +89,6 @@ void AccentButton::paintEvent(QPaintEvent *)
         painter.setPen(QPen(themeWhite(0.12), 1));
         painter.drawPath(shape);
     }
-    if (hasFocus()) {
-        painter.setPen(QPen(Color::withOpacity(Color::accent(), 0.8), 1.5));
-        painter.drawRoundedRect(face.adjusted(1, 1, -1, -1), kRadius - 1, kRadius - 1);
-    }
 
     QColor textColor = m_destructive ? QColor::fromRgbF(1.0f, 0.42f, 0.40f) : m_textColor;
     QColor symbolColor = m_destructive ? textColor : m_symbolColor;

@@ -1,11 +1,13 @@
 #include "workspace/CategoryHeader.h"
 
 #include "render/GaussianBlur.h"
+#include "widgets/AccessibleControl.h"
 #include "widgets/Color.h"
 #include "widgets/SymbolIcon.h"
 
 #include <QEasingCurve>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -70,8 +72,11 @@ CategoryHeader::CategoryHeader(const QString &title, const QColor &accent, bool 
     , m_collapsed(isCollapsed)
     , m_action(std::move(action))
 {
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it, a click does not take focus from where the keys were.
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(title);
+    AccessibleControl::setRole(this, QAccessible::Button);
+    AccessibleControl::setExpanded(this, !isCollapsed);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_hoverAnimation.setStartValue(0.0);
     m_hoverAnimation.setEndValue(0.0);
@@ -95,6 +100,7 @@ void CategoryHeader::setCollapsed(bool collapsed)
     if (collapsed == m_collapsed)
         return;
     m_collapsed = collapsed;
+    AccessibleControl::setExpanded(this, !collapsed);
     animateTo(m_collapseAnimation, collapsed ? 1.0 : 0.0, kCollapseMs);
 }
 
@@ -165,6 +171,16 @@ QSize CategoryHeader::sizeHint() const
     const QFontMetrics metrics(titleFont());
     const int width = kPaddingX + metrics.horizontalAdvance(m_title) + kSpacing + kChevronSize + kPaddingX;
     return QSize(width, kPaddingY + std::max(metrics.height(), kChevronSize) + kPaddingY);
+}
+
+void CategoryHeader::keyPressEvent(QKeyEvent *event)
+{
+    // Space is the button's own key; Return collapses too, as it activates a focused row.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void CategoryHeader::enterEvent(QEnterEvent *event)

@@ -1,7 +1,9 @@
 #include "workspace/CenterCrosshair.h"
 
 #include "engine/EditorViewModel.h"
+#include "widgets/AccessibleControl.h"
 #include "widgets/Color.h"
+#include "widgets/FocusRing.h"
 #include "widgets/SymbolIcon.h"
 
 #include <QApplication>
@@ -35,6 +37,11 @@ bool isModifierKey(int key)
 
 } // namespace
 
+QString CenterCrosshair::accessibleText()
+{
+    return QStringLiteral("Optical center");
+}
+
 QString CenterCrosshair::helpText()
 {
     return QStringLiteral("Optical center — hold Alt to drag, Alt-double-click to recenter");
@@ -50,6 +57,12 @@ CenterCrosshair::CenterCrosshair(EditorViewModel &model, const QRectF &imageRect
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setMask(QRegion(QRect(0, 0, kFrame, kFrame), QRegion::Ellipse));
     setToolTip(helpText());
+    // Reached by Tab like any control; arrow keys then move the centre, Space or Return
+    // recentres it.
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(accessibleText());
+    AccessibleControl::setRole(this, QAccessible::Button);
+    FocusRing::setDrawsOwnRing(this);
     resize(kFrame, kFrame);
     refresh();
 }
@@ -141,6 +154,11 @@ void CenterCrosshair::setOptionHeld(bool held)
     }
     m_optionHeld = held;
     setAttribute(Qt::WA_TransparentForMouseEvents, !held);
+    // A hand while a drag would move the centre; otherwise the pointer of what lies beneath.
+    if (held)
+        setCursor(m_dragStart ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
+    else
+        unsetCursor();
     if (!held) {
         m_hovering = false;
     } else {
@@ -163,6 +181,56 @@ void CenterCrosshair::paintEvent(QPaintEvent *)
     painter.setOpacity(symbolOpacity());
     const QPixmap symbol = SymbolIcon::pixmap(QStringLiteral("scope"), kSymbolSize, Color::accent(), devicePixelRatioF());
     painter.drawPixmap(QPoint(kHitMargin, kHitMargin), symbol);
+    if (FocusRing::shows(this)) {
+        painter.setOpacity(1);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(FocusRing::pen());
+        painter.setBrush(Qt::NoBrush);
+        const double inset = FocusRing::kWidth / 2 + 0.5;
+        painter.drawEllipse(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+    }
+}
+
+void CenterCrosshair::activate()
+{
+    m_model.setOpticalCenter(QPointF(0.5, 0.5));
+}
+
+void CenterCrosshair::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        activate();
+        return;
+    }
+    QPointF step;
+    switch (key) {
+    case Qt::Key_Left:
+        step = QPointF(-1, 0);
+        break;
+    case Qt::Key_Right:
+        step = QPointF(1, 0);
+        break;
+    case Qt::Key_Up:
+        step = QPointF(0, -1);
+        break;
+    case Qt::Key_Down:
+        step = QPointF(0, 1);
+        break;
+    default:
+        event->ignore();
+        return;
+    }
+    if ((modifiers & ~Qt::ShiftModifier) != Qt::NoModifier || m_imageRect.width() <= 0 || m_imageRect.height() <= 0) {
+        event->ignore();
+        return;
+    }
+    // One point a press, ten with Shift, as a flare is nudged; the centre keeps no undo step.
+    step *= modifiers.testFlag(Qt::ShiftModifier) ? 10 : 1;
+    const QPointF oc = m_model.opticalCenter();
+    m_model.setOpticalCenter(QPointF(clampUnit(oc.x() + step.x() / m_imageRect.width()),
+                                     clampUnit(oc.y() + step.y() / m_imageRect.height())));
 }
 
 void CenterCrosshair::enterEvent(QEnterEvent *event)
@@ -201,6 +269,7 @@ void CenterCrosshair::mouseMoveEvent(QMouseEvent *event)
             return;
         }
         m_dragStart = m_model.opticalCenter();
+        setCursor(Qt::ClosedHandCursor);
         update();
     }
     // The optical centre is no part of the undo history.
@@ -217,6 +286,8 @@ void CenterCrosshair::mouseReleaseEvent(QMouseEvent *event)
     m_pressed = false;
     if (m_dragStart) {
         m_dragStart.reset();
+        if (m_optionHeld)
+            setCursor(Qt::OpenHandCursor);
         update();
         emit dragFinished();
     }

@@ -42,6 +42,12 @@ public:
     bool isDragging() const { return m_dragStart.has_value(); }
 
     static QString helpText();
+    // What a screen reader calls the marker.
+    static QString accessibleText();
+
+public slots:
+    // Puts the optical centre back in the middle (Alt-double-click, Space, Return).
+    void activate();
 
 signals:
     // A drag of the optical centre ended.
@@ -52,6 +58,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

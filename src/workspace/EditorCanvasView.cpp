@@ -4,8 +4,10 @@
 #include "engine/EditorViewModel.h"
 #include "model/FlarePreset.h"
 #include "model/ImageReader.h"
+#include "widgets/AccessibleControl.h"
 #include "widgets/Color.h"
 #include "widgets/ConfirmationAlert.h"
+#include "widgets/TabOrder.h"
 #include "workspace/CenterCrosshair.h"
 #include "workspace/EmptyStateView.h"
 #include "workspace/FlareHandleView.h"
@@ -56,6 +58,9 @@ EditorCanvasView::EditorCanvasView(EditorViewModel &model, QWidget *parent)
     , m_model(model)
 {
     setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Canvas"));
+    AccessibleControl::setRole(this, QAccessible::Canvas);
     // Every pixel is painted: the background around the photo and the composite over it.
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -310,8 +315,9 @@ void EditorCanvasView::syncHandles()
             }
         }
     }
-    // Later flares lie above earlier ones; the crosshair above all.
+    // Later flares lie above earlier ones; the crosshair above all. Tab visits them so too.
     if (order != m_handleOrder) {
+        TabOrder::schedule(this);
         m_handleOrder = order;
         for (const QUuid &id : order) {
             m_handles.value(id)->raise();
@@ -331,6 +337,7 @@ void EditorCanvasView::syncCrosshair()
         connect(m_crosshair, &CenterCrosshair::dragFinished, this, &EditorCanvasView::invalidateFrame);
         m_crosshair->raise();
         m_crosshair->show();
+        TabOrder::schedule(this);
     } else if (!wanted && m_crosshair) {
         CenterCrosshair *crosshair = m_crosshair;
         m_crosshair = nullptr;

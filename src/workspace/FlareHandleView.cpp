@@ -1,11 +1,18 @@
 #include "workspace/FlareHandleView.h"
 
 #include "engine/EditorViewModel.h"
+#include "model/FlarePreset.h"
+#include "widgets/AccessibleControl.h"
 #include "widgets/Color.h"
+#include "widgets/FocusRing.h"
 #include "widgets/SymbolIcon.h"
 
+#include <QFocusEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +40,77 @@ FlareHandleView::FlareHandleView(EditorViewModel &model, const QUuid &flareID, c
     , m_imageRect(imageRect)
 {
     setAttribute(Qt::WA_NoSystemBackground);
+    // Tab reaches each flare; a click leaves the keys with the canvas beneath.
+    setFocusPolicy(Qt::TabFocus);
+    setMouseTracking(true);
+    AccessibleControl::setRole(this, QAccessible::Button);
+    FocusRing::setDrawsOwnRing(this);
     refresh();
+}
+
+QString FlareHandleView::flareName() const
+{
+    const QString presetID = m_flare ? m_flare->presetID : QString();
+    const std::optional<FlarePreset> preset = FlarePreset::find(presetID);
+    return (preset ? preset->name : presetID) + QStringLiteral(" flare");
+}
+
+QString FlareHandleView::toolTipAt(QPointF local) const
+{
+    switch (partAt(local)) {
+    case Part::deleteButton:
+        return deleteHelpText();
+    case Part::resizeHandle:
+        return resizeHelpText();
+    case Part::disc:
+        return flareName() + QStringLiteral(" \u2014 drag to move");
+    case Part::none:
+        break;
+    }
+    return QString();
+}
+
+QString FlareHandleView::deleteHelpText()
+{
+    return QStringLiteral("Delete Flare");
+}
+
+QString FlareHandleView::resizeHelpText()
+{
+    return QStringLiteral("Resize Flare");
+}
+
+Qt::CursorShape FlareHandleView::cursorAt(QPointF local) const
+{
+    switch (partAt(local)) {
+    case Part::disc:
+        return Qt::SizeAllCursor;
+    case Part::resizeHandle:
+        return Qt::SizeFDiagCursor;
+    case Part::deleteButton:
+    case Part::none:
+        break;
+    }
+    return Qt::ArrowCursor;
+}
+
+QRect FlareHandleView::accessiblePartRect(int index) const
+{
+    if (index == 0)
+        return centredSquare(toLocal(deleteButtonCenter()), kDeleteButtonDiameter).toAlignedRect();
+    return centredSquare(toLocal(resizeHandleCenter()), kResizeHandleSide).toAlignedRect();
+}
+
+void FlareHandleView::pressAccessiblePart(int index)
+{
+    // Only the delete button can be pressed; it exists only while this flare is selected.
+    if (index == 0 && m_selected)
+        m_model.deleteSelectedFlare();
+}
+
+void FlareHandleView::activate()
+{
+    m_model.setSelectedID(m_flareID);
 }
 
 double FlareHandleView::hitDiameter(double imageWidth, double scale)
@@ -97,6 +174,17 @@ void FlareHandleView::refresh()
         hide();
         return;
     }
+    const QString name = flareName();
+    if (accessibleName() != name) {
+        setAccessibleName(name);
+        setToolTip(name);
+    }
+    AccessibleControl::setSelected(this, m_selected);
+    // The delete button and the resize corner exist while the flare is selected.
+    AccessibleControl::setParts(this, m_selected
+                                          ? QList<AccessibleControl::Part>{{deleteHelpText(), QAccessible::Button},
+                                                                           {resizeHelpText(), QAccessible::Grip}}
+                                          : QList<AccessibleControl::Part>{});
     m_diameter = hitDiameter(m_imageRect.width(), m_flare->scale);
     const QPointF c = center();
     const double reach = m_diameter / 2 + kOverhang;
@@ -148,11 +236,21 @@ FlareHandleView::Part FlareHandleView::partAt(QPointF local) const
 
 void FlareHandleView::paintEvent(QPaintEvent *)
 {
-    if (!m_flare || !m_selected) {
+    if (!m_flare) {
         return;
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (FocusRing::shows(this)) {
+        // The ring follows the disc that takes the pointer, just inside its edge.
+        const double inset = FocusRing::kWidth / 2 + 0.5;
+        painter.setPen(FocusRing::pen());
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(centredSquare(toLocal(center()), m_diameter - 2 * inset));
+    }
+    if (!m_selected) {
+        return;
+    }
     const qreal dpr = devicePixelRatioF();
 
     // A one-point line whose edges fall on device pixels, so it stays crisp at any ratio.
@@ -198,9 +296,51 @@ void FlareHandleView::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
+bool FlareHandleView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = toolTipAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void FlareHandleView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // Reaching a flare by Tab selects it, so the inspector and Delete act on it.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+        activate();
+    }
+}
+
+void FlareHandleView::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        activate();
+        return;
+    }
+    // Every other key is the canvas's, beneath.
+    event->ignore();
+}
+
 void FlareHandleView::mouseMoveEvent(QMouseEvent *event)
 {
     event->accept();
+    if (m_pressed == Part::none) {
+        // The pointer shows what a drag from here would do.
+        const Qt::CursorShape shape = cursorAt(event->position());
+        if (cursor().shape() != shape)
+            setCursor(shape);
+        return;
+    }
     if (m_pressed != Part::disc && m_pressed != Part::resizeHandle) {
         return;
     }

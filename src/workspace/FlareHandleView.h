@@ -56,7 +56,26 @@ public:
     QPointF resizeHandleCenter() const;
     bool isSelected() const;
 
+    // What a screen reader and the tooltip call the flare: its preset's name and "flare".
+    QString flareName() const;
+    // The tooltip and the pointer shape at `local` (widget coordinates): the disc moves, the
+    // corner handle resizes, the round button deletes.
+    QString toolTipAt(QPointF local) const;
+    Qt::CursorShape cursorAt(QPointF local) const;
+    static QString deleteHelpText();
+    static QString resizeHelpText();
+    // The delete button (0) and the resize corner (1), for a screen reader.
+    Q_INVOKABLE QRect accessiblePartRect(int index) const;
+    Q_INVOKABLE void pressAccessiblePart(int index);
+
+public slots:
+    // What Space or Return on a focused handle does: selects the flare.
+    void activate();
+
 protected:
+    bool event(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -1,5 +1,7 @@
 #include "workspace/MainWindow.h"
 
+#include "widgets/FocusRing.h"
+#include "widgets/TabOrder.h"
 #include "workspace/ContentView.h"
 #include "workspace/MenuCommands.h"
 #include "workspace/SidebarView.h"
@@ -16,6 +18,8 @@ MainWindow::MainWindow(EditorViewModel &model, DesktopServices &services, QWidge
     setCentralWidget(m_content);
     new WindowPlacement(*this, m_content->sidebar()->scrollArea(), QSize(1440, 900));
     m_menus = new MenuCommands(model, services, *this);
+    FocusRing::install();
+    TabOrder::schedule(this);
 }
 
 } // namespace vantrel

@@ -1,6 +1,7 @@
 #include "workspace/PresetThumbnail.h"
 
 #include "model/UserPresetStore.h"
+#include "widgets/AccessibleControl.h"
 #include "widgets/Color.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QEasingCurve>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -42,7 +44,11 @@ PresetThumbnail::PresetThumbnail(const FlarePreset &preset, bool isUserPreset, Q
     , m_isUserPreset(isUserPreset)
 {
     setFixedSize(sizeHint());
+    // A tile is a button to the keyboard and to a screen reader; a click keeps focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(preset.name);
+    AccessibleControl::setRole(this, QAccessible::Button);
+    setToolTip(preset.name);
     m_hoverAnimation.setStartValue(0.0);
     m_hoverAnimation.setEndValue(0.0);
     m_hoverAnimation.setEasingCurve(QEasingCurve::OutCubic);
@@ -64,6 +70,7 @@ void PresetThumbnail::setPreset(const FlarePreset &preset, bool isUserPreset)
         return;
     m_isUserPreset = isUserPreset;
     setAccessibleName(preset.name);
+    setToolTip(preset.name);
     m_tile = QImage();
     update();
 }
@@ -258,13 +265,39 @@ QMenu *PresetThumbnail::createContextMenu(QWidget *parent)
     return menu;
 }
 
-void PresetThumbnail::contextMenuEvent(QContextMenuEvent *event)
+void PresetThumbnail::activate()
+{
+    emit activated();
+}
+
+void PresetThumbnail::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            activate();
+        return;
+    }
+    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        popupContextMenu(mapToGlobal(rect().center()));
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PresetThumbnail::popupContextMenu(QPoint globalPosition)
 {
     QMenu *menu = createContextMenu(this);
     if (!menu)
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    menu->popup(globalPosition);
+}
+
+void PresetThumbnail::contextMenuEvent(QContextMenuEvent *event)
+{
+    popupContextMenu(event->globalPos());
 }
 
 } // namespace vantrel

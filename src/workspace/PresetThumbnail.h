@@ -52,6 +52,10 @@ public:
 
     QSize sizeHint() const override;
 
+public slots:
+    // What a click, Space or Return does: asks to place the preset.
+    void activate();
+
 signals:
     // The tile was clicked.
     void activated();
@@ -69,8 +73,11 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // Space or Return places the preset; the Menu key or Shift+F10 opens the context menu.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void popupContextMenu(QPoint globalPosition);
     QRect dotArea() const;
     double hoverProgress() const;
     QImage tile() const;

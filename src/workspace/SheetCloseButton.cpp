@@ -1,6 +1,7 @@
 #include "workspace/SheetCloseButton.h"
 
 #include "widgets/Color.h"
+#include "widgets/FocusRing.h"
 #include "widgets/SymbolIcon.h"
 
 #include <QFocusEvent>
@@ -14,6 +15,8 @@ SheetCloseButton::SheetCloseButton(QWidget *parent)
     setAccessibleName(QStringLiteral("Close"));
     setToolTip(QStringLiteral("Close"));
     setFocusPolicy(Qt::TabFocus);
+    // Its ring is round, around the symbol.
+    FocusRing::setDrawsOwnRing(this);
     setCursor(Qt::ArrowCursor);
     setFixedSize(sizeHint());
 }

@@ -8,12 +8,15 @@
 #include "render/PresetThumbnailCache.h"
 #include "widgets/Color.h"
 #include "widgets/ConfirmationAlert.h"
+#include "widgets/GridNavigation.h"
+#include "widgets/TabOrder.h"
 #include "workspace/CategoryHeader.h"
 #include "workspace/PresetThumbnail.h"
 
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPaintEvent>
@@ -108,6 +111,8 @@ SidebarView::SidebarView(EditorViewModel &model, QWidget *parent)
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The headers and tiles take focus, not the area around them.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setWidgetResizable(true);
@@ -301,6 +306,7 @@ void SidebarView::rebuild()
         m_sections.insert(key, section);
     }
     m_columnLayout->addStretch(1);
+    TabOrder::schedule(this);
 
     // Sections that are gone (the last preset of a user category deleted).
     for (const Section &gone : std::as_const(previous)) {
@@ -347,6 +353,7 @@ void SidebarView::fillGrid(Section &section, const QList<FlarePreset> &presets)
 PresetThumbnail *SidebarView::makeThumbnail(const FlarePreset &preset, bool isUserPreset)
 {
     auto *thumbnail = new PresetThumbnail(preset, isUserPreset);
+    thumbnail->installEventFilter(this);
     connect(thumbnail, &PresetThumbnail::activated, this,
             [this, thumbnail] { m_model.addFlare(thumbnail->preset().id, EditorViewModel::kDefaultFlarePosition); });
     connect(thumbnail, &PresetThumbnail::deleteRequested, this,
@@ -504,6 +511,19 @@ void SidebarView::showEvent(QShowEvent *event)
 
 bool SidebarView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        auto *tile = qobject_cast<PresetThumbnail *>(watched);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (tile && GridNavigation::isArrow(key->key(), key->modifiers())) {
+            const QList<PresetThumbnail *> tiles = thumbnails();
+            if (QWidget *next = GridNavigation::neighbour(QList<QWidget *>(tiles.cbegin(), tiles.cend()), tile,
+                                                          key->key(), m_column)) {
+                m_scroll->ensureWidgetVisible(next, 0, 0);
+                next->setFocus(Qt::TabFocusReason);
+            }
+            return true;
+        }
+    }
     if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
         queueSchedule();
     return QWidget::eventFilter(watched, event);

@@ -15,13 +15,28 @@ namespace vantrel {
 
 namespace {
 
-QToolButton *iconButton(const QString &symbol, const QString &help, QWidget *parent)
+// The toolbar's shortcuts, bound below and named in the tooltips. Open Photo's belongs to the
+// File menu; the tooltip only names it.
+constexpr QKeyCombination kOpenKeys = Qt::CTRL | Qt::Key_O;
+constexpr QKeyCombination kUndoKeys = Qt::CTRL | Qt::Key_Z;
+constexpr QKeyCombination kRedoKeys = Qt::CTRL | Qt::SHIFT | Qt::Key_Z;
+constexpr QKeyCombination kExportKeys = Qt::CTRL | Qt::Key_E;
+
+// "Undo (Ctrl+Z)": the help text with the shortcut, as the platform writes it, when it has one.
+QString withShortcut(const QString &help, const QKeySequence &keys)
+{
+    if (keys.isEmpty())
+        return help;
+    return help + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) + QLatin1Char(')');
+}
+
+QToolButton *iconButton(const QString &symbol, const QString &help, const QKeySequence &keys, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setAutoRaise(true);
     button->setIcon(SymbolIcon::icon(symbol, Color::textPrimary()));
     button->setIconSize(QSize(18, 18));
-    button->setToolTip(help);
+    button->setToolTip(withShortcut(help, keys));
     button->setAccessibleName(help);
     button->setFocusPolicy(Qt::TabFocus);
     return button;
@@ -37,15 +52,15 @@ ToolbarView::ToolbarView(EditorViewModel &model, QWidget *parent)
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(30);
 
-    m_open = iconButton(QStringLiteral("photo.badge.plus"), QStringLiteral("Open Photo"), this);
+    m_open = iconButton(QStringLiteral("photo.badge.plus"), QStringLiteral("Open Photo"), kOpenKeys, this);
     connect(m_open, &QToolButton::clicked, &m_model, &EditorViewModel::openImage);
     row->addWidget(m_open);
     row->addStretch(1);
 
-    m_undo = iconButton(QStringLiteral("arrow.uturn.backward"), QStringLiteral("Undo"), this);
+    m_undo = iconButton(QStringLiteral("arrow.uturn.backward"), QStringLiteral("Undo"), kUndoKeys, this);
     connect(m_undo, &QToolButton::clicked, &m_model, &EditorViewModel::undo);
     row->addWidget(m_undo);
-    m_redo = iconButton(QStringLiteral("arrow.uturn.forward"), QStringLiteral("Redo"), this);
+    m_redo = iconButton(QStringLiteral("arrow.uturn.forward"), QStringLiteral("Redo"), kRedoKeys, this);
     connect(m_redo, &QToolButton::clicked, &m_model, &EditorViewModel::redo);
     row->addWidget(m_redo);
     row->addStretch(1);
@@ -55,6 +70,7 @@ ToolbarView::ToolbarView(EditorViewModel &model, QWidget *parent)
     exportFont.setPixelSize(12);
     exportFont.setWeight(QFont::Medium);
     m_export->setFont(exportFont);
+    m_export->setToolTip(withShortcut(QStringLiteral("Export"), kExportKeys));
     connect(m_export, &QPushButton::clicked, &m_model, &EditorViewModel::exportImage);
     row->addWidget(m_export);
 
@@ -68,9 +84,9 @@ ToolbarView::ToolbarView(EditorViewModel &model, QWidget *parent)
             }
         });
     };
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Z), m_undo);
-    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), m_redo);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_E), m_export);
+    bind(kUndoKeys, m_undo);
+    bind(kRedoKeys, m_redo);
+    bind(kExportKeys, m_export);
 
     connect(&m_model, &EditorViewModel::canUndoChanged, this, &ToolbarView::updateEnablement);
     connect(&m_model, &EditorViewModel::canRedoChanged, this, &ToolbarView::updateEnablement);

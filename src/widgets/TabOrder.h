@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+
+class QWidget;
+
+namespace vantrel {
+
+// Keeps a window's Tab order the order a person reads it. Qt chains focus in the order widgets
+// were made, so a view that makes its parts later (a rebuilt grid, a new handle, an editor that
+// appears under a list) would otherwise be visited last, out of place. Views that rebuild ask
+// for a pass with schedule(); the pass walks the window's layouts top to bottom.
+class TabOrder {
+public:
+    // The widgets Tab stops at inside `root`, in reading order: the items of each layout in
+    // turn, then the children no layout places (in stacking order), each followed by what it
+    // holds. Other windows (sheets, menus) are left out.
+    static QList<QWidget *> stops(QWidget *root);
+    // Chains `widgets` so Tab visits them in this order.
+    static void chain(const QList<QWidget *> &widgets);
+    // Puts the window `widget` is in (when the pass runs) in order, on the next turn of the
+    // event loop; several asks from one widget within a turn make one pass.
+    static void schedule(QWidget *widget);
+};
+
+} // namespace vantrel
