@@ -9,6 +9,7 @@
 #include "model/UserPresetStore.h"
 #include "presets/PresetOverrides.h"
 
+#include <QFileInfo>
 #include <QFile>
 #include <QPointer>
 
