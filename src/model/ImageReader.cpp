@@ -66,6 +66,9 @@ public:
     {
     }
 
+    // How many bytes have been consumed.
+    qint64 consumed() const { return m_before + m_at; }
+
     // The next byte, or -1 at the end of the data or on a read error.
     int next()
     {
@@ -102,6 +105,7 @@ public:
 private:
     bool refill()
     {
+        m_before += m_chunk.size();
         m_chunk = m_device->read(1 << 20);
         m_at = 0;
         return !m_chunk.isEmpty();
@@ -110,6 +114,7 @@ private:
     QIODevice *m_device;
     QByteArray m_chunk;
     qsizetype m_at = 0;
+    qint64 m_before = 0; // bytes of the chunks before m_chunk
 };
 
 bool isJpeg(QIODevice *device)
@@ -123,8 +128,10 @@ bool isJpeg(QIODevice *device)
 constexpr int kMaxJpegScans = 100;
 
 // Every 8 x 8 block of every component costs at least one bit of entropy-coded data (a DC
-// code), so a JPEG holds at most 512 pixels per byte; twice that leaves room for anything an
-// encoder writes.
+// code), so a JPEG's scans hold at most 512 pixels per byte; twice that leaves room for
+// anything a Huffman encoder writes. (Arithmetic coding can go below a bit per block, but only
+// for pictures with nothing in them.) Only scan data counts, so metadata or padding cannot
+// make room for a larger picture.
 constexpr qint64 kJpegMaxPixelsPerByte = 1024;
 
 // Whether a JPEG stream is one the decoder may be given: it runs to its end-of-image marker
@@ -137,16 +144,18 @@ constexpr qint64 kJpegMaxPixelsPerByte = 1024;
 // or a real marker. Reads the device from its position to the end of the image.
 Status checkJpeg(QIODevice *device)
 {
-    const qint64 start = device->pos();
     const Status damaged = Status::failure(QStringLiteral("the JPEG data is cut off or damaged"));
     ChunkedInput input(device);
     if (input.next() != 0xFF || input.next() != 0xD8)
         return damaged;
     int scans = 0;
     QSize frame;
+    qint64 scanBytes = 0;
+    qint64 scanStart = -1; // where the entropy-coded data of the current scan began, if in one
     for (;;) {
         if (!input.findFF())
             return damaged;
+        const qint64 markerAt = input.consumed();
         input.next(); // the 0xFF
         int marker = input.next();
         while (marker == 0xFF) // fill bytes
@@ -155,6 +164,10 @@ Status checkJpeg(QIODevice *device)
             return damaged;
         if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
             continue; // stuffed byte, restart marker, TEM: no segment follows
+        if (scanStart >= 0) {
+            scanBytes += markerAt - scanStart;
+            scanStart = -1;
+        }
         if (marker == 0xD9)
             break;
         if (marker == 0xD8)
@@ -178,15 +191,18 @@ Status checkJpeg(QIODevice *device)
         } else if (!input.skip(length - 2)) {
             return damaged;
         }
-        if (marker == 0xDA && ++scans > kMaxJpegScans)
-            return Status::failure(QStringLiteral("the JPEG file has more than %1 scans, more than any encoder writes")
-                                       .arg(kMaxJpegScans));
+        if (marker == 0xDA) {
+            if (++scans > kMaxJpegScans)
+                return Status::failure(
+                    QStringLiteral("the JPEG file has more than %1 scans, more than any encoder writes")
+                        .arg(kMaxJpegScans));
+            scanStart = input.consumed();
+        }
     }
     if (scans == 0)
         return damaged;
     // A height of zero is defined later by a DNL marker, which the decoder checks itself.
-    const qint64 bytes = device->pos() - start;
-    if (qint64(frame.width()) * frame.height() > std::max<qint64>(bytes, 1) * kJpegMaxPixelsPerByte)
+    if (qint64(frame.width()) * frame.height() > std::max<qint64>(scanBytes, 1) * kJpegMaxPixelsPerByte)
         return Status::failure(QStringLiteral("the JPEG file declares more pixels than its data holds"));
     return Status::success();
 }

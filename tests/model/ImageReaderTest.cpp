@@ -500,6 +500,11 @@ TEST(ImageReaderTest, HostileFilesAreRefusedCheaplyWithAReason)
     const HostileRead cases[] = {
         {"declares-16000.jpg", crafted::jpegSizeBomb(), "more pixels than its data"},
         {"declares-16000-rotated.jpg", crafted::jpegSizeBomb(6), "more pixels than its data"},
+        // Bytes that are not scan data make no room for pixels.
+        {"declares-16000-padded.jpg", crafted::jpegSizeBomb() + QByteArray(1 << 20, '\0'), "more pixels than its data"},
+        {"declares-16000-with-metadata.jpg",
+         crafted::jpegSizeBomb().insert(2, (QByteArray("\xff\xef\xff\xff", 4) + QByteArray(65533, 'x')).repeated(8)),
+         "more pixels than its data"},
         {"2000-extra-scans.jpg", crafted::jpegWithExtraScans(QSize(4000, 4000), 2000), "scans"},
         {"declares-16000.gif", crafted::gifSizeBomb(), "canvas larger than its data"},
         {"400-megapixels.png", crafted::flatPng(QSize(20000, 20000), 1), "larger than 256 megapixels"},
