@@ -5,6 +5,7 @@
 #include "designer/TextEntryAlert.h"
 #include "engine/EditorViewModel.h"
 #include "model/FlarePreset.h"
+#include "model/UnicodeText.h"
 #include "widgets/Color.h"
 #include "widgets/DesignerSlider.h"
 #include "widgets/Divider.h"
@@ -49,30 +50,12 @@ QPushButton *plainButton(const QString &text, QFont::Weight weight, QWidget *par
     return button;
 }
 
-bool isTrimmedSpace(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
 } // namespace
 
 QString DesignerView::saveToolTip(bool draftIsUserPreset)
 {
     return draftIsUserPreset ? QStringLiteral("Save changes to this preset's file")
                              : QStringLiteral("Built-ins live in code");
-}
-
-QString DesignerView::trimmedCategoryName(const QString &name)
-{
-    qsizetype first = 0;
-    qsizetype end = name.size();
-    while (first < end && isTrimmedSpace(name.at(first))) {
-        ++first;
-    }
-    while (end > first && isTrimmedSpace(name.at(end - 1))) {
-        --end;
-    }
-    return name.sliced(first, end - first);
 }
 
 DesignerView::DesignerView(EditorViewModel &model, QWidget *parent)
@@ -451,6 +434,31 @@ void DesignerView::save()
     m_model.persistDraftIfUserPreset();
 }
 
+void DesignerView::openTextEntry(QPointer<TextEntryAlert> &alert, QString &text, TextEntryAlert *opened,
+                                 void (DesignerView::*confirm)())
+{
+    opened->setAttribute(Qt::WA_DeleteOnClose);
+    opened->setWindowModality(Qt::WindowModal);
+    opened->setText(text);
+    // The references are members of this view, which the connections do not outlive.
+    connect(opened->field(), &QLineEdit::textChanged, this, [&text](const QString &typed) { text = typed; });
+    connect(opened, &QDialog::finished, this, [&alert] { alert = nullptr; });
+    connect(opened, &QDialog::accepted, this, confirm);
+    alert = opened;
+    opened->open();
+}
+
+void DesignerView::closeTextEntry(QPointer<TextEntryAlert> &alert, QString &text)
+{
+    if (!alert)
+        return;
+    text = alert->text();
+    TextEntryAlert *closing = alert;
+    alert = nullptr;
+    closing->disconnect(this);
+    closing->close();
+}
+
 void DesignerView::beginSaveAs()
 {
     const std::optional<FlarePreset> &draft = m_model.draft();
@@ -458,30 +466,17 @@ void DesignerView::beginSaveAs()
         return;
     }
     m_saveAsName = draft->name + QStringLiteral(" Variation");
-    auto *alert =
+    openTextEntry(
+        m_saveAs, m_saveAsName,
         new TextEntryAlert(QStringLiteral("Save Preset As"),
                            QStringLiteral("Creates a variation you can edit and save without touching the original."),
-                           QStringLiteral("Preset name"), QStringLiteral("Save"), window());
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    alert->setText(m_saveAsName);
-    connect(alert->field(), &QLineEdit::textChanged, this, [this](const QString &text) { m_saveAsName = text; });
-    // Either button closes the alert; "Save" then saves what was typed.
-    connect(alert, &QDialog::finished, this, [this] { m_saveAs = nullptr; });
-    connect(alert, &QDialog::accepted, this, &DesignerView::confirmSaveAs);
-    m_saveAs = alert;
-    alert->open();
+                           QStringLiteral("Preset name"), QStringLiteral("Save"), window()),
+        &DesignerView::confirmSaveAs);
 }
 
 void DesignerView::confirmSaveAs()
 {
-    if (m_saveAs) {
-        m_saveAsName = m_saveAs->text();
-        TextEntryAlert *alert = m_saveAs;
-        m_saveAs = nullptr;
-        alert->disconnect(this);
-        alert->close();
-    }
+    closeTextEntry(m_saveAs, m_saveAsName);
     // The engine trims the name and saves nothing when it is blank.
     m_model.saveDraftAsNewPreset(m_saveAsName);
 }
@@ -492,29 +487,18 @@ void DesignerView::beginNewCategory()
         return;
     }
     m_newCategoryName.clear();
-    auto *alert =
+    openTextEntry(
+        m_newCategory, m_newCategoryName,
         new TextEntryAlert(QStringLiteral("New Category"),
                            QStringLiteral("The category appears in the sidebar once a preset in it is saved."),
-                           QStringLiteral("Category name"), QStringLiteral("Create"), window());
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    connect(alert->field(), &QLineEdit::textChanged, this, [this](const QString &text) { m_newCategoryName = text; });
-    connect(alert, &QDialog::finished, this, [this] { m_newCategory = nullptr; });
-    connect(alert, &QDialog::accepted, this, &DesignerView::createCategory);
-    m_newCategory = alert;
-    alert->open();
+                           QStringLiteral("Category name"), QStringLiteral("Create"), window()),
+        &DesignerView::createCategory);
 }
 
 void DesignerView::createCategory()
 {
-    if (m_newCategory) {
-        m_newCategoryName = m_newCategory->text();
-        TextEntryAlert *alert = m_newCategory;
-        m_newCategory = nullptr;
-        alert->disconnect(this);
-        alert->close();
-    }
-    const QString name = trimmedCategoryName(m_newCategoryName);
+    closeTextEntry(m_newCategory, m_newCategoryName);
+    const QString name = UnicodeText::trimmedName(m_newCategoryName);
     if (name.isEmpty()) {
         return;
     }

@@ -40,9 +40,6 @@ public:
 
     // The "Save" button's tooltip for a user preset draft and for a built-in one.
     static QString saveToolTip(bool draftIsUserPreset);
-    // A category name as "Create" takes it: spaces and tabs trimmed from both ends, line
-    // breaks kept.
-    static QString trimmedCategoryName(const QString &name);
 
     // Whether anything is shown (false without a draft).
     bool showsPanel() const;
@@ -98,6 +95,12 @@ private:
     QWidget *makeHeader(QWidget *parent);
     QWidget *makeListButtons(QWidget *parent);
     QWidget *makeBottomRow(QWidget *parent);
+    // The save-as and new-category alerts share one flow: `alert` holds the open alert and
+    // `text` follows its field; "Cancel" just closes it, the confirming button calls `confirm`.
+    void openTextEntry(QPointer<TextEntryAlert> &alert, QString &text, TextEntryAlert *opened,
+                       void (DesignerView::*confirm)());
+    // Takes the open alert's text into `text` and closes the alert without it calling back.
+    void closeTextEntry(QPointer<TextEntryAlert> &alert, QString &text);
 
     EditorViewModel &m_model;
     QPointer<TextEntryAlert> m_saveAs;

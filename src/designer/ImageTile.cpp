@@ -1,5 +1,6 @@
 #include "designer/ImageTile.h"
 
+#include "designer/TileThumbnailLoader.h"
 #include "model/FlareImageLibrary.h"
 #include "widgets/AccessibleControl.h"
 #include "widgets/Color.h"
@@ -12,9 +13,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
-#include <QSet>
-#include <QThreadPool>
 
 namespace vantrel {
 
@@ -23,67 +21,6 @@ constexpr int kSpacing = 6;
 constexpr int kCaptionHeight = 12;
 
 } // namespace
-
-// Makes tile thumbnails on a small pool of its own and hands them back on the main thread.
-// What arrives is kept for the process; a file without a thumbnail is remembered as such.
-class TileThumbnailLoader {
-public:
-    static TileThumbnailLoader &instance()
-    {
-        static TileThumbnailLoader loader;
-        return loader;
-    }
-
-    std::optional<QImage> cached(const QString &name) const
-    {
-        const auto it = m_done.constFind(name);
-        if (it == m_done.constEnd()) {
-            return std::nullopt;
-        }
-        return *it;
-    }
-    bool isDone(const QString &name) const { return m_done.contains(name); }
-
-    void request(const QString &name, ImageTile *tile)
-    {
-        m_waiting[name].append(QPointer<ImageTile>(tile));
-        if (m_inFlight.contains(name)) {
-            return;
-        }
-        m_inFlight.insert(name);
-        m_pool.start([name] {
-            const std::optional<QImage> thumbnail = FlareImageLibrary::thumbnail(name, ImageTile::kThumbnailPixels);
-            QCoreApplication *app = QCoreApplication::instance();
-            if (!app) {
-                return;
-            }
-            QMetaObject::invokeMethod(
-                app, [name, image = thumbnail.value_or(QImage())] { instance().arrived(name, image); },
-                Qt::QueuedConnection);
-        });
-    }
-
-private:
-    TileThumbnailLoader() { m_pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 2, 4)); }
-    ~TileThumbnailLoader() { m_pool.waitForDone(); }
-
-    void arrived(const QString &name, const QImage &image)
-    {
-        m_inFlight.remove(name);
-        m_done.insert(name, image);
-        const QList<QPointer<ImageTile>> tiles = m_waiting.take(name);
-        for (const QPointer<ImageTile> &tile : tiles) {
-            if (tile) {
-                tile->thumbnailArrived();
-            }
-        }
-    }
-
-    QThreadPool m_pool;
-    QHash<QString, QImage> m_done; // a null image: the file has no thumbnail
-    QSet<QString> m_inFlight;
-    QHash<QString, QList<QPointer<ImageTile>>> m_waiting;
-};
 
 ImageTile::ImageTile(std::optional<QString> fileName, QWidget *parent)
     : QWidget(parent)
@@ -179,8 +116,7 @@ void ImageTile::paintEvent(QPaintEvent *)
                 painter.drawImage(target, *thumbnail);
                 painter.restore();
             }
-        } else if (!m_requested) {
-            m_requested = true;
+        } else {
             loader.request(*m_fileName, this);
         }
     } else {

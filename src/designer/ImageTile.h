@@ -14,8 +14,8 @@ namespace vantrel {
 // name underneath. It tells clicks apart as the picker needs: a left press chooses, a right
 // press or a Ctrl-press previews. Both act on the button going down.
 //
-// Thumbnails are made off the main thread when a tile is first drawn, so the tiles in view load
-// first, and are kept for the process.
+// Thumbnails are made off the main thread (TileThumbnailLoader) when a tile is first drawn, so
+// the tiles in view load first, and are kept within the loader's byte budget.
 class ImageTile : public QWidget {
     Q_OBJECT
 public:
@@ -56,7 +56,6 @@ private:
 
     std::optional<QString> m_fileName;
     bool m_selected = false;
-    bool m_requested = false;
     std::function<void()> m_onLeftClick;
     std::function<void()> m_onRightClick;
 };

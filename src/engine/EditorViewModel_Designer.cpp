@@ -50,23 +50,6 @@ qsizetype elementIndex(const FlarePreset &preset, const QUuid &id)
     return -1;
 }
 
-// Spaces of every kind and tabs, but not line breaks, as a name is trimmed for save-as.
-bool isTrimmedSpace(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-QString trimmedName(const QString &name)
-{
-    qsizetype first = 0;
-    qsizetype end = name.size();
-    while (first < end && isTrimmedSpace(name.at(first)))
-        ++first;
-    while (end > first && isTrimmedSpace(name.at(end - 1)))
-        --end;
-    return name.sliced(first, end - first);
-}
-
 // Read at most this much of an imported file; anything larger is not a preset.
 QByteArray readWholeFile(const QString &path)
 {
@@ -285,7 +268,7 @@ void EditorViewModel::saveDraftAsNewPreset(const QString &name)
 {
     if (!m_draft)
         return;
-    const QString trimmed = trimmedName(name);
+    const QString trimmed = UnicodeText::trimmedName(name);
     if (trimmed.isEmpty())
         return;
     const FlarePreset preset{UserPresetStore::makeID(trimmed), trimmed, m_draft->elements, m_draft->jitterSeed,

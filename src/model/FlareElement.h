@@ -34,7 +34,7 @@ struct FlareElement {
     // What the program knows of each kind, in one place: its coding name (the text in preset
     // files and designer labels) and whether it is drawn as a chain of copies along the axis
     // (its chain count and offset apply). In case order, which is also the designer's menu
-    // order; a kind added to the enum and not here fails to compile.
+    // order; a kind added to the enum and not here fails to build.
     struct KindTraits {
         Kind kind;
         const char *codingName;
@@ -105,15 +105,16 @@ struct FlareElement {
     bool sameContent(const FlareElement &other) const { return fields() == other.fields(); }
 };
 
-// Every kind has its row, at the index of its value, and the last enumerator ends the table.
+// Each row sits at the index of its kind's value (that every kind has a row is checked in
+// FlareElement.cpp).
 static_assert(
     [] {
         for (std::size_t i = 0; i < FlareElement::kinds.size(); ++i) {
             if (static_cast<std::size_t>(FlareElement::kinds[i].kind) != i)
                 return false;
         }
-        return static_cast<std::size_t>(FlareElement::Kind::chromaRing) + 1 == FlareElement::kinds.size();
+        return true;
     }(),
-    "FlareElement::kinds lists every kind once, in enum order");
+    "FlareElement::kinds lists the kinds in enum order");
 
 } // namespace vantrel

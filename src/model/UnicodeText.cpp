@@ -67,4 +67,16 @@ QList<QStringView> UnicodeText::characters(QStringView text)
     return result;
 }
 
+QString UnicodeText::trimmedName(const QString &name)
+{
+    const auto isTrimmed = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
+    qsizetype first = 0;
+    qsizetype end = name.size();
+    while (first < end && isTrimmed(name.at(first)))
+        ++first;
+    while (end > first && isTrimmed(name.at(end - 1)))
+        --end;
+    return name.sliced(first, end - first);
+}
+
 } // namespace vantrel

@@ -23,6 +23,9 @@ struct UnicodeText {
     static QCollator nameCollator();
     // The text split into whole characters (grapheme clusters).
     static QList<QStringView> characters(QStringView text);
+    // A name as the user typed it for a new preset or category: spaces of every kind and tabs
+    // trimmed from both ends, line breaks kept.
+    static QString trimmedName(const QString &name);
 };
 
 } // namespace vantrel
