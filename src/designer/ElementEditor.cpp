@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -167,6 +168,10 @@ ElementEditor::ElementEditor(const QUuid &elementID, Binding<FlareElement> eleme
     auto *kindRow = new QHBoxLayout;
     m_kind = new QComboBox(this);
     m_kind->setMaximumWidth(120);
+    // The editor sits in a scrolled panel: a wheel notch passing over the picker scrolls the
+    // panel and never changes the kind, unless the user gave the picker focus first.
+    m_kind->setFocusPolicy(Qt::StrongFocus);
+    m_kind->installEventFilter(this);
     for (FlareElement::Kind kind : FlareElement::allCases) {
         m_kind->addItem(FlareElement::codingName(kind), int(kind));
     }
@@ -254,6 +259,16 @@ ElementEditor::~ElementEditor()
     if (m_picker) {
         m_picker->close();
     }
+}
+
+bool ElementEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_kind && event->type() == QEvent::Wheel && !m_kind->hasFocus()) {
+        // Ignored, so the scroll area around the editor takes it.
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 DesignerSlider *ElementEditor::addSlider(const QString &title, double FlareElement::*field, double lower, double upper,
