@@ -287,6 +287,15 @@ void EditorViewModel::undo()
     updateHistoryFlags();
 }
 
+void EditorViewModel::abandonGesture()
+{
+    if (m_undoStack.isEmpty())
+        return;
+    setFlares(m_undoStack.takeLast());
+    clearSelectionIfGone();
+    updateHistoryFlags();
+}
+
 void EditorViewModel::redo()
 {
     if (m_redoStack.isEmpty())
@@ -595,6 +604,8 @@ void EditorViewModel::exportRendered(bool flaresOnly, const QString &suggestedNa
     if (!written)
         reportFailure(QStringLiteral("Could not save “%1”").arg(QFileInfo(target->path).fileName()),
                       QStringLiteral("The file could not be written."));
+    else
+        m_exportedFlares = m_flares;
 }
 
 void EditorViewModel::exportWithDefaultName(bool flaresOnly)

@@ -134,6 +134,9 @@ public:
     void pushUndo();
     void undo();
     void redo();
+    // Takes back a gesture cancelled midway: the flares return to the last undo step, which is
+    // dropped, and the redo history is left alone. Nothing without an undo step.
+    void abandonGesture();
 
     // --- Photo input and gamma preview ---------------------------------------------------
     // Asks for a photo file and makes it the photo; a cancelled panel or an unreadable file
@@ -171,6 +174,9 @@ public:
     void exportWithDefaultName(bool flaresOnly);
     void exportImage() { exportWithDefaultName(false); }
     void exportFlares() { exportWithDefaultName(true); }
+    // Whether flares are placed and differ from those of the last export that was written:
+    // quitting now would lose work the user has not saved anywhere.
+    bool hasUnexportedFlares() const { return !m_flares.isEmpty() && m_flares != m_exportedFlares; }
     // Puts the rendered image on the clipboard; nothing happens without a photo.
     void copyRenderedImage(bool flaresOnly);
     // "vantrel_" + the first 12 characters of a new upper-case UUID + ".png".
@@ -254,6 +260,8 @@ private:
 
     QImage m_image;
     QList<FlareInstance> m_flares;
+    // The flares as the last written export had them.
+    QList<FlareInstance> m_exportedFlares;
     std::optional<QUuid> m_selectedID;
     QPointF m_opticalCenter{0.5, 0.5};
     double m_gamma = 1.0;

@@ -33,6 +33,8 @@ public:
     QDialog *newCanvasSheet() const { return m_newCanvas; }
     QDialog *settingsSheet() const { return m_settings; }
     QMessageBox *pasteAlert() const { return m_pasteAlert; }
+    // The alert of the last failure the engine reported, while it is open.
+    QMessageBox *failureAlert() const { return m_failureAlert; }
 
     // The pasted-photo alert's texts.
     static QString pasteAlertTitle();
@@ -47,6 +49,7 @@ private:
     void updatePasteAlert();
     void usePastedPhoto();
     void updateSheets();
+    void showFailure(const QString &title, const QString &reason);
 
     EditorViewModel &m_model;
     SidebarView *m_sidebar = nullptr;
@@ -57,6 +60,7 @@ private:
     QPointer<QDialog> m_newCanvas;
     QPointer<QDialog> m_settings;
     QPointer<QMessageBox> m_pasteAlert;
+    QPointer<QMessageBox> m_failureAlert;
     bool m_shownOnce = false;
 };
 
