@@ -3,7 +3,6 @@
 #include "engine/AppSettings.h"
 #include "engine/EditorViewModel.h"
 #include "model/FlarePreset.h"
-#include "model/ImageReader.h"
 #include "widgets/Color.h"
 #include "widgets/ConfirmationAlert.h"
 #include "workspace/CenterCrosshair.h"
@@ -178,11 +177,8 @@ bool EditorCanvasView::handleDrop(const QList<CanvasDropItem> &items, QPointF po
 
 void EditorCanvasView::loadDroppedPhoto(const QUrl &url)
 {
-    // Only files on this machine are read; anything else yields no image, like a bad file.
-    const QImage photo = url.isLocalFile() ? ImageReader::readFile(url.toLocalFile()) : QImage();
-    if (!photo.isNull()) {
-        m_model.loadImage(photo);
-    }
+    // Only files on this machine are read; the engine reports one that cannot be.
+    m_model.openPhotoFile(url.isLocalFile() ? url.toLocalFile() : url.toString());
 }
 
 void EditorCanvasView::showReplaceConfirm()
