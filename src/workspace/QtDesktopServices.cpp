@@ -1,5 +1,7 @@
 #include "workspace/QtDesktopServices.h"
 
+#include "engine/PngEncoder.h"
+
 #include "model/ImageReader.h"
 #include "workspace/ExportFileDialog.h"
 #include "workspace/SaveFormatAccessory.h"
@@ -108,7 +110,17 @@ QStringList QtDesktopServices::choosePresetFiles()
 
 void QtDesktopServices::setClipboardImage(const QImage &image)
 {
-    QGuiApplication::clipboard()->setImage(image);
+    // Qt would keep the image and encode it again, on the main thread, for every program that
+    // pastes it: seconds each time for a camera photo. It is encoded once here, on every core,
+    // and only those bytes are offered.
+    setBusy(true);
+    const QByteArray png = PngEncoder::encode(image);
+    setBusy(false);
+    if (png.isEmpty())
+        return;
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), png);
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void QtDesktopServices::setBusy(bool busy)

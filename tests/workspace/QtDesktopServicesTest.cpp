@@ -93,17 +93,22 @@ TEST_F(QtDesktopServicesTest, TextOnlyClipboardOffersNoPhoto)
     EXPECT_TRUE(services.clipboardImage().isNull());
 }
 
-TEST_F(QtDesktopServicesTest, RenderedImageGoesOnTheClipboardAsImageData)
+TEST_F(QtDesktopServicesTest, RenderedImageGoesOnTheClipboardAsPngBytesEncodedOnce)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("old"));
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(Qt::green);
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(QColor(200, 120, 40, 255));
+    image.setPixelColor(3, 4, QColor(10, 20, 30, 128));
     services.setClipboardImage(image);
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(mime, nullptr);
-    EXPECT_TRUE(mime->hasImage());
     EXPECT_FALSE(mime->hasText()) << "the old content is replaced";
-    EXPECT_EQ(QGuiApplication::clipboard()->image(), image);
+    // No image object for the platform to encode again at each paste: only the bytes.
+    EXPECT_EQ(mime->formats(), QStringList({QStringLiteral("image/png")}));
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(mime->data(QStringLiteral("image/png")), "PNG"));
+    EXPECT_EQ(decoded.convertToFormat(QImage::Format_ARGB32), image);
+    EXPECT_EQ(services.clipboardImage().size(), QSize(40, 30)) << "pasting here reads it back";
 }
 
 // Runs the export dialog: types `typed` into its name field and confirms; answers a replace
