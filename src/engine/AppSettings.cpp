@@ -1,5 +1,6 @@
 #include "engine/AppSettings.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 namespace vantrel {
@@ -94,6 +95,17 @@ QString AppSettings::collapsedCategories()
 void AppSettings::setCollapsedCategories(const QString &categories)
 {
     write(kCollapsedCategories, categories);
+}
+
+QString AppSettings::lastFolder(QLatin1StringView key)
+{
+    const QString folder = Store().value(key).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void AppSettings::setLastFolder(QLatin1StringView key, const QString &folder)
+{
+    write(key, folder);
 }
 
 } // namespace vantrel

@@ -393,6 +393,7 @@ bool EditorViewModel::openPhotoFile(const QString &path)
         return false;
     }
     loadImage(photo);
+    m_photoBaseName = QFileInfo(path).completeBaseName();
     return true;
 }
 
@@ -431,6 +432,8 @@ void EditorViewModel::loadImage(const QImage &photo)
     m_spareImage = QImage();
     m_image = QImage();
     m_originalImage = photo;
+    // A photo not read from a file (pasted, blank) has no name; openPhotoFile sets it after.
+    m_photoBaseName.clear();
     m_previewBase = makePreviewBase(photo);
     setGamma(1.0);
     setOpticalCenter({0.5, 0.5});
@@ -610,6 +613,12 @@ void EditorViewModel::exportRendered(bool flaresOnly, const QString &suggestedNa
 
 void EditorViewModel::exportWithDefaultName(bool flaresOnly)
 {
+    // Named after the photo's file when it came from one ("IMG_5195-flare.png").
+    if (!m_photoBaseName.isEmpty()) {
+        exportRendered(flaresOnly,
+                       m_photoBaseName + (flaresOnly ? QStringLiteral("-flares.png") : QStringLiteral("-flare.png")));
+        return;
+    }
     exportRendered(flaresOnly, suggestedExportName());
 }
 

@@ -171,6 +171,8 @@ public:
     // Renders, asks for a file (PNG or JPEG, the choice remembered once confirmed) and writes
     // it safely: a failed write leaves any file it would have replaced whole.
     void exportRendered(bool flaresOnly, const QString &suggestedName);
+    // Exports under a name made from the photo file's ("IMG_5195-flare.png", "-flares" with
+    // `flaresOnly`), or suggestedExportName() for a photo that came from no file.
     void exportWithDefaultName(bool flaresOnly);
     void exportImage() { exportWithDefaultName(false); }
     void exportFlares() { exportWithDefaultName(true); }
@@ -266,6 +268,8 @@ private:
     QPointF m_opticalCenter{0.5, 0.5};
     double m_gamma = 1.0;
     QImage m_originalImage;
+    // The photo file's name without its extension; empty when the photo came from no file.
+    QString m_photoBaseName;
     QImage m_previewBase;
     // The gamma preview shown before the current one, kept to render the next one into.
     QImage m_spareImage;
