@@ -301,6 +301,10 @@ void DesignerSlider::editingChanged(bool began)
 void DesignerSlider::beginTypedEntry()
 {
     endKeyRun();
+    // The field stands exactly where the read-out stood, at the title row's height, so the
+    // panel does not move when it appears.
+    const int rowHeight = m_readout->isVisible() ? m_readout->height() : m_field->height();
+    m_field->setFixedHeight(qMax(rowHeight, 1));
     m_typedText = typingText(m_value.value());
     m_field->setText(m_typedText);
     m_isTyping = true;

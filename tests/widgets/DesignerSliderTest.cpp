@@ -166,3 +166,17 @@ TEST(DesignerSliderTest, EscapeGivesUpTheTypedValue)
     EXPECT_TRUE(h.calls.isEmpty());
     EXPECT_EQ(h.slider->readout()->text(), QStringLiteral("0.50"));
 }
+
+TEST(DesignerSliderTest, TheFieldTakesTheReadoutsPlaceWithoutMovingAnything)
+{
+    Harness h(0.5, 0, 1, 1.0);
+    QCoreApplication::processEvents();
+    const int readoutHeight = h.slider->readout()->height();
+    const int sliderTop = h.slider->slider()->y();
+    const QSize hint = h.slider->sizeHint();
+    QTest::mouseDClick(h.slider->readout(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h.slider->field()->height(), readoutHeight);
+    EXPECT_EQ(h.slider->slider()->y(), sliderTop);
+    EXPECT_EQ(h.slider->sizeHint().height(), hint.height());
+}
