@@ -386,6 +386,17 @@ void EditorViewModel::openImage()
 
 bool EditorViewModel::openPhotoFile(const QString &path)
 {
+    // Reading a large HEIC takes seconds: the busy cursor shows the program is at work.
+    struct Busy {
+        DesktopServices &services;
+        explicit Busy(DesktopServices &s)
+            : services(s)
+        {
+            services.setBusy(true);
+        }
+        ~Busy() { services.setBusy(false); }
+    };
+    const Busy busy(m_services);
     const QImage photo = ImageReader::readFile(path);
     if (photo.isNull()) {
         reportFailure(QStringLiteral("“%1” could not be opened").arg(QFileInfo(path).fileName()),
