@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -165,6 +166,10 @@ ElementEditor::ElementEditor(const QUuid &elementID, Binding<FlareElement> eleme
     // The panel's body size, like the rows and captions around it.
     m_kind->setFont(InterfaceFont::sized(11));
     m_kind->setAccessibleName(QStringLiteral("Kind"));
+    // The editor sits in a scrolled panel: a wheel notch passing over the picker scrolls the
+    // panel and never changes the kind, unless the user gave the picker focus first.
+    m_kind->setFocusPolicy(Qt::StrongFocus);
+    m_kind->installEventFilter(this);
     for (FlareElement::Kind kind : FlareElement::allCases) {
         m_kind->addItem(FlareElement::codingName(kind), int(kind));
     }
@@ -253,6 +258,16 @@ ElementEditor::~ElementEditor()
     if (m_picker) {
         m_picker->close();
     }
+}
+
+bool ElementEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_kind && event->type() == QEvent::Wheel && !m_kind->hasFocus()) {
+        // Ignored, so the scroll area around the editor takes it.
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 DesignerSlider *ElementEditor::addSlider(const QString &title, double FlareElement::*field, double lower, double upper,

@@ -67,6 +67,9 @@ public:
     // What the COUNT slider stores for a slider value: rounded half away from zero, at least 1.
     static std::int64_t chainCountFor(double value);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void write(const FlareElement &element);
     void setColor(const QColor &color);

@@ -1,5 +1,6 @@
 #include "engine/AppSettings.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 namespace vantrel {
@@ -124,6 +125,17 @@ int AppSettings::sidebarScrollPosition()
 void AppSettings::setSidebarScrollPosition(int position)
 {
     write(kSidebarScrollPosition, position);
+}
+
+QString AppSettings::lastFolder(QLatin1StringView key)
+{
+    const QString folder = Store().value(key).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void AppSettings::setLastFolder(QLatin1StringView key, const QString &folder)
+{
+    write(key, folder);
 }
 
 } // namespace vantrel

@@ -19,6 +19,10 @@ public:
     static constexpr QLatin1StringView kDefaultCanvasHeight{"defaultCanvasHeight"};
     static constexpr QLatin1StringView kExportLastFormat{"export.lastFormat"};
     static constexpr QLatin1StringView kCollapsedCategories{"sidebar.collapsedCategories"};
+    // The folder each file dialog was last confirmed in.
+    static constexpr QLatin1StringView kPhotoFolder{"folders.openPhoto"};
+    static constexpr QLatin1StringView kExportFolder{"folders.export"};
+    static constexpr QLatin1StringView kPresetFolder{"folders.importPresets"};
 
     static constexpr int kDefaultWidth = 1920;
     static constexpr int kDefaultHeight = 1080;
@@ -56,6 +60,10 @@ public:
     // How far the preset sidebar was scrolled down, in points (default 0).
     static int sidebarScrollPosition();
     static void setSidebarScrollPosition(int position);
+    // The folder a file dialog (one of the folder keys) starts in: the one last used for it,
+    // empty when none was or it no longer exists.
+    static QString lastFolder(QLatin1StringView key);
+    static void setLastFolder(QLatin1StringView key, const QString &folder);
 };
 
 } // namespace vantrel

@@ -134,6 +134,9 @@ public:
     void pushUndo();
     void undo();
     void redo();
+    // Takes back a gesture cancelled midway: the flares return to the last undo step, which is
+    // dropped, and the redo history is left alone. Nothing without an undo step.
+    void abandonGesture();
 
     // --- Photo input and gamma preview ---------------------------------------------------
     // Asks for a photo file and makes it the photo; a cancelled panel or an unreadable file
@@ -168,9 +171,14 @@ public:
     // Renders, asks for a file (PNG or JPEG, the choice remembered once confirmed) and writes
     // it safely: a failed write leaves any file it would have replaced whole.
     void exportRendered(bool flaresOnly, const QString &suggestedName);
+    // Exports under a name made from the photo file's ("IMG_5195-flare.png", "-flares" with
+    // `flaresOnly`), or suggestedExportName() for a photo that came from no file.
     void exportWithDefaultName(bool flaresOnly);
     void exportImage() { exportWithDefaultName(false); }
     void exportFlares() { exportWithDefaultName(true); }
+    // Whether flares are placed and differ from those of the last export that was written:
+    // quitting now would lose work the user has not saved anywhere.
+    bool hasUnexportedFlares() const { return !m_flares.isEmpty() && m_flares != m_exportedFlares; }
     // Puts the rendered image on the clipboard; nothing happens without a photo.
     void copyRenderedImage(bool flaresOnly);
     // "vantrel_" + the first 12 characters of a new upper-case UUID + ".png".
@@ -261,10 +269,14 @@ private:
 
     QImage m_image;
     QList<FlareInstance> m_flares;
+    // The flares as the last written export had them.
+    QList<FlareInstance> m_exportedFlares;
     std::optional<QUuid> m_selectedID;
     QPointF m_opticalCenter{0.5, 0.5};
     double m_gamma = 1.0;
     QImage m_originalImage;
+    // The photo file's name without its extension; empty when the photo came from no file.
+    QString m_photoBaseName;
     QImage m_previewBase;
     // The gamma preview shown before the current one, kept to render the next one into.
     QImage m_spareImage;

@@ -84,10 +84,18 @@ void EditorViewModel::exportRendered(bool flaresOnly, const QString &suggestedNa
     // The old file, if any, is whole; the alert tells the user this export is not on disk.
     if (!written)
         reportFailure(QStringLiteral("Could not save “%1”").arg(QFileInfo(target->path).fileName()), written.reason);
+    else
+        m_exportedFlares = m_flares;
 }
 
 void EditorViewModel::exportWithDefaultName(bool flaresOnly)
 {
+    // Named after the photo's file when it came from one ("IMG_5195-flare.png").
+    if (!m_photoBaseName.isEmpty()) {
+        exportRendered(flaresOnly,
+                       m_photoBaseName + (flaresOnly ? QStringLiteral("-flares.png") : QStringLiteral("-flare.png")));
+        return;
+    }
     exportRendered(flaresOnly, suggestedExportName());
 }
 

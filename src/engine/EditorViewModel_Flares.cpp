@@ -50,6 +50,15 @@ void EditorViewModel::undo()
     updateHistoryFlags();
 }
 
+void EditorViewModel::abandonGesture()
+{
+    if (m_undoStack.isEmpty())
+        return;
+    setFlares(m_undoStack.takeLast());
+    clearSelectionIfGone();
+    updateHistoryFlags();
+}
+
 void EditorViewModel::redo()
 {
     if (m_redoStack.isEmpty())

@@ -37,6 +37,17 @@ QString asSentence(const QString &reason)
 
 bool EditorViewModel::openPhotoFile(const QString &path)
 {
+    // Reading a large HEIC takes seconds: the busy cursor shows the program is at work.
+    struct Busy {
+        DesktopServices &services;
+        explicit Busy(DesktopServices &s)
+            : services(s)
+        {
+            services.setBusy(true);
+        }
+        ~Busy() { services.setBusy(false); }
+    };
+    const Busy busy(m_services);
     Status why;
     const QImage photo = ImageReader::readFile(path, &why);
     if (photo.isNull()) {
@@ -45,6 +56,7 @@ bool EditorViewModel::openPhotoFile(const QString &path)
         return false;
     }
     loadImage(photo);
+    m_photoBaseName = QFileInfo(path).completeBaseName();
     return true;
 }
 
@@ -89,6 +101,8 @@ void EditorViewModel::loadImage(const QImage &photo)
     m_spareImage = QImage();
     m_image = QImage();
     m_originalImage = photo;
+    // A photo not read from a file (pasted, blank) has no name; openPhotoFile sets it after.
+    m_photoBaseName.clear();
     m_previewBase = PhotoFilter::previewBase(photo, kPreviewWidthLimit);
     setGamma(1.0);
     setOpticalCenter({0.5, 0.5});

@@ -72,4 +72,17 @@ QMessageBox *makeConfirmationAlert(QWidget *parent, const QString &title, const 
     return alert;
 }
 
+QMessageBox *makeInformationAlert(QWidget *parent, const QString &title, const QString &message)
+{
+    auto *alert = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, parent);
+    alert->setInformativeText(message);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    QPushButton *ok = alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    alert->setDefaultButton(ok);
+    alert->setEscapeButton(ok);
+    applyAlertLook(alert);
+    return alert;
+}
+
 } // namespace vantrel

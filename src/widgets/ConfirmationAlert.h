@@ -25,4 +25,8 @@ void applyAlertLook(QMessageBox *alert);
 QMessageBox *makeConfirmationAlert(QWidget *parent, const QString &title, const QString &message,
                                    const QString &actionText, AlertActionRole role, std::function<void()> onAction);
 
+// Builds the window-modal notice of something that did not happen: `title` says what failed,
+// `message` why, and one "OK" button closes it. Deletes itself when closed; the caller opens it.
+QMessageBox *makeInformationAlert(QWidget *parent, const QString &title, const QString &message);
+
 } // namespace vantrel

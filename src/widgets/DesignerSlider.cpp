@@ -187,7 +187,13 @@ DesignerSlider::DesignerSlider(const QString &title, const QString &systemImage,
     m_slider->setPageStep(kSteps / 10);
     m_slider->setAccessibleName(title);
     m_slider->installEventFilter(this);
-    connect(m_slider, &QSlider::sliderPressed, this, [this] { editingChanged(true); });
+    // A press on the track has already jumped the knob when QSlider reports the press, with
+    // tracking writes skipped because the slider was not down yet: write where it landed.
+    connect(m_slider, &QSlider::sliderPressed, this, [this] {
+        endKeyRun();
+        editingChanged(true);
+        write(valueAt(m_slider->sliderPosition()));
+    });
     connect(m_slider, &QSlider::sliderReleased, this, [this] { editingChanged(false); });
     connect(m_slider, &QSlider::valueChanged, this, [this](int position) {
         if (m_slider->isSliderDown()) {
@@ -200,19 +206,38 @@ DesignerSlider::DesignerSlider(const QString &title, const QString &systemImage,
             action == QAbstractSlider::SliderNoAction) {
             return;
         }
-        QTimer::singleShot(0, this, [this] {
-            editingChanged(true);
-            write(valueAt(m_slider->value()));
-            editingChanged(false);
-        });
+        QTimer::singleShot(0, this, [this] { keyStep(); });
     });
     column->addWidget(m_slider);
 
     refresh();
 }
 
+void DesignerSlider::keyStep()
+{
+    // A run of key steps is one change: it began with the first step and goes on while the
+    // value is still what the last step left (an undo in between starts a new run).
+    if (m_keyRun && m_value.value() != *m_keyRun) {
+        endKeyRun();
+    }
+    if (!m_keyRun) {
+        editingChanged(true);
+    }
+    write(valueAt(m_slider->value()));
+    m_keyRun = m_value.value();
+}
+
+void DesignerSlider::endKeyRun()
+{
+    if (m_keyRun) {
+        m_keyRun.reset();
+        editingChanged(false);
+    }
+}
+
 void DesignerSlider::setBinding(Binding<double> value)
 {
+    endKeyRun();
     m_value = std::move(value);
     refresh();
 }
@@ -273,6 +298,11 @@ void DesignerSlider::editingChanged(bool began)
 
 void DesignerSlider::beginTypedEntry()
 {
+    endKeyRun();
+    // The field stands exactly where the read-out stood, at the title row's height, so the
+    // panel does not move when it appears.
+    const int rowHeight = m_readout->isVisible() ? m_readout->height() : m_field->height();
+    m_field->setFixedHeight(qMax(rowHeight, 1));
     m_typedText = typingText(m_value.value());
     m_field->setText(m_typedText);
     m_isTyping = true;
@@ -310,11 +340,26 @@ void DesignerSlider::commitTypedEntry()
     editingChanged(false);
 }
 
+void DesignerSlider::cancelTypedEntry()
+{
+    if (!m_isTyping) {
+        return;
+    }
+    m_isTyping = false;
+    m_field->setVisible(false);
+    m_readout->setVisible(true);
+    m_resetButton->setVisible(m_defaultValue.has_value());
+    // The keyboard goes back to the slider the field stood in for.
+    m_slider->setFocus(Qt::OtherFocusReason);
+    refresh();
+}
+
 void DesignerSlider::resetToDefault()
 {
     if (!m_defaultValue) {
         return;
     }
+    endKeyRun();
     editingChanged(true);
     write(*m_defaultValue);
     editingChanged(false);
@@ -382,6 +427,18 @@ bool DesignerSlider::eventFilter(QObject *watched, QEvent *event)
         beginTypedEntry();
         return true;
     }
+    // Escape gives up the typed text and brings the read-out back; it is the field's own key
+    // while typing, before any shortcut of the window.
+    if (watched == m_field && m_isTyping &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+        } else {
+            cancelTypedEntry();
+        }
+        return true;
+    }
     if (watched == m_field && event->type() == QEvent::FocusOut && m_isTyping) {
         // Deferred: the focus change may come from inside the field's own event handling.
         QTimer::singleShot(0, this, &DesignerSlider::commitTypedEntry);
@@ -393,6 +450,9 @@ bool DesignerSlider::eventFilter(QObject *watched, QEvent *event)
             beginTypedEntry();
             return true;
         }
+    }
+    if (watched == m_slider && event->type() == QEvent::FocusOut) {
+        endKeyRun();
     }
     // The wheel scrolls the panel the slider sits in; it never nudges a value by accident.
     if (watched == m_slider && event->type() == QEvent::Wheel) {

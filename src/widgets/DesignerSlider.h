@@ -20,13 +20,14 @@ class SymbolLabel;
 // The one slider control of the interface: a small caption with an optional symbol, a
 // two-decimal read-out, an optional reset-to-default button and a slim slider underneath.
 // Double-clicking the read-out swaps it for a field to type an exact value, committed by Return
-// or by leaving the field: "," reads as ".", the whole text must be a C-locale number, and the
+// or by leaving the field, given up by Escape: "," reads as ".", the whole text must be a C-locale number, and the
 // value is clamped into the range (not-a-number gives the lower bound); anything else is
 // dropped silently. From the keyboard, Return on the focused slider opens the same field.
 //
 // Each change is reported through `onEditingChanged`: exactly one true before the first write
-// and one false after the last, around a drag, a typed commit, a reset, or one keyboard step.
-// Callers take their undo snapshot on true.
+// and one false after the last, around a drag, a click on the track, a typed commit, a reset,
+// or a run of keyboard steps (which ends when the slider loses focus, another change begins, or
+// the value was changed elsewhere). Callers take their undo snapshot on true.
 //
 // The control reads the value through its binding; the owner calls refresh() when the value
 // may have changed elsewhere (undo, another view).
@@ -55,6 +56,8 @@ public:
     // The typed-entry steps, as a double click, Return and the reset button run them.
     void beginTypedEntry();
     void commitTypedEntry();
+    // Leaves the field without writing anything (Escape), the read-out as it was.
+    void cancelTypedEntry();
     void resetToDefault();
 
     // The parse of a typed text after "," became ".": the whole text as a C-locale number.
@@ -79,6 +82,8 @@ private:
     double valueAt(int position) const;
     void updateResetButton(double value);
     void editingChanged(bool began);
+    void keyStep();
+    void endKeyRun();
 
     Binding<double> m_value;
     double m_lower;
@@ -86,6 +91,8 @@ private:
     std::optional<double> m_defaultValue;
     std::function<void(bool)> m_onEditingChanged;
     bool m_isTyping = false;
+    // While a run of key steps is open: the value its last step left.
+    std::optional<double> m_keyRun;
     bool m_resetDimmed = false;
     QString m_typedText;
 

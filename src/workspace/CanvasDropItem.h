@@ -24,6 +24,9 @@ struct CanvasDropItem {
     // The items a drag carries, in drop order: its URLs ("text/uri-list") when it has any,
     // else its plain text as one preset id. Empty when it carries neither.
     static QList<CanvasDropItem> fromMimeData(const QMimeData *data);
+    // The URLs a drag carries, read as QMimeData::urls() reads them but without the comment
+    // lines "text/uri-list" allows ("# …"), and with "file://localhost/…" taken as a local file.
+    static QList<QUrl> urls(const QMimeData *data);
 };
 
 } // namespace vantrel

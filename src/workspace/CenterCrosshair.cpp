@@ -134,6 +134,13 @@ void CenterCrosshair::hideEvent(QHideEvent *event)
 
 bool CenterCrosshair::eventFilter(QObject *, QEvent *event)
 {
+    // Alt released in another program (after Alt+Tab) never reaches us: leaving the
+    // application forgets it.
+    if (event->type() == QEvent::ApplicationStateChange &&
+        static_cast<QApplicationStateChangeEvent *>(event)->applicationState() != Qt::ApplicationActive) {
+        setOptionHeld(false);
+        return false;
+    }
     // A press or release of a modifier key is a modifier change; Alt's own key tells its state
     // directly, since the platform may report the modifiers from before the key.
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
@@ -249,6 +256,14 @@ void CenterCrosshair::leaveEvent(QEvent *event)
 
 void CenterCrosshair::mousePressEvent(QMouseEvent *event)
 {
+    // The real modifiers at the press decide: an Alt we believed held but that is up now (its
+    // release went elsewhere) lets the press through to the canvas and makes the marker
+    // transparent again.
+    if (!event->modifiers().testFlag(Qt::AltModifier) && !m_pressed) {
+        setOptionHeld(false);
+        event->ignore();
+        return;
+    }
     event->accept();
     if (event->button() != Qt::LeftButton) {
         return;
@@ -295,6 +310,11 @@ void CenterCrosshair::mouseReleaseEvent(QMouseEvent *event)
 
 void CenterCrosshair::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    if (!event->modifiers().testFlag(Qt::AltModifier)) {
+        setOptionHeld(false);
+        event->ignore();
+        return;
+    }
     event->accept();
     if (event->button() == Qt::LeftButton) {
         m_model.setOpticalCenter(QPointF(0.5, 0.5));

@@ -13,6 +13,7 @@
 #include "workspace/ToolbarView.h"
 #include "workspace/WelcomeView.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPainter>
@@ -98,6 +99,19 @@ ContentView::ContentView(EditorViewModel &model, QWidget *parent)
     connect(&m_model, &EditorViewModel::showingWelcomeChanged, this, &ContentView::updateSheets);
     connect(&m_model, &EditorViewModel::showingNewCanvasChanged, this, &ContentView::updateSheets);
     connect(&m_model, &EditorViewModel::showingSettingsChanged, this, &ContentView::updateSheets);
+    connect(&m_model, &EditorViewModel::failureReported, this, &ContentView::showFailure);
+}
+
+void ContentView::showFailure(const QString &title, const QString &reason)
+{
+    // Over whatever sheet is up (the failure may come from inside it), else over the window.
+    QWidget *parent = QApplication::activeModalWidget();
+    if (!parent || parent->window() == window()) {
+        parent = this;
+    }
+    QMessageBox *alert = makeInformationAlert(parent, title, reason);
+    m_failureAlert = alert;
+    alert->open();
 }
 
 void ContentView::showEvent(QShowEvent *event)

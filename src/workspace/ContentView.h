@@ -36,6 +36,8 @@ public:
     // A launch handed a photo opens on it: the first-run welcome waits for a launch without
     // one. Called before the content is first shown.
     void deferFirstRunWelcome() { m_deferWelcome = true; }
+    // The alert of the last failure the engine reported, while it is open.
+    QMessageBox *failureAlert() const { return m_failureAlert; }
 
     // The pasted-photo alert's texts.
     static QString pasteAlertTitle();
@@ -50,6 +52,7 @@ private:
     void updatePasteAlert();
     void usePastedPhoto();
     void updateSheets();
+    void showFailure(const QString &title, const QString &reason);
 
     EditorViewModel &m_model;
     SidebarView *m_sidebar = nullptr;
@@ -60,6 +63,7 @@ private:
     QPointer<QDialog> m_newCanvas;
     QPointer<QDialog> m_settings;
     QPointer<QMessageBox> m_pasteAlert;
+    QPointer<QMessageBox> m_failureAlert;
     bool m_shownOnce = false;
     bool m_deferWelcome = false;
 };

@@ -3,7 +3,6 @@
 #include "engine/AppSettings.h"
 #include "engine/EditorViewModel.h"
 #include "model/FlarePreset.h"
-#include "model/ImageReader.h"
 #include "widgets/AccessibleControl.h"
 #include "widgets/Color.h"
 #include "widgets/ConfirmationAlert.h"
@@ -12,8 +11,10 @@
 #include "workspace/EmptyStateView.h"
 #include "workspace/FlareHandleView.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -58,6 +59,8 @@ EditorCanvasView::EditorCanvasView(EditorViewModel &model, QWidget *parent)
     , m_model(model)
 {
     setAcceptDrops(true);
+    // Tab reaches the canvas, and a click gives it the keyboard, so arrow keys move the flare
+    // just clicked rather than whichever slider had focus before.
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Canvas"));
     AccessibleControl::setRole(this, QAccessible::Canvas);
@@ -178,11 +181,8 @@ bool EditorCanvasView::handleDrop(const QList<CanvasDropItem> &items, QPointF po
 
 void EditorCanvasView::loadDroppedPhoto(const QUrl &url)
 {
-    // Only files on this machine are read; anything else yields no image, like a bad file.
-    const QImage photo = url.isLocalFile() ? ImageReader::readFile(url.toLocalFile()) : QImage();
-    if (!photo.isNull()) {
-        m_model.loadImage(photo);
-    }
+    // Only files on this machine are read; the engine reports one that cannot be.
+    m_model.openPhotoFile(url.isLocalFile() ? url.toLocalFile() : url.toString());
 }
 
 void EditorCanvasView::showReplaceConfirm()
@@ -249,8 +249,95 @@ void EditorCanvasView::dropEvent(QDropEvent *event)
 
 // --- Clicks --------------------------------------------------------------------------------
 
+bool EditorCanvasView::eventFilter(QObject *watched, QEvent *event)
+{
+    // A press on a handle or the crosshair is a click on the canvas too: the keyboard comes
+    // here, unless the press already put focus somewhere inside the canvas.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus != this && !isAncestorOf(focus)) {
+            setFocus(Qt::MouseFocusReason);
+        }
+        m_nudgeRun.reset();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EditorCanvasView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        for (FlareHandleView *handle : std::as_const(m_handles)) {
+            if (handle->isPressed()) {
+                handle->cancelGesture();
+                return;
+            }
+        }
+        if (m_model.selectedID()) {
+            m_model.setSelectedID(std::nullopt);
+            return;
+        }
+    }
+    if (m_model.selectedID() && !m_imageRect.isEmpty()) {
+        const double step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+        const Qt::KeyboardModifiers others = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        std::optional<QPointF> offset;
+        switch (event->key()) {
+        case Qt::Key_Left:
+            offset = QPointF(-step, 0);
+            break;
+        case Qt::Key_Right:
+            offset = QPointF(step, 0);
+            break;
+        case Qt::Key_Up:
+            offset = QPointF(0, -step);
+            break;
+        case Qt::Key_Down:
+            offset = QPointF(0, step);
+            break;
+        default:
+            break;
+        }
+        if (offset && others == Qt::NoModifier) {
+            nudgeSelectedFlare(*offset);
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void EditorCanvasView::focusOutEvent(QFocusEvent *event)
+{
+    m_nudgeRun.reset();
+    QWidget::focusOutEvent(event);
+}
+
+void EditorCanvasView::nudgeSelectedFlare(QPointF offset)
+{
+    const std::optional<QUuid> id = m_model.selectedID();
+    const std::optional<FlareInstance> flare = m_model.selectedFlare();
+    if (!id || !flare) {
+        return;
+    }
+    const std::optional<Binding<FlareInstance>> binding = m_model.flareBinding(*id);
+    if (!binding) {
+        return;
+    }
+    // Anything that moved the flare in between (undo, a drag) ends the run.
+    if (!m_nudgeRun || m_nudgeRun->first != *id || m_nudgeRun->second != flare->position) {
+        m_model.pushUndo();
+    }
+    FlareInstance moved = *flare;
+    moved.position = QPointF(std::clamp(flare->position.x() + offset.x() / m_imageRect.width(),
+                                        FlareHandleView::kPositionMin, FlareHandleView::kPositionMax),
+                             std::clamp(flare->position.y() + offset.y() / m_imageRect.height(),
+                                        FlareHandleView::kPositionMin, FlareHandleView::kPositionMax));
+    binding->setValue(moved);
+    m_nudgeRun = std::make_pair(*id, moved.position);
+}
+
 void EditorCanvasView::mousePressEvent(QMouseEvent *event)
 {
+    m_nudgeRun.reset();
     // Only what no handle took arrives here: the photo (clears the selection on release) or
     // the margin (nothing).
     m_photoPressed = event->button() == Qt::LeftButton && imageRect().contains(event->position());
@@ -306,6 +393,7 @@ void EditorCanvasView::syncHandles()
         FlareHandleView *handle = m_handles.value(id);
         if (!handle) {
             handle = new FlareHandleView(m_model, id, m_imageRect, this);
+            handle->installEventFilter(this);
             m_handles.insert(id, handle);
         } else {
             if (handle->imageRect() != m_imageRect) {
@@ -334,6 +422,7 @@ void EditorCanvasView::syncCrosshair()
     if (wanted && !m_crosshair) {
         // A fresh marker, with Alt considered up, each time a selection begins.
         m_crosshair = new CenterCrosshair(m_model, m_imageRect, this);
+        m_crosshair->installEventFilter(this);
         connect(m_crosshair, &CenterCrosshair::dragFinished, this, &EditorCanvasView::invalidateFrame);
         m_crosshair->raise();
         m_crosshair->show();

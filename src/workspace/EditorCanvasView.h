@@ -33,6 +33,10 @@ class FlareHandleView;
 // an image file dropped anywhere becomes the photo, after asking when that would discard
 // placed flares (unless "skipReplaceConfirm" is set).
 //
+// A click anywhere on it gives it the keyboard: while a flare is selected, the arrow keys
+// nudge it by a point (ten with Shift), Escape clears the selection, and Escape during a drag
+// of a flare puts it back where the drag began.
+//
 // Everything shown comes from the engine; the only state of its own is the dropped photo
 // waiting for the confirmation. The composite is drawn at device pixels and kept between
 // paints: the photo scaled for the canvas is cached per canvas size and preview, and the
@@ -88,6 +92,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -99,6 +106,9 @@ private:
     void openPendingDrop();
     // Reads a dropped photo and makes it the photo; an unreadable file changes nothing.
     void loadDroppedPhoto(const QUrl &url);
+
+    // Moves the selected flare by `offset` points; a run of nudges is one undo step.
+    void nudgeSelectedFlare(QPointF offset);
 
     // Follows the engine: the empty state, the handles and the crosshair.
     void syncChildren();
@@ -121,6 +131,9 @@ private:
     std::optional<QUrl> m_pendingDropURL;
     QPointer<QMessageBox> m_replaceAlert;
     bool m_photoPressed = false;
+    // The run of arrow-key nudges under way: the flare and where the last nudge left it. A
+    // nudge continues the run (no new undo step) only while both still hold.
+    std::optional<std::pair<QUuid, QPointF>> m_nudgeRun;
 
     // The composite, kept between paints.
     FlareStackCompositor m_compositor;

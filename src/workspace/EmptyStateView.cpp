@@ -1,10 +1,12 @@
 #include "workspace/EmptyStateView.h"
 
+#include "workspace/CanvasDropItem.h"
+
 #include "engine/EditorViewModel.h"
-#include "model/ImageReader.h"
 #include "widgets/Color.h"
 #include "widgets/SymbolLabel.h"
 #include "workspace/AccentButton.h"
+#include "workspace/CanvasDropItem.h"
 
 #include <QDragEnterEvent>
 #include <QLabel>
@@ -156,16 +158,15 @@ void EmptyStateView::dragLeaveEvent(QDragLeaveEvent *event)
 void EmptyStateView::dropEvent(QDropEvent *event)
 {
     setTargeted(false);
-    const QList<QUrl> urls = event->mimeData()->urls();
+    const QList<QUrl> urls = CanvasDropItem::urls(event->mimeData());
     if (urls.isEmpty()) {
         event->ignore();
         return;
     }
-    // Only the first file counts; one the reader cannot read is still taken, changing nothing.
-    const QImage photo = ImageReader::readFile(urls.first().toLocalFile());
-    if (!photo.isNull()) {
-        m_model.loadImage(photo);
-    }
+    // Only the first file counts; one the reader cannot read is still taken, changing nothing
+    // but the alert the engine raises.
+    const QUrl &url = urls.first();
+    m_model.openPhotoFile(url.isLocalFile() ? url.toLocalFile() : url.toString());
     event->acceptProposedAction();
 }
 

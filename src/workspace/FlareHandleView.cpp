@@ -331,6 +331,18 @@ void FlareHandleView::keyPressEvent(QKeyEvent *event)
     event->ignore();
 }
 
+void FlareHandleView::cancelGesture()
+{
+    const bool changed = m_dragStartPosition.has_value() || m_resizeStartScale.has_value();
+    m_pressed = Part::none;
+    m_dragStartPosition.reset();
+    m_resizeStartScale.reset();
+    m_binding.reset();
+    if (changed) {
+        m_model.abandonGesture();
+    }
+}
+
 void FlareHandleView::mouseMoveEvent(QMouseEvent *event)
 {
     event->accept();

@@ -55,6 +55,11 @@ public:
     QPointF deleteButtonCenter() const;
     QPointF resizeHandleCenter() const;
     bool isSelected() const;
+    // Whether a press on this handle is under way (a click, a move or a resize).
+    bool isPressed() const { return m_pressed != Part::none; }
+    // Ends the press under way as if it never happened: a move or resize already begun puts
+    // the flare back and takes its undo step back; the rest of the press does nothing.
+    void cancelGesture();
 
     // What a screen reader and the tooltip call the flare: its preset's name and "flare".
     QString flareName() const;

@@ -49,16 +49,20 @@ QVBoxLayout *panelLayout(QWidget *panel)
     return layout;
 }
 
-// A binding to one field of the selected flare; reads a stand-by value once the flare is gone.
-Binding<double> flareField(EditorViewModel &model, double FlareInstance::*field)
+// A binding to one field of the flare `id`, not of whichever flare is selected: a value typed
+// for one flare never lands on the next. Reads a stand-by value when there is none.
+Binding<double> flareField(EditorViewModel &model, std::optional<QUuid> id, double FlareInstance::*field)
 {
     return Binding<double>(
-        [&model, field] {
-            const std::optional<FlareInstance> flare = model.selectedFlare();
-            return flare ? (*flare).*field : FlareInstance().*field;
+        [&model, id, field] {
+            for (const FlareInstance &flare : model.flares()) {
+                if (id && flare.id == *id) {
+                    return flare.*field;
+                }
+            }
+            return FlareInstance().*field;
         },
-        [&model, field](const double &value) {
-            const std::optional<QUuid> id = model.selectedID();
+        [&model, id, field](const double &value) {
             if (!id) {
                 return;
             }
@@ -114,14 +118,18 @@ QWidget *InspectorView::makeFlarePanel()
             m_model.pushUndo();
         }
     };
-    m_opacity = new DesignerSlider(QStringLiteral("OPACITY"), QStringLiteral("circle.dotted"),
-                                   flareField(m_model, &FlareInstance::opacity), 0, 1, 1.0, snapshot, panel);
+    m_opacity =
+        new DesignerSlider(QStringLiteral("OPACITY"), QStringLiteral("circle.dotted"),
+                           flareField(m_model, std::nullopt, &FlareInstance::opacity), 0, 1, 1.0, snapshot, panel);
     m_brightness = new DesignerSlider(QStringLiteral("BRIGHTNESS"), QStringLiteral("sun.max"),
-                                      flareField(m_model, &FlareInstance::brightness), 0.2, 2.5, 1.0, snapshot, panel);
-    m_size = new DesignerSlider(QStringLiteral("SIZE"), QStringLiteral("arrow.up.left.and.arrow.down.right"),
-                                flareField(m_model, &FlareInstance::scale), 0.05, 1.5, 0.28, snapshot, panel);
+                                      flareField(m_model, std::nullopt, &FlareInstance::brightness), 0.2, 2.5, 1.0,
+                                      snapshot, panel);
+    m_size =
+        new DesignerSlider(QStringLiteral("SIZE"), QStringLiteral("arrow.up.left.and.arrow.down.right"),
+                           flareField(m_model, std::nullopt, &FlareInstance::scale), 0.05, 1.5, 0.28, snapshot, panel);
     m_rotation = new DesignerSlider(QStringLiteral("ROTATION"), QStringLiteral("rotate.right"),
-                                    flareField(m_model, &FlareInstance::rotation), -180, 180, 0.0, snapshot, panel);
+                                    flareField(m_model, std::nullopt, &FlareInstance::rotation), -180, 180, 0.0,
+                                    snapshot, panel);
     for (DesignerSlider *slider : {m_opacity, m_brightness, m_size, m_rotation}) {
         layout->addWidget(slider);
     }
@@ -179,6 +187,28 @@ QWidget *InspectorView::makePhotoPanel()
     return panel;
 }
 
+void InspectorView::rebindFlareSliders(std::optional<QUuid> id)
+{
+    if (id == m_boundFlareID) {
+        return;
+    }
+    m_boundFlareID = id;
+    // A value still being typed belongs to the flare it was typed for: it is committed there
+    // before the sliders turn to the new selection. The commit may rebuild this view again.
+    const std::pair<DesignerSlider *, double FlareInstance::*> sliders[] = {
+        {m_opacity, &FlareInstance::opacity},
+        {m_brightness, &FlareInstance::brightness},
+        {m_size, &FlareInstance::scale},
+        {m_rotation, &FlareInstance::rotation},
+    };
+    for (const auto &[slider, field] : sliders) {
+        slider->commitTypedEntry();
+    }
+    for (const auto &[slider, field] : sliders) {
+        slider->setBinding(flareField(m_model, id, field));
+    }
+}
+
 QString InspectorView::flareTitle() const
 {
     return m_title->text();
@@ -187,6 +217,7 @@ QString InspectorView::flareTitle() const
 void InspectorView::rebuild()
 {
     const std::optional<FlareInstance> flare = m_model.selectedFlare();
+    rebindFlareSliders(flare ? std::optional<QUuid>(flare->id) : std::nullopt);
     if (m_model.isDesigning()) {
         m_mode = Mode::designing;
     } else if (flare) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QUuid>
 #include <QWidget>
+
+#include <optional>
 
 class QLabel;
 class QStackedWidget;
@@ -49,9 +52,12 @@ private:
     QWidget *makeFlarePanel();
     QWidget *makePhotoPanel();
     void rebuild();
+    // Points the flare sliders at the flare `id` (none: a stand-by value).
+    void rebindFlareSliders(std::optional<QUuid> id);
 
     EditorViewModel &m_model;
     Mode m_mode = Mode::photo;
+    std::optional<QUuid> m_boundFlareID;
     QStackedWidget *m_stack = nullptr;
     DesignerView *m_designer = nullptr;
     QWidget *m_flarePanel = nullptr;

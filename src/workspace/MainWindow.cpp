@@ -7,10 +7,16 @@
 #include "workspace/SidebarView.h"
 #include "workspace/WindowPlacement.h"
 
+#include "engine/EditorViewModel.h"
+#include "widgets/ConfirmationAlert.h"
+
+#include <QCloseEvent>
+
 namespace vantrel {
 
 MainWindow::MainWindow(EditorViewModel &model, DesktopServices &services, QWidget *parent)
     : QMainWindow(parent)
+    , m_model(model)
 {
     setWindowTitle(QStringLiteral("Vantrel"));
     setMinimumSize(1100, 700);
@@ -20,6 +26,38 @@ MainWindow::MainWindow(EditorViewModel &model, DesktopServices &services, QWidge
     m_menus = new MenuCommands(model, services, *this);
     FocusRing::install();
     TabOrder::schedule(this);
+}
+
+QString MainWindow::quitAlertTitle()
+{
+    return QStringLiteral("Quit without exporting?");
+}
+
+QString MainWindow::quitAlertMessage()
+{
+    return QStringLiteral("The flares placed since the last export will be lost.");
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_quitConfirmed || !m_model.hasUnexportedFlares()) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (m_quitAlert) {
+        m_quitAlert->raise();
+        return;
+    }
+    // Destructive: Cancel is the default, so Return keeps the work.
+    QMessageBox *alert = makeConfirmationAlert(
+        this, quitAlertTitle(), quitAlertMessage(), QStringLiteral("Quit"), AlertActionRole::destructive, [this] {
+            m_quitConfirmed = true;
+            // After the alert has gone, so the window closes on its own turn.
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        });
+    m_quitAlert = alert;
+    alert->open();
 }
 
 } // namespace vantrel

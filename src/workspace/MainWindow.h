@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
 
 namespace vantrel {
 
@@ -10,8 +12,8 @@ class EditorViewModel;
 class MenuCommands;
 
 // The editor's one window: dark, titled "Vantrel", never smaller than 1100 × 700, holding the
-// menu bar and the content. Closing it quits the program. It opens where it was left
-// (WindowPlacement).
+// menu bar and the content. Closing it quits the program, after asking when placed flares
+// were changed since the last export. It opens where it was left (WindowPlacement).
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -19,8 +21,19 @@ public:
 
     ContentView *content() const { return m_content; }
     MenuCommands *menus() const { return m_menus; }
+    // The quit question while it is open, else null.
+    QMessageBox *quitAlert() const { return m_quitAlert; }
+
+    static QString quitAlertTitle();
+    static QString quitAlertMessage();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    EditorViewModel &m_model;
+    QPointer<QMessageBox> m_quitAlert;
+    bool m_quitConfirmed = false;
     ContentView *m_content = nullptr;
     MenuCommands *m_menus = nullptr;
 };

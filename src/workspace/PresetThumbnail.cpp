@@ -132,7 +132,14 @@ QString PresetThumbnail::toolTipAt(QPoint position) const
 {
     if (m_isUserPreset && dotArea().contains(position))
         return QStringLiteral("Your preset");
+    if (!m_placeable)
+        return m_preset.name + QLatin1Char('\n') + openPhotoFirstText();
     return m_preset.name;
+}
+
+QString PresetThumbnail::openPhotoFirstText()
+{
+    return QStringLiteral("Open a photo first to add this flare.");
 }
 
 double PresetThumbnail::hoverProgress() const
@@ -222,7 +229,7 @@ void PresetThumbnail::mousePressEvent(QMouseEvent *event)
 
 void PresetThumbnail::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_pressed || !(event->buttons() & Qt::LeftButton))
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton) || !m_placeable)
         return;
     if ((event->position().toPoint() - m_pressPosition).manhattanLength() < QApplication::startDragDistance())
         return;
@@ -238,7 +245,7 @@ void PresetThumbnail::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     m_pressed = false;
-    if (rect().contains(event->position().toPoint()))
+    if (rect().contains(event->position().toPoint()) && m_placeable)
         emit activated();
 }
 

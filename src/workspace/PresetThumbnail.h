@@ -31,6 +31,12 @@ public:
     bool isUserPreset() const { return m_isUserPreset; }
     void setPreset(const FlarePreset &preset, bool isUserPreset);
     bool isHovering() const { return m_hovering; }
+    // Whether the preset can be placed now (there is a photo): otherwise a click or a drag
+    // does nothing and the tooltip says to open a photo first.
+    bool isPlaceable() const { return m_placeable; }
+    void setPlaceable(bool placeable) { m_placeable = placeable; }
+    // The tooltip of a tile that cannot be placed.
+    static QString openPhotoFirstText();
 
     // The picture shown on the tile; kept until another one replaces it.
     QImage picture() const { return m_picture; }
@@ -45,7 +51,8 @@ public:
     // The context menu for this preset, or none for a built-in preset: one item, "Delete
     // “name”…", shown only while the preset is in the user preset list.
     QMenu *createContextMenu(QWidget *parent);
-    // The tooltip at a point of the tile: "Your preset" over the accent dot, else the name.
+    // The tooltip at a point of the tile: "Your preset" over the accent dot, else the name,
+    // with a reminder to open a photo first while the tile cannot be placed.
     QString toolTipAt(QPoint position) const;
     // "Delete “" + name + "”…"
     static QString deleteMenuText(const QString &name);
@@ -91,6 +98,7 @@ private:
     QVariantAnimation m_hoverAnimation;
     QPoint m_pressPosition;
     bool m_pressed = false;
+    bool m_placeable = true;
 };
 
 } // namespace vantrel

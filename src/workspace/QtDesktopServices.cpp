@@ -1,5 +1,8 @@
 #include "workspace/QtDesktopServices.h"
 
+#include "engine/AppSettings.h"
+#include "engine/PngEncoder.h"
+
 #include "model/ImageReader.h"
 #include "workspace/ExportFileDialog.h"
 #include "workspace/SaveFormatAccessory.h"
@@ -31,7 +34,11 @@ QString QtDesktopServices::choosePhotoFile()
     // Name filters are case-sensitive on Linux file systems, so both spellings are listed.
     const QString filter = QStringLiteral("Photos (*.png *.jpg *.jpeg *.tif *.tiff *.heic "
                                           "*.PNG *.JPG *.JPEG *.TIF *.TIFF *.HEIC)");
-    return QFileDialog::getOpenFileName(m_dialogParent, QStringLiteral("Open Photo"), QString(), filter);
+    const QString path = QFileDialog::getOpenFileName(m_dialogParent, QStringLiteral("Open Photo"),
+                                                      AppSettings::lastFolder(AppSettings::kPhotoFolder), filter);
+    if (!path.isEmpty())
+        AppSettings::setLastFolder(AppSettings::kPhotoFolder, QFileInfo(path).absolutePath());
+    return path;
 }
 
 QStringList QtDesktopServices::clipboardImageFiles()
@@ -112,8 +119,10 @@ std::optional<DesktopServices::SaveTarget> QtDesktopServices::chooseExportFile(c
         if (path.isEmpty())
             return std::nullopt;
         const QString settled = SaveFormatAccessory::withExtension(path, dialog.format());
-        if (settled == path || !QFileInfo::exists(settled))
+        if (settled == path || !QFileInfo::exists(settled)) {
+            AppSettings::setLastFolder(AppSettings::kExportFolder, QFileInfo(settled).absolutePath());
             return SaveTarget{settled, dialog.format()};
+        }
         // A platform dialog confirmed the name without its extension, and the full name is
         // taken: ask again with the full name, so the dialog's question covers that file.
         dialog.selectFile(settled);
@@ -123,12 +132,26 @@ std::optional<DesktopServices::SaveTarget> QtDesktopServices::chooseExportFile(c
 QStringList QtDesktopServices::choosePresetFiles()
 {
     const QString filter = QStringLiteral("Presets (*.json *.flare *.JSON *.FLARE)");
-    return QFileDialog::getOpenFileNames(m_dialogParent, QStringLiteral("Import Presets"), QString(), filter);
+    const QStringList paths = QFileDialog::getOpenFileNames(
+        m_dialogParent, QStringLiteral("Import Presets"), AppSettings::lastFolder(AppSettings::kPresetFolder), filter);
+    if (!paths.isEmpty())
+        AppSettings::setLastFolder(AppSettings::kPresetFolder, QFileInfo(paths.constFirst()).absolutePath());
+    return paths;
 }
 
 void QtDesktopServices::setClipboardImage(const QImage &image)
 {
-    QGuiApplication::clipboard()->setImage(image);
+    // Qt would keep the image and encode it again, on the main thread, for every program that
+    // pastes it: seconds each time for a camera photo. It is encoded once here, on every core,
+    // and only those bytes are offered.
+    setBusy(true);
+    const QByteArray png = PngEncoder::encode(image);
+    setBusy(false);
+    if (png.isEmpty())
+        return;
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), png);
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void QtDesktopServices::setBusy(bool busy)

@@ -29,8 +29,8 @@ public:
     // carries the chosen type's extension.
     std::optional<SaveTarget> chooseExportFile(const QString &suggestedName, ImageFormat format) override;
     QStringList choosePresetFiles() override;
-    // Offered as image data; the platform hands it to other programs as PNG and the other
-    // image types they ask for.
+    // Offered as PNG bytes ("image/png"), encoded once when copying: another program's paste
+    // costs the window nothing. A null image leaves the clipboard alone.
     void setClipboardImage(const QImage &image) override;
     // The wait cursor over the whole application.
     void setBusy(bool busy) override;

@@ -78,4 +78,14 @@ QString SaveFormatAccessory::withExtension(const QString &path, ImageFormat form
     return path + QLatin1Char('.') + extensionOf(format);
 }
 
+std::optional<DesktopServices::ImageFormat> SaveFormatAccessory::formatNamedBy(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    for (ImageFormat format : {ImageFormat::png, ImageFormat::jpeg}) {
+        if (fits(suffix, format))
+            return format;
+    }
+    return std::nullopt;
+}
+
 } // namespace vantrel

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
+
 namespace vantrel {
 
 // The export save dialog's format choice: the dialog's file-type list offers every export type
@@ -29,6 +31,8 @@ public:
     static QString swappedExtension(const QString &name, ImageFormat format);
     // `path` unchanged when its extension fits `format`, else with the type's extension added.
     static QString withExtension(const QString &path, ImageFormat format);
+    // The type whose extension `path` ends in (any case), if it is one we write.
+    static std::optional<ImageFormat> formatNamedBy(const QString &path);
 
 private:
     void formatChanged(const QString &filter);

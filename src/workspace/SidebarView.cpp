@@ -133,6 +133,12 @@ SidebarView::SidebarView(EditorViewModel &model, QWidget *parent)
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &SidebarView::scheduleThumbnails);
     connect(m_cache, &PresetThumbnailCache::pictureReady, this, &SidebarView::pictureReady);
     connect(&m_model, &EditorViewModel::draftRevisionChanged, this, &SidebarView::rebuild);
+    // A flare needs a photo to sit on: without one the tiles place nothing.
+    connect(&m_model, &EditorViewModel::imageChanged, this, [this] {
+        for (PresetThumbnail *tile : findChildren<PresetThumbnail *>()) {
+            tile->setPlaceable(!m_model.image().isNull());
+        }
+    });
 
     rebuild();
 }
@@ -354,8 +360,12 @@ PresetThumbnail *SidebarView::makeThumbnail(const FlarePreset &preset, bool isUs
 {
     auto *thumbnail = new PresetThumbnail(preset, isUserPreset);
     thumbnail->installEventFilter(this);
+    thumbnail->setPlaceable(!m_model.image().isNull());
     connect(thumbnail, &PresetThumbnail::activated, this,
-            [this, thumbnail] { m_model.addFlare(thumbnail->preset().id, EditorViewModel::kDefaultFlarePosition); });
+            [this, thumbnail] {
+                if (!m_model.image().isNull())
+                    m_model.addFlare(thumbnail->preset().id, EditorViewModel::kDefaultFlarePosition);
+            });
     connect(thumbnail, &PresetThumbnail::deleteRequested, this,
             [this, thumbnail] { requestDelete(thumbnail->preset()); });
     connect(thumbnail, &PresetThumbnail::pictureOutdated, this, [this] {

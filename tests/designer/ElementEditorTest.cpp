@@ -5,11 +5,13 @@
 #include "designer/ImageTile.h"
 #include "widgets/DesignerSlider.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -194,4 +196,29 @@ TEST_F(ElementEditorTest, ImageRowShowsTheSpriteAndThePickerWritesIt)
         EXPECT_EQ(view.imageText(), name);
         EXPECT_FALSE(view.showsThumbnail()) << name.toStdString();
     }
+}
+
+TEST_F(ElementEditorTest, AWheelNotchOverTheKindPickerIsLeftToThePanel)
+{
+    ElementEditor &view = open(0); // a glow
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QComboBox *picker = view.kindPicker();
+    // One notch over the picker; true when the picker took it (an ignored notch travels on to
+    // the scroll area around the editor, as Qt hands ignored wheel events to the parent).
+    const auto notch = [picker] {
+        const QPointF local(picker->width() / 2.0, picker->height() / 2.0);
+        QWheelEvent wheel(local, picker->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(picker, &wheel);
+        return wheel.isAccepted();
+    };
+    picker->clearFocus();
+    EXPECT_FALSE(notch()) << "passed on to the panel";
+    EXPECT_EQ(element(0).kind, FlareElement::Kind::glow) << "the kind is untouched";
+
+    picker->setFocus();
+    ASSERT_TRUE(picker->hasFocus());
+    EXPECT_TRUE(notch());
+    EXPECT_NE(element(0).kind, FlareElement::Kind::glow) << "a focused picker still takes the wheel";
 }

@@ -311,3 +311,21 @@ TEST_F(ExportTest, CopyPutsTheFullSizeRenderOnTheClipboard)
 }
 
 } // namespace
+
+TEST_F(ExportTest, TheProposedNameComesFromThePhotoFile)
+{
+    const QString path = folder.filePath(QStringLiteral("IMG_5195.png"));
+    QImage photo(8, 6, QImage::Format_RGB32);
+    photo.fill(Qt::gray);
+    ASSERT_TRUE(photo.save(path));
+    ASSERT_TRUE(engine->openPhotoFile(path));
+    engine->exportImage();
+    engine->exportFlares();
+    ASSERT_EQ(services.exportPanels.size(), 2);
+    EXPECT_EQ(services.exportPanels.at(0).first, QStringLiteral("IMG_5195-flare.png"));
+    EXPECT_EQ(services.exportPanels.at(1).first, QStringLiteral("IMG_5195-flares.png"));
+
+    engine->loadImage(photo); // pasted: no file, no name of its own
+    engine->exportImage();
+    EXPECT_TRUE(services.exportPanels.constLast().first.startsWith(QStringLiteral("vantrel_")));
+}

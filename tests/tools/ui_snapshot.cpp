@@ -437,17 +437,15 @@ const QList<State> &states()
          }},
         {"failure-alert",
          [](Scene &scene) {
-             // A failure told with the alert look every alert of the program shares.
+             // A photo that cannot be opened, told by the alert the window shows for every failure.
              placeThreeFlares(scene);
-             auto *alert =
-                 new QMessageBox(QMessageBox::NoIcon, QStringLiteral("The photo could not be opened"),
-                                 QStringLiteral("The photo could not be opened"), QMessageBox::Ok, scene.window.get());
-             alert->setInformativeText(
-                 QStringLiteral("“holiday.heic” is larger than 256 megapixels, more than Vantrel can edit."));
-             alert->setAttribute(Qt::WA_DeleteOnClose);
-             alert->setWindowModality(Qt::WindowModal);
-             applyAlertLook(alert);
-             alert->show();
+             scene.model->openPhotoFile(QDir::temp().filePath(QStringLiteral("vantrel-missing/holiday.heic")));
+         }},
+        {"quit-question",
+         [](Scene &scene) {
+             // Closing with flares placed and not exported asks first.
+             placeThreeFlares(scene);
+             scene.window->close();
          }},
         {"export-dialog",
          [](Scene &scene) {

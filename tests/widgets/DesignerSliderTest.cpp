@@ -136,3 +136,47 @@ TEST(DesignerSliderTest, ClampAndParseEdges)
     EXPECT_DOUBLE_EQ(DesignerSlider::clampTyped(-INFINITY, 0.2, 2.5), 0.2);
     EXPECT_FALSE(DesignerSlider::parseTyped(QStringLiteral("٣")).has_value()) << "ASCII digits only";
 }
+
+TEST(DesignerSliderTest, AClickOnTheTrackWritesWhereTheKnobLands)
+{
+    Harness h(1.0, 0, 2, 1.0);
+    QSlider *slider = h.slider->slider();
+    const QPoint onTrack(slider->width() / 4, slider->height() / 2);
+    QTest::mousePress(slider, Qt::LeftButton, {}, onTrack);
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, onTrack);
+    EXPECT_EQ(h.calls, QStringLiteral("()"));
+    EXPECT_LT(h.value, 0.7) << "the value follows the knob";
+    EXPECT_DOUBLE_EQ(h.value, h.slider->lower() + (h.slider->upper() - h.slider->lower()) * slider->value() /
+                                                      double(slider->maximum()));
+    EXPECT_EQ(h.slider->readout()->text(), DesignerSlider::readoutText(h.value));
+}
+
+TEST(DesignerSliderTest, EscapeGivesUpTheTypedValue)
+{
+    Harness h(0.5, 0, 1, 1.0);
+    QTest::mouseDClick(h.slider->readout(), Qt::LeftButton);
+    h.slider->field()->setText(QStringLiteral("0.9"));
+    QTest::keyClick(h.slider->field(), Qt::Key_Escape);
+    EXPECT_FALSE(h.slider->isTyping());
+    EXPECT_TRUE(h.slider->field()->isHidden());
+    EXPECT_FALSE(h.slider->readout()->isHidden());
+    h.slider->field()->clearFocus();
+    QTest::qWait(10);
+    EXPECT_DOUBLE_EQ(h.value, 0.5) << "nothing written, also not when the field loses focus";
+    EXPECT_TRUE(h.calls.isEmpty());
+    EXPECT_EQ(h.slider->readout()->text(), QStringLiteral("0.50"));
+}
+
+TEST(DesignerSliderTest, TheFieldTakesTheReadoutsPlaceWithoutMovingAnything)
+{
+    Harness h(0.5, 0, 1, 1.0);
+    QCoreApplication::processEvents();
+    const int readoutHeight = h.slider->readout()->height();
+    const int sliderTop = h.slider->slider()->y();
+    const QSize hint = h.slider->sizeHint();
+    QTest::mouseDClick(h.slider->readout(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h.slider->field()->height(), readoutHeight);
+    EXPECT_EQ(h.slider->slider()->y(), sliderTop);
+    EXPECT_EQ(h.slider->sizeHint().height(), hint.height());
+}

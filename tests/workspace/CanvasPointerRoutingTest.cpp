@@ -59,3 +59,36 @@ TEST_F(CanvasTest, TheWindowRoutesPressesDragsAndClicksToTheRightLayer)
     EXPECT_DOUBLE_EQ(engine->opticalCenter().y(), 0.9);
     EXPECT_EQ(engine->selectedID(), a);
 }
+
+TEST_F(CanvasTest, AnAltReleasedElsewhereNeverMovesTheOpticalCentre)
+{
+    struct Case {
+        const char *how;
+        bool leaveTheApplication; // Alt+Tab away and back; else the release is simply lost
+    };
+    for (const Case &c : {Case{"after Alt+Tab", true}, Case{"after a lost release", false}}) {
+        SCOPED_TRACE(c.how);
+        showCanvas(QSize(1080, 700));
+        engine->loadImage(solidPhoto(QSize(1000, 600)));
+        engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
+        engine->setOpticalCenter(QPointF(0.1, 0.9));
+        ASSERT_NE(canvas->crosshair(), nullptr);
+        const QPoint marker = canvas->crosshair()->markerCenter().toPoint();
+
+        QTest::keyPress(canvas.get(), Qt::Key_Alt, Qt::AltModifier);
+        if (c.leaveTheApplication) {
+            QApplicationStateChangeEvent away(Qt::ApplicationInactive);
+            QCoreApplication::sendEvent(qApp, &away);
+            QApplicationStateChangeEvent back(Qt::ApplicationActive);
+            QCoreApplication::sendEvent(qApp, &back);
+        }
+        QTest::qWait(500); // no double click
+        QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, marker);
+        QTest::mouseMove(canvas.get(), marker + QPoint(150, -100));
+        QTest::mouseMove(canvas.get(), marker + QPoint(300, -200));
+        QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, marker + QPoint(300, -200));
+        EXPECT_EQ(engine->opticalCenter(), QPointF(0.1, 0.9));
+        canvas.reset();
+        engine->setSelectedID(std::nullopt);
+    }
+}

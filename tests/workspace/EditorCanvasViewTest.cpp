@@ -405,3 +405,22 @@ TEST_F(EditorCanvasViewTest, TheEmptyStateButtonsOpenAPhotoOrMakeAFixedBlankImag
     EXPECT_EQ(engine->originalImage().size(), QSize(1920, 1080));
     EXPECT_EQ(QColor(engine->originalImage().pixel(10, 10)), QColor(Qt::black));
 }
+
+TEST_F(EditorCanvasViewTest, UriListsWithCommentsAndLocalhostAreRead)
+{
+    showCanvas(QSize(1000, 700));
+    const QUrl first = photoFile(QStringLiteral("first.png"), QSize(31, 17));
+    const QUrl second = photoFile(QStringLiteral("second.png"), QSize(45, 27));
+    const auto uriList = [](const QUrl &url) {
+        QByteArray path = url.toEncoded();
+        path.replace("file://", "file://localhost");
+        auto data = std::make_unique<QMimeData>();
+        data->setData(QStringLiteral("text/uri-list"), "# dragged from a file manager\r\n" + path + "\r\n");
+        return data;
+    };
+    // On the empty state, then on the canvas over a photo without flares.
+    EXPECT_TRUE(dropOn(canvas->emptyState(), QPointF(500, 350), *uriList(first)));
+    EXPECT_EQ(engine->originalImage().size(), QSize(31, 17));
+    EXPECT_TRUE(dropOn(canvas.get(), QPointF(500, 350), *uriList(second)));
+    EXPECT_EQ(engine->originalImage().size(), QSize(45, 27));
+}

@@ -119,6 +119,41 @@ TEST_F(InspectorViewTest, EachSliderChangeIsOneUndoStep)
     EXPECT_DOUBLE_EQ(engine->selectedFlare()->rotation, 0.0);
 }
 
+TEST_F(InspectorViewTest, AClickOnTheTrackIsOneUndoableChange)
+{
+    placeFlare();
+    const qsizetype base = engine->undoStack().size();
+    QSlider *slider = inspector->opacitySlider()->slider();
+    const QPoint onTrack(slider->width() / 4, slider->height() / 2);
+    QTest::mouseClick(slider, Qt::LeftButton, {}, onTrack);
+    EXPECT_LT(engine->selectedFlare()->opacity, 0.5);
+    EXPECT_EQ(engine->undoStack().size(), base + 1);
+    engine->undo();
+    EXPECT_DOUBLE_EQ(engine->selectedFlare()->opacity, 1.0);
+}
+
+TEST_F(InspectorViewTest, ATypedValueStaysWithTheFlareItWasTypedFor)
+{
+    engine->newBlankCanvas(400, 300);
+    engine->addFlare(QStringLiteral("infinite1"), QPointF(0.3, 0.5));
+    const QUuid first = engine->flares().at(0).id;
+    engine->addFlare(QStringLiteral("infinite1"), QPointF(0.7, 0.5));
+    const QUuid second = engine->flares().at(1).id;
+    engine->setSelectedID(first);
+
+    DesignerSlider *size = inspector->sizeSlider();
+    QTest::mouseDClick(size->readout(), Qt::LeftButton);
+    size->field()->setText(QStringLiteral("0.9"));
+    engine->setSelectedID(second);
+    QTest::keyClick(size->field(), Qt::Key_Return);
+    QTest::qWait(10);
+
+    EXPECT_DOUBLE_EQ(engine->flares().at(0).scale, 0.9) << "committed to the flare it was typed for";
+    EXPECT_DOUBLE_EQ(engine->flares().at(1).scale, EditorViewModel::kDefaultFlareScale);
+    EXPECT_FALSE(size->isTyping());
+    EXPECT_EQ(size->readout()->text(), DesignerSlider::readoutText(EditorViewModel::kDefaultFlareScale));
+}
+
 TEST_F(InspectorViewTest, GammaTakesNoUndoStep)
 {
     engine->newBlankCanvas(400, 300);

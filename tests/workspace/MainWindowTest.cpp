@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,6 +19,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -302,4 +305,88 @@ TEST(FirstRunTest, LaunchHandedAPhotoOpensOnItAndKeepsTheWelcomeForLater)
     EXPECT_FALSE(engine.showingWelcome());
     EXPECT_EQ(window.content()->welcomeSheet(), nullptr);
     EXPECT_FALSE(AppSettings::hasSeenWelcome()) << "the next launch without a photo greets the user";
+}
+
+TEST_F(MainWindowTest, AFailureIsShownInAnAlertWithItsTitle)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString notAPhoto = folder.filePath(QStringLiteral("x.heic"));
+    {
+        QFile file(notAPhoto);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not an image at all");
+    }
+    struct Case {
+        const char *what;
+        std::function<void()> act;
+        QString title;
+    };
+    const Case cases[] = {
+        {"unreadable photo", [&] { engine->openPhotoFile(notAPhoto); }, QStringLiteral("“x.heic” could not be opened")},
+        {"failed export",
+         [&] {
+             engine->loadImage(filledPhoto(Qt::white));
+             services.exportTarget = DesktopServices::SaveTarget{folder.filePath(QStringLiteral("gone/shot.png")),
+                                                                 DesktopServices::ImageFormat::png};
+             engine->exportImage();
+         },
+         QStringLiteral("Could not save “shot.png”")},
+    };
+    for (const Case &c : cases) {
+        c.act();
+        QMessageBox *alert = content().failureAlert();
+        ASSERT_NE(alert, nullptr) << c.what;
+        EXPECT_TRUE(alert->isVisible()) << c.what;
+        EXPECT_EQ(alert->text(), c.title) << c.what;
+        EXPECT_FALSE(alert->informativeText().isEmpty()) << c.what << ": the reason is shown";
+        ASSERT_EQ(alert->buttons().size(), 1) << c.what;
+        EXPECT_EQ(alert->buttons().constFirst()->text(), QStringLiteral("OK"));
+        QTest::keyClick(alert, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(content().failureAlert(), nullptr) << c.what;
+    }
+}
+
+TEST_F(MainWindowTest, QuittingAsksOnlyWhilePlacedFlaresAreNotExported)
+{
+    // Nothing placed: the window closes at once.
+    EXPECT_TRUE(window->close());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    engine->loadImage(filledPhoto(Qt::white));
+    engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
+
+    // Ctrl+Q asks; Return answers the default, Cancel: the window and the flares stay.
+    QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+    QMessageBox *alert = window->quitAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), QStringLiteral("Quit without exporting?"));
+    EXPECT_EQ(alert->defaultButton()->text(), QStringLiteral("Cancel"));
+    QTest::keyClick(alert, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(engine->flares().size(), 1);
+
+    // After an export of these flares nothing is asked.
+    QTemporaryDir folder;
+    services.exportTarget =
+        DesktopServices::SaveTarget{folder.filePath(QStringLiteral("done.png")), DesktopServices::ImageFormat::png};
+    engine->exportImage();
+    EXPECT_FALSE(engine->hasUnexportedFlares());
+    engine->addFlare(QStringLiteral("infinite1"), QPointF(0.2, 0.2));
+    EXPECT_TRUE(engine->hasUnexportedFlares()) << "a change after the export counts again";
+
+    // Closing the window asks too; Quit closes it.
+    window->close();
+    alert = window->quitAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    for (QAbstractButton *button : alert->buttons()) {
+        if (button->text() == QStringLiteral("Quit")) {
+            button->click();
+        }
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
 }

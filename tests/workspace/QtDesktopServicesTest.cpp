@@ -1,8 +1,13 @@
 #include "workspace/QtDesktopServices.h"
 
+#include "engine/AppSettings.h"
+#include "workspace/ExportFileDialog.h"
+#include "workspace/SaveFormatAccessory.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -143,17 +148,22 @@ TEST_F(QtDesktopServicesTest, RefusedForeignImageDataIsNotDecodedAnotherWay)
     EXPECT_EQ(foreign->decodes, 0);
 }
 
-TEST_F(QtDesktopServicesTest, RenderedImageGoesOnTheClipboardAsImageData)
+TEST_F(QtDesktopServicesTest, RenderedImageGoesOnTheClipboardAsPngBytesEncodedOnce)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("old"));
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(Qt::green);
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(QColor(200, 120, 40, 255));
+    image.setPixelColor(3, 4, QColor(10, 20, 30, 128));
     services.setClipboardImage(image);
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(mime, nullptr);
-    EXPECT_TRUE(mime->hasImage());
     EXPECT_FALSE(mime->hasText()) << "the old content is replaced";
-    EXPECT_EQ(QGuiApplication::clipboard()->image(), image);
+    // No image object for the platform to encode again at each paste: only the bytes.
+    EXPECT_EQ(mime->formats(), QStringList({QStringLiteral("image/png")}));
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(mime->data(QStringLiteral("image/png")), "PNG"));
+    EXPECT_EQ(decoded.convertToFormat(QImage::Format_ARGB32), image);
+    EXPECT_EQ(services.clipboardImage().size(), QSize(40, 30)) << "pasting here reads it back";
 }
 
 // Runs the export dialog: types `typed` into its name field and confirms; answers a replace
@@ -208,7 +218,10 @@ TEST_F(QtDesktopServicesTest, ExportDialogAsksAboutTheFileThatWillBeWritten)
         {"fresh.tiff", ImageFormat::png, true, "fresh.tiff.png", nullptr},
         {"photo.jpg", ImageFormat::jpeg, false, "photo.jpg", nullptr},
         {"photo.jpg.jpg", ImageFormat::jpeg, false, nullptr, "photo.jpg.jpg"},
-        {"new.png", ImageFormat::jpeg, true, "new.png.jpg", nullptr},
+        // A typed extension of a type we write chooses that type; the question covers that file.
+        {"new.png", ImageFormat::jpeg, true, "new.png", nullptr},
+        {"shot.png", ImageFormat::jpeg, false, nullptr, "shot.png"},
+        {"upper.JPEG", ImageFormat::png, true, "upper.JPEG", nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -225,7 +238,7 @@ TEST_F(QtDesktopServicesTest, ExportDialogAsksAboutTheFileThatWillBeWritten)
         if (c.written) {
             ASSERT_TRUE(target);
             EXPECT_EQ(target->path, folder.filePath(QString::fromLatin1(c.written)));
-            EXPECT_EQ(target->format, c.format);
+            EXPECT_EQ(target->format, SaveFormatAccessory::formatNamedBy(target->path).value_or(c.format));
         } else if (c.question) {
             EXPECT_FALSE(target);
         }
@@ -245,3 +258,37 @@ TEST_F(QtDesktopServicesTest, BusyCursorNests)
 }
 
 } // namespace
+
+TEST_F(QtDesktopServicesTest, EachFileDialogStartsInTheFolderLastUsedForIt)
+{
+    QDir(folder.path()).mkpath(QStringLiteral("exports"));
+    QDir(folder.path()).mkpath(QStringLiteral("photos"));
+    const QString exports = folder.filePath(QStringLiteral("exports"));
+    const QString photo = writeImage(QStringLiteral("photos/IMG_1.png"), {4, 4});
+    QStringList questions;
+    ASSERT_TRUE(runExportDialog(services, exports + QStringLiteral("/first.png"), DesktopServices::ImageFormat::png,
+                                true, questions));
+    {
+        ExportFileDialog next(nullptr, QStringLiteral("b.png"), DesktopServices::ImageFormat::png);
+        EXPECT_EQ(QDir(next.directory()).absolutePath(), exports);
+    }
+
+    // The open dialog: chosen once, the next one starts in that folder (also after a restart,
+    // as the folder is stored in the settings).
+    QString shownFolder;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            shownFolder = dialog->directory().absolutePath();
+            dialog->selectFile(photo);
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    driver.start();
+    EXPECT_EQ(services.choosePhotoFile(), photo);
+    EXPECT_EQ(AppSettings::lastFolder(AppSettings::kPhotoFolder), folder.filePath(QStringLiteral("photos")));
+    EXPECT_EQ(services.choosePhotoFile(), photo);
+    EXPECT_EQ(shownFolder, folder.filePath(QStringLiteral("photos")));
+    EXPECT_EQ(AppSettings::lastFolder(AppSettings::kExportFolder), exports) << "each dialog keeps its own";
+}

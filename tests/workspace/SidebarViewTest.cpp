@@ -205,6 +205,7 @@ TEST_F(SidebarViewTest, ColumnAndTilesHaveTheirSizes)
 
 TEST_F(SidebarViewTest, ClickPlacesTheFlareAtTheDefaultPoint)
 {
+    engine->newBlankCanvas(400, 300);
     PresetThumbnail *tile = sidebar->thumbnail(QStringLiteral("nebula"));
     ASSERT_TRUE(tile);
     QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(30, 20));
@@ -216,6 +217,22 @@ TEST_F(SidebarViewTest, ClickPlacesTheFlareAtTheDefaultPoint)
 
     // A right click places nothing.
     QTest::mouseClick(tile, Qt::RightButton, {}, QPoint(30, 20));
+    EXPECT_EQ(engine->flares().size(), 1);
+}
+
+TEST_F(SidebarViewTest, WithoutAPhotoATilePlacesNothingAndSaysWhy)
+{
+    PresetThumbnail *tile = sidebar->thumbnail(QStringLiteral("nebula"));
+    ASSERT_TRUE(tile);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(30, 20));
+    EXPECT_TRUE(engine->flares().isEmpty());
+    EXPECT_FALSE(engine->canUndo());
+    EXPECT_FALSE(engine->selectedID().has_value());
+    EXPECT_TRUE(tile->toolTipAt(QPoint(20, 40)).contains(PresetThumbnail::openPhotoFirstText()));
+
+    engine->newBlankCanvas(400, 300);
+    EXPECT_EQ(tile->toolTipAt(QPoint(20, 40)), tile->preset().name);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(30, 20));
     EXPECT_EQ(engine->flares().size(), 1);
 }
 
@@ -233,6 +250,7 @@ TEST_F(SidebarViewTest, DragCarriesThePresetIdAsPlainTextWithTheTileAsImage)
 
 TEST_F(SidebarViewTest, TooltipsNameThePresetAndTheUserDot)
 {
+    engine->newBlankCanvas(400, 300);
     addUserPreset(userPreset(QStringLiteral("mine"), QStringLiteral("Mine"), QStringLiteral("Sun")));
     PresetThumbnail *mine = sidebar->thumbnail(QStringLiteral("mine"));
     PresetThumbnail *builtIn = sidebar->thumbnail(QStringLiteral("nebula"));
