@@ -113,8 +113,13 @@ void EditorViewModel::persistDraftIfUserPreset()
     incrementDraftRevision();
 }
 
-bool EditorViewModel::savePreset(const FlarePreset &preset)
+bool EditorViewModel::savePreset(const FlarePreset &typed)
 {
+    // A file the preset reader would refuse at the next start is a preset lost: texts are kept
+    // to the length the reader takes (no person types more).
+    FlarePreset preset = typed;
+    preset.name.truncate(FlarePreset::kMaxDecodedTextLength);
+    preset.category.truncate(FlarePreset::kMaxDecodedTextLength);
     const Status saved = UserPresetStore::save(preset);
     if (saved)
         return true;
@@ -207,6 +212,12 @@ void EditorViewModel::addElement(FlareElement::Kind kind)
 {
     if (!m_draft)
         return;
+    // The preset reader takes no more elements than the drawer draws; one more would make the
+    // saved preset unreadable.
+    if (m_draft->elements.size() >= FlarePreset::kMaxDecodedElements) {
+        m_services.beep();
+        return;
+    }
     FlarePreset draft = *m_draft;
     const FlareElement element = newElement(kind);
     draft.elements.append(element);
@@ -222,6 +233,10 @@ void EditorViewModel::duplicateSelectedElement()
     const qsizetype index = elementIndex(*m_draft, *m_selectedElementID);
     if (index < 0)
         return;
+    if (m_draft->elements.size() >= FlarePreset::kMaxDecodedElements) {
+        m_services.beep();
+        return;
+    }
     FlarePreset draft = *m_draft;
     FlareElement copy = draft.elements.at(index);
     copy.id = QUuid::createUuid();

@@ -80,12 +80,7 @@ QString SaveFormatAccessory::withExtension(const QString &path, ImageFormat form
 
 std::optional<DesktopServices::ImageFormat> SaveFormatAccessory::formatNamedBy(const QString &path)
 {
-    const QString suffix = QFileInfo(path).suffix();
-    for (ImageFormat format : {ImageFormat::png, ImageFormat::jpeg}) {
-        if (fits(suffix, format))
-            return format;
-    }
-    return std::nullopt;
+    return ExportFormat::forExtension(QFileInfo(path).suffix());
 }
 
 } // namespace vantrel

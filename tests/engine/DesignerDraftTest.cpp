@@ -530,3 +530,27 @@ TEST_F(DesignerDraftTest, LoadingAPhotoLeavesTheDesignerOpen)
 }
 
 } // namespace
+
+TEST_F(DesignerDraftTest, APresetStaysWithinWhatThePresetReaderTakesAtTheNextStart)
+{
+    const FlarePreset mine = saveUserPreset(QStringLiteral("mine1"));
+    designFlareOf(mine.id);
+    while (engine->draft()->elements.size() < FlarePreset::kMaxDecodedElements)
+        engine->addElement(FlareElement::Kind::glow);
+    const int beeps = services.beeps;
+    engine->addElement(FlareElement::Kind::glow);
+    engine->setSelectedElementID(engine->draft()->elements.constFirst().id);
+    engine->duplicateSelectedElement();
+    EXPECT_EQ(engine->draft()->elements.size(), FlarePreset::kMaxDecodedElements);
+    EXPECT_EQ(services.beeps, beeps + 2) << "a refused addition is not silent";
+
+    // A name far longer than anyone types is kept to what the reader takes.
+    engine->saveDraftAsNewPreset(QString(5000, QLatin1Char('a')));
+    const QString id = engine->draft()->id;
+    engine->endDesigning();
+    const QByteArray stored = readFile(UserPresetStore::filePath(id));
+    const auto decoded = FlarePreset::decode(stored);
+    ASSERT_TRUE(std::holds_alternative<FlarePreset>(decoded)) << "the saved preset reads back";
+    EXPECT_EQ(std::get<FlarePreset>(decoded).elements.size(), FlarePreset::kMaxDecodedElements);
+    EXPECT_EQ(std::get<FlarePreset>(decoded).name.size(), FlarePreset::kMaxDecodedTextLength);
+}
