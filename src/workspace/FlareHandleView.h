@@ -55,6 +55,8 @@ public:
     QPointF deleteButtonCenter() const;
     QPointF resizeHandleCenter() const;
     bool isSelected() const;
+    // Whether a move or a resize of the flare is under way.
+    bool isDragging() const { return m_dragStartPosition.has_value() || m_resizeStartScale.has_value(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
