@@ -77,7 +77,7 @@ public:
     // are drawn for an interactive frame (FlareStackCompositor::Scene::interactive); the
     // full-resolution frame follows kRefineMs after the last of them.
     static constexpr int kBurstMs = 300;
-    static constexpr int kRefineMs = 100;
+    static constexpr int kRefineMs = 80;
     // Composes at the current size now instead of waiting for the resize to settle.
     void finishResize();
 
