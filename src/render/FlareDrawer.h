@@ -104,7 +104,8 @@ public:
     static constexpr double kReducedMaxOpacity = 0.25;
     static constexpr int kMaxReduction = 8;
     // In an interactive frame: faint sprite drawings magnified at least this much are reduced
-    // (at least by 2), keeping about one sprite pixel per reduced pixel.
+    // by four or more (four times their magnification): soft faint sprites then differ from
+    // the full drawing by a few 8-bit steps, and the heavy ones cost a sixteenth.
     static constexpr double kInteractiveMagnification = 1.0;
     // The resolution divisor for one sprite drawing under a transform of `deviceScale`: 1
     // unless it is faint and strongly magnified (or, in an interactive frame, magnified).

@@ -98,7 +98,7 @@ int FlareDrawer::reduction(const SpriteDrawing &d, QSizeF pixelSize, double devi
     const double magnification = std::min(std::abs(d.width) * deviceScale / pixelSize.width(),
                                           std::abs(d.height) * deviceScale / pixelSize.height());
     if (quality == Quality::interactive && magnification >= kInteractiveMagnification)
-        return std::clamp(int(2 * magnification), 2, kMaxReduction);
+        return std::clamp(int(4 * magnification), 4, kMaxReduction);
     if (!(magnification >= kReducedMagnification))
         return 1;
     return std::min(int(magnification / 2.0), kMaxReduction);

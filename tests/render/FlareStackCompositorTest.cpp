@@ -291,8 +291,8 @@ TEST(FlareStackCompositor, InteractiveFramesLookLikeTheFrameAtRestAndGiveWayToIt
             FlareStackCompositor fresh;
             const QImage atRest = fresh.compose(scene);
             const test::ImageDiff seen = test::compareImages(moving, atRest, 8);
-            const test::ImageDiff any = test::compareImages(moving, atRest, 2);
-            // At one pixel per device pixel only faint sprites are reduced: a step or two. On
+            const test::ImageDiff any = test::compareImages(moving, atRest, 4);
+            // At one pixel per device pixel only faint sprites are reduced: a few steps. On
             // a high-density screen the moving flare shows one pixel per point, which softens
             // the sharpest rays by up to a fifth of the range in under one pixel in a hundred.
             if (c.devicePixelRatio < 2) {
