@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QThread>
 
 #include <memory>
 
@@ -119,6 +120,46 @@ void opticalCentreDrag(benchmark::State &state)
     state.counters["dpr"] = scene.canvas->devicePixelRatioF();
 }
 
+// The frame at rest after a pointer stops: one move of a drag (0 the first "infinite1", 6
+// the "fashionShoot", -1 the optical centre) drawn in motion and the canvas's refinement
+// waited for, untimed; then the frame the refinement brings, timed. The full-quality picture
+// shows kRefineMs plus this after the last move.
+void frameAtRest(benchmark::State &state)
+{
+    Scene scene;
+    const int which = int(state.range(0));
+    QWidget *target = nullptr;
+    QPointF start;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    if (which < 0) {
+        QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        QApplication::sendEvent(scene.canvas.get(), &alt);
+        target = scene.canvas->crosshair();
+        start = scene.canvas->mapToGlobal(scene.canvas->crosshair()->markerCenter());
+        modifiers = Qt::AltModifier;
+    } else {
+        const FlareInstance dragged = scene.model.flares().at(which);
+        scene.model.setSelectedID(dragged.id);
+        scene.canvas->repaint();
+        FlareHandleView *handle = scene.canvas->handle(dragged.id);
+        target = handle;
+        start = scene.canvas->mapToGlobal(handle->center());
+    }
+    sendMouse(target, QEvent::MouseButtonPress, start, Qt::LeftButton, modifiers);
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sendMouse(target, QEvent::MouseMove, start + sweep(++step), Qt::LeftButton, modifiers);
+        scene.canvas->repaint();
+        QThread::msleep(EditorCanvasView::kRefineMs + 20);
+        state.ResumeTiming();
+        QCoreApplication::processEvents();
+        scene.canvas->repaint();
+    }
+    sendMouse(target, QEvent::MouseButtonRelease, start + sweep(step), Qt::NoButton, modifiers);
+    state.counters["dpr"] = scene.canvas->devicePixelRatioF();
+}
+
 // One step of a preset edit in the designer: preset data changed, every flare drawn again.
 void presetEdit(benchmark::State &state)
 {
@@ -160,6 +201,13 @@ void resizeSettled(benchmark::State &state)
 BENCHMARK(floor)->Name("Floor/screen8/canvas")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(flareDrag)->Name("Canvas/flareDrag")->Arg(0)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(opticalCentreDrag)->Name("Canvas/opticalCentreDrag")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(frameAtRest)
+    ->Name("Canvas/frameAtRest")
+    ->Arg(0)
+    ->Arg(6)
+    ->Arg(-1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(presetEdit)->Name("Canvas/presetEdit")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(resizeStep)->Name("Canvas/resizeStep")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(resizeSettled)->Name("Canvas/resizeSettled")->Unit(benchmark::kMillisecond)->UseRealTime();

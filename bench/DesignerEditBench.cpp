@@ -40,9 +40,11 @@ void floorScreen(benchmark::State &state)
 }
 BENCHMARK(floorScreen)->Name("F/screen8/canvas3200x2000")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// What a step is measured as: the write alone, the whole step, or the canvas frame alone
-// (every flare drawn again, as after any change of preset data).
-enum class Part { write, step, frame };
+// What a step is measured as: the write alone, the whole step, the canvas frame alone
+// (every flare drawn again, as after any change of preset data), or the frame at rest that
+// follows once the slider stops (the step itself not timed). Steps of a held slider come in
+// quick succession, so the canvas draws them as interactive frames.
+enum class Part { write, step, frame, rest };
 
 void sliderStep(benchmark::State &state)
 {
@@ -89,17 +91,20 @@ void sliderStep(benchmark::State &state)
     window.setDevicePixelRatio(kRatio);
     const QPointF origin((kCanvasPoints.width() - fitted.width()) / 2, (kCanvasPoints.height() - fitted.height()) / 2);
 
-    const auto frame = [&] {
+    const auto frame = [&](bool interactive) {
         scene.revision = std::uint64_t(engine.draftRevision());
+        scene.interactive = interactive;
         const QImage composed = compositor.compose(scene);
         QPainter painter(&window);
         painter.drawImage(QRectF(origin, fitted), composed);
     };
-    frame(); // sprites decoded, buffers made
+    frame(false); // sprites decoded, buffers made
 
     int step = 0;
     for (auto _ : state) {
         ++step;
+        if (part == Part::rest)
+            state.PauseTiming();
         if (part != Part::frame) {
             FlareElement element = binding->value();
             element.size = 0.5 + 0.01 * (step % 50);
@@ -108,7 +113,11 @@ void sliderStep(benchmark::State &state)
             engine.setDraftRevision(engine.draftRevision() + 1);
         }
         if (part != Part::write) {
-            frame();
+            frame(true);
+        }
+        if (part == Part::rest) {
+            state.ResumeTiming();
+            frame(false);
         }
         benchmark::DoNotOptimize(window.constBits());
     }
@@ -120,6 +129,7 @@ BENCHMARK(sliderStep)
     ->UseRealTime();
 BENCHMARK(sliderStep)->Name("Designer/writeOnly")->Arg(int(Part::write))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(sliderStep)->Name("Designer/frameOnly")->Arg(int(Part::frame))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(sliderStep)->Name("Designer/frameAtRest")->Arg(int(Part::rest))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

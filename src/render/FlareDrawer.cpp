@@ -128,7 +128,7 @@ void FlareDrawer::draw(DrawingContext &context) const
             continue;
         const QSizeF size = pixelSize(*image);
         for (const SpriteDrawing &d : spriteDrawings(element, f, size, *alpha)) {
-            const int r = reduction(d, size, deviceScale);
+            const int r = reduction(d, size, deviceScale, m_quality);
             if (r > 1)
                 divisor = divisor == 1 ? r : std::min(divisor, r);
         }

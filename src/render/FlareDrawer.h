@@ -73,6 +73,15 @@ public:
     FlareDrawer(const FlareInstance &flare, const FlarePreset &preset, QSizeF containerSize, double referencePixelWidth,
                 QPointF opticalCenter);
 
+    // What the drawing is for. `full`: the picture itself (the canvas at rest, thumbnails,
+    // export). `interactive`: a frame shown while the pointer moves and replaced by a `full`
+    // one soon after it stops; faint sprite drawings are then drawn at a reduced resolution
+    // from their own pixel size on (kInteractiveMagnification), which is where heavy flares
+    // spend their time (large soft ghosts) and where the difference is a few 8-bit steps.
+    enum class Quality { full, interactive };
+    void setQuality(Quality quality) { m_quality = quality; }
+    Quality quality() const { return m_quality; }
+
     const FlareInstance &flare() const { return m_flare; }
     const FlarePreset &preset() const { return m_preset; }
     QSizeF containerSize() const { return m_containerSize; }
@@ -94,9 +103,14 @@ public:
     static constexpr double kReducedMagnification = 4.0;
     static constexpr double kReducedMaxOpacity = 0.25;
     static constexpr int kMaxReduction = 8;
+    // In an interactive frame: faint sprite drawings magnified at least this much are reduced
+    // by four or more (four times their magnification): soft faint sprites then differ from
+    // the full drawing by a few 8-bit steps, and the heavy ones cost a sixteenth.
+    static constexpr double kInteractiveMagnification = 1.0;
     // The resolution divisor for one sprite drawing under a transform of `deviceScale`: 1
-    // unless it is faint and strongly magnified.
-    static int reduction(const SpriteDrawing &drawing, QSizeF imagePixelSize, double deviceScale);
+    // unless it is faint and strongly magnified (or, in an interactive frame, magnified).
+    static int reduction(const SpriteDrawing &drawing, QSizeF imagePixelSize, double deviceScale,
+                         Quality quality = Quality::full);
 
     // 1 with the light within 1 % of the border or outside, 0 from 5 % inward, smoothstep
     // between.
@@ -145,6 +159,7 @@ private:
     QSizeF m_containerSize;
     double m_referencePixelWidth = 0;
     QPointF m_opticalCenter;
+    Quality m_quality = Quality::full;
 };
 
 } // namespace vantrel

@@ -91,12 +91,14 @@ void FlareDrawer::drawSprite(DrawingContext &context, QPointF center, double ang
     context.draw(image, QRectF(-width / 2, -height / 2, width, height));
 }
 
-int FlareDrawer::reduction(const SpriteDrawing &d, QSizeF pixelSize, double deviceScale)
+int FlareDrawer::reduction(const SpriteDrawing &d, QSizeF pixelSize, double deviceScale, Quality quality)
 {
     if (!(d.opacity <= kReducedMaxOpacity) || !(pixelSize.width() > 0) || !(pixelSize.height() > 0))
         return 1;
     const double magnification = std::min(std::abs(d.width) * deviceScale / pixelSize.width(),
                                           std::abs(d.height) * deviceScale / pixelSize.height());
+    if (quality == Quality::interactive && magnification >= kInteractiveMagnification)
+        return std::clamp(int(4 * magnification), 4, kMaxReduction);
     if (!(magnification >= kReducedMagnification))
         return 1;
     return std::min(int(magnification / 2.0), kMaxReduction);
@@ -107,7 +109,8 @@ void FlareDrawer::drawSpriteElement(const FlareElement &element, DrawingContext 
 {
     const QSizeF size = pixelSize(image);
     for (const SpriteDrawing &d : spriteDrawings(element, f, size, alpha)) {
-        if (part != SpritePart::all && (reduction(d, size, deviceScale) > 1) != (part == SpritePart::reduced))
+        if (part != SpritePart::all &&
+            (reduction(d, size, deviceScale, m_quality) > 1) != (part == SpritePart::reduced))
             continue;
         DrawingContext copy = layer;
         copy.setBlendMode(BlendMode::plusLighter);

@@ -19,11 +19,16 @@ class FlareInstanceView {
 public:
     // A rendered flare: RGBA64 premultiplied pixels whose top-left pixel lies at `origin` in
     // the container's device pixels. Null when the flare draws nothing inside the container.
+    // A layer drawn at a reduced resolution for a frame in motion has a `factor` above 1: its
+    // pixels (and `origin`) are on a grid of factor x factor device pixels.
     struct Layer {
         QImage image;
         QPoint origin;
+        int factor = 1;
         bool isNull() const { return image.isNull(); }
         QRect rect() const { return QRect(origin, image.size()); }
+        // The device pixels the layer covers.
+        QRect deviceRect() const { return QRect(origin * factor, image.size() * factor); }
     };
 
     // Draws `drawer`'s flare (without its opacity) at `devicePixelRatio` pixels per unit of

@@ -58,7 +58,44 @@ void copyRect(const QImage &from, QImage &to, const QRect &rect)
     });
 }
 
+// Screens `layer` (drawn at a reduced resolution) at `opacity` over `base` into `out`, as
+// FlareInstanceView::screenOnto() does for a full-resolution one: each band of rows is first
+// enlarged into a scratch layer of device pixels. Bands start on multiples of eight rows, so
+// the dither matches a single pass.
+void screenEnlarged(const QImage &base, const FlareInstanceView::Layer &layer, double opacity, QImage &out)
+{
+    const QRect rect = layer.deviceRect().intersected(base.rect()).intersected(out.rect());
+    if (rect.isEmpty() || !(opacity > 0) || out.size() != base.size())
+        return;
+    const int first = rect.top() / 8 * 8;
+    const int bands = (rect.bottom() + 1 - first + kBandHeight - 1) / kBandHeight;
+    uchar *outBits = out.bits();
+    const uchar *baseBits = &base == &out ? outBits : base.constBits();
+    RenderThreads::run(bands, [&](int band) {
+        const int y0 = first + band * kBandHeight;
+        const int rows = std::min(kBandHeight, out.height() - y0);
+        const QRect part = rect.intersected(QRect(0, y0, out.width(), rows));
+        if (part.isEmpty())
+            return;
+        ScratchImage enlarged(part.size());
+        if (enlarged.isNull())
+            return;
+        PixelCompositing::compositeEnlarged(enlarged.image(), part.topLeft(), layer.image, layer.origin, layer.factor,
+                                            part, BlendMode::plusLighter, 1.0);
+        QImage outRows(outBits + qsizetype(y0) * out.bytesPerLine(), out.width(), rows, out.bytesPerLine(),
+                       out.format());
+        const QImage baseRows(baseBits + qsizetype(y0) * base.bytesPerLine(), base.width(), rows, base.bytesPerLine(),
+                              base.format());
+        PixelCompositing::screenOnto8(baseRows, enlarged.image(), part.topLeft() - QPoint(0, y0), opacity, outRows);
+    });
+}
+
 } // namespace
+
+int FlareStackCompositor::interactiveFactor(double devicePixelRatio)
+{
+    return devicePixelRatio >= 2 ? 2 : 1;
+}
 
 void FlareStackCompositor::clear()
 {
@@ -117,21 +154,28 @@ QImage FlareStackCompositor::compose(const Scene &scene)
     std::vector<QImage> recycled;
     for (const FlareInstance &flare : scene.flares) {
         const auto it = m_layers.find(flare.id);
-        const bool kept = it != m_layers.end() && it->serial != 0 && sameDrawing(it->flare, flare);
+        // A layer drawn for an interactive frame stands in until the next frame at rest.
+        const bool kept = it != m_layers.end() && it->serial != 0 && sameDrawing(it->flare, flare) &&
+                          (scene.interactive || !it->interactive);
         if (kept && !presetsMayDiffer)
             continue;
         FlareDrawer drawer(flare, scene.containerSize, scene.referencePixelWidth, scene.opticalCenter);
         if (kept && sameContent(it->preset, drawer.preset()))
             continue;
+        if (scene.interactive)
+            drawer.setQuality(FlareDrawer::Quality::interactive);
         toDraw.push_back(std::move(drawer));
         recycled.push_back(it != m_layers.end() ? std::exchange(it->layer.image, QImage()) : QImage());
     }
     // Every layer in bands of rows, all bands of all flares spread over the workers together:
     // one heavy flare (a drag) takes every core rather than one.
-    std::vector<FlareInstanceView::Layer> drawn = FlareInstanceView::render(toDraw, dpr, std::move(recycled));
-    for (std::size_t i = 0; i < toDraw.size(); ++i)
-        m_layers.insert(toDraw[i].flare().id,
-                        {toDraw[i].flare(), std::move(drawn[i]), toDraw[i].preset(), m_nextSerial++});
+    const int factor = scene.interactive ? interactiveFactor(dpr) : 1;
+    std::vector<FlareInstanceView::Layer> drawn = FlareInstanceView::render(toDraw, dpr / factor, std::move(recycled));
+    for (std::size_t i = 0; i < toDraw.size(); ++i) {
+        drawn[i].factor = factor;
+        m_layers.insert(toDraw[i].flare().id, {toDraw[i].flare(), std::move(drawn[i]), toDraw[i].preset(),
+                                               m_nextSerial++, scene.interactive});
+    }
     m_layersDrawn = int(toDraw.size());
 
     // Drop the layers of flares that are gone.
@@ -202,8 +246,11 @@ QImage FlareStackCompositor::compose(const Scene &scene)
     m_activeRect = QRect();
     if (active >= 0) {
         const CachedLayer &layer = m_layers[members[active].id];
-        FlareInstanceView::screenOnto(m_base, layer.layer, members[active].opacity, m_frame, 0);
-        m_activeRect = layer.layer.rect();
+        if (layer.layer.factor > 1)
+            screenEnlarged(m_base, layer.layer, members[active].opacity, m_frame);
+        else
+            FlareInstanceView::screenOnto(m_base, layer.layer, members[active].opacity, m_frame, 0);
+        m_activeRect = layer.layer.deviceRect();
     }
     return m_frame;
 }
@@ -244,8 +291,9 @@ void FlareStackCompositor::rebuildBase(const Scene &scene, const QList<Member> &
         const QRect bandRect(0, y0, m_size.width(), rows);
         for (std::size_t i = 0; i < layers.size(); ++i) {
             const FlareInstanceView::Layer &layer = layers[i]->layer;
-            PixelCompositing::composite(scratch.image(), QPoint(0, y0), layer.image, layer.origin,
-                                        bandRect.intersected(layer.rect()), BlendMode::screen, opacities[i]);
+            PixelCompositing::compositeEnlarged(scratch.image(), QPoint(0, y0), layer.image, layer.origin, layer.factor,
+                                                bandRect.intersected(layer.deviceRect()), BlendMode::screen,
+                                                opacities[i]);
         }
         PixelCompositing::convertTo8(scratch.image(), m_base, y0, QPoint(0, y0));
     });

@@ -41,7 +41,17 @@ public:
         // Bump whenever preset data changed (the engine's draft revision): the flares whose
         // preset content changed are drawn again.
         std::uint64_t revision = 0;
+        // A frame while the pointer moves: the flares drawn again for it are drawn at a
+        // reduced resolution (kInteractiveFactor, and their faint sprites reduced further,
+        // FlareDrawer::Quality::interactive) and enlarged as they are screened. The next
+        // frame that is not interactive draws those flares again at full resolution, so the
+        // picture at rest is the same as a fresh compose.
+        bool interactive = false;
     };
+
+    // The resolution divisor of a flare drawn for an interactive frame at `devicePixelRatio`:
+    // one pixel per point on a high-density screen, full resolution otherwise.
+    static int interactiveFactor(double devicePixelRatio);
 
     // The composed canvas, Format_RGB32 at the photo's size (or the container's pixel size).
     QImage compose(const Scene &scene);
@@ -56,6 +66,7 @@ private:
         FlareInstanceView::Layer layer;
         FlarePreset preset; // as drawn
         std::uint64_t serial = 0;
+        bool interactive = false; // drawn for an interactive frame
     };
     struct Member {
         QUuid id;
@@ -85,7 +96,7 @@ private:
     bool m_baseValid = false; // m_base holds the present photo with those members
     QList<Member> m_baseMembers;
     QImage m_frame;     // m_base plus the active flare
-    QRect m_activeRect; // where m_frame differs from m_base
+    QRect m_activeRect; // where m_frame differs from m_base (device pixels)
     bool m_frameStale = true; // m_frame differs from m_base everywhere
 };
 

@@ -204,8 +204,14 @@ void PixelCompositing::compositeEnlarged(QImage &dst, QPoint dstOrigin, const QI
     // The first and last pixel that is not transparent in each source row: magnified sprites
     // spread along an axis leave most of their bounds empty, and only what lies between needs
     // enlarging.
-    std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(sh));
-    for (int j = 0; j < sh; ++j) {
+    // Only the rows the rectangle reads are looked at: a band of a large layer reads a few.
+    std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(sh), {0, -1});
+    const auto sourceRow = [&](int y) {
+        return int(std::floor((float(y) + 0.5f) * inverse - 0.5f - float(srcOrigin.y())));
+    };
+    const int firstRow = std::max(sourceRow(rect.top()), 0);
+    const int lastRow = std::min(sourceRow(rect.bottom()) + 1, sh - 1);
+    for (int j = firstRow; j <= lastRow; ++j) {
         const auto *row = reinterpret_cast<const std::uint64_t *>(src.constScanLine(j));
         int first = 0, last = sw - 1;
         while (first <= last && row[first] == 0)

@@ -84,6 +84,7 @@ EditorCanvasView::EditorCanvasView(EditorViewModel &model, QWidget *parent)
         syncChildren();
     });
     connect(&m_model, &EditorViewModel::flaresChanged, this, [this] {
+        m_flaresChanged = true;
         invalidateFrame();
         syncHandles();
     });
@@ -92,12 +93,16 @@ EditorCanvasView::EditorCanvasView(EditorViewModel &model, QWidget *parent)
         syncCrosshair();
     });
     connect(&m_model, &EditorViewModel::opticalCenterChanged, this, [this] {
+        m_flaresChanged = true;
         invalidateFrame();
         if (m_crosshair) {
             m_crosshair->refresh();
         }
     });
-    connect(&m_model, &EditorViewModel::draftRevisionChanged, this, &EditorCanvasView::invalidateFrame);
+    connect(&m_model, &EditorViewModel::draftRevisionChanged, this, [this] {
+        m_flaresChanged = true;
+        invalidateFrame();
+    });
     syncChildren();
 }
 
@@ -497,27 +502,21 @@ void EditorCanvasView::composeFrame(double dpr)
     m_frameRect = deviceImageRect(dpr);
     m_frameRatio = dpr;
     m_frameDirty = false;
-    // Moving the optical centre or editing a preset draws every flare again at each step. On
-    // a high-density screen the canvas is then composed at half its device resolution (one
-    // pixel per point) and shown enlarged: while the centre is dragged, and from the second
-    // change of a quick succession of them. The full resolution follows when the drag ends or
-    // the changes stop.
-    const bool redrawsAll =
-        m_model.draftRevision() != m_composedRevision || m_model.opticalCenter() != m_composedCentre;
-    m_composedRevision = m_model.draftRevision();
-    m_composedCentre = m_model.opticalCenter();
-    bool burst = false;
-    if (redrawsAll) {
-        burst = m_sinceRedrawAll.isValid() && m_sinceRedrawAll.elapsed() < kBurstMs;
-        m_sinceRedrawAll.start();
+    // A change while a flare or the centre is dragged, or coming soon after another, is drawn
+    // as an interactive frame; the frame at rest follows when the changes stop.
+    bool interactive = false;
+    if (std::exchange(m_flaresChanged, false)) {
+        const bool burst = m_sinceChange.isValid() && m_sinceChange.elapsed() < kBurstMs;
+        m_sinceChange.start();
+        const bool dragging = (m_crosshair && m_crosshair->isDragging()) ||
+                              std::any_of(m_handles.cbegin(), m_handles.cend(),
+                                          [](const FlareHandleView *handle) { return handle->isDragging(); });
+        interactive = dragging || burst;
     }
-    const bool centreMoving = m_crosshair && m_crosshair->isDragging();
-    const bool reduced = dpr >= 2 && (centreMoving || burst);
-    if (reduced) {
+    if (interactive) {
         m_refineTimer->start();
     }
-    const double renderRatio = reduced ? dpr / 2 : dpr;
-    const QRect deviceRect = renderRatio == dpr ? m_frameRect : deviceImageRect(renderRatio);
+    const QRect deviceRect = m_frameRect;
     // Let go of the last frame first, so the compositor draws into it again instead of copying.
     m_frame = QImage();
     if (image.isNull() || deviceRect.isEmpty()) {
@@ -542,7 +541,8 @@ void EditorCanvasView::composeFrame(double dpr)
     scene.photo = m_scaledPhoto;
     scene.flares = m_model.flares();
     scene.containerSize = imageRect().size();
-    scene.devicePixelRatio = renderRatio;
+    scene.devicePixelRatio = dpr;
+    scene.interactive = interactive;
     const QImage original = m_model.originalImage();
     scene.referencePixelWidth = original.isNull() ? 0 : original.width();
     scene.opticalCenter = m_model.opticalCenter();

@@ -76,10 +76,12 @@ public:
     // While the canvas is being resized it shows its last composite stretched to the new
     // rectangle, and composes anew once no resize came for this long.
     static constexpr int kResizeSettleMs = 150;
-    // Changes that draw every flare again within this long of each other form one burst,
-    // drawn at reduced resolution on high-density screens until this long after the last.
+    // While a flare or the optical centre is dragged, and for changes of the flares coming
+    // within kBurstMs of each other (a slider held in the designer), the flares drawn again
+    // are drawn for an interactive frame (FlareStackCompositor::Scene::interactive); the
+    // full-resolution frame follows kRefineMs after the last of them.
     static constexpr int kBurstMs = 300;
-    static constexpr int kRefineMs = 200;
+    static constexpr int kRefineMs = 80;
     // Composes at the current size now instead of waiting for the resize to settle.
     void finishResize();
 
@@ -146,13 +148,12 @@ private:
     // A resize is under way: the last frame is shown stretched until it settles.
     bool m_resizing = false;
     QTimer *m_settleTimer = nullptr;
-    // Changes that draw every flare again (the optical centre, preset data) coming in quick
-    // succession: on a high-density screen they are shown at one pixel per point, and the
-    // full resolution follows once they stop.
+    // Changes of what the flares draw (their placements, the optical centre, preset data)
+    // since the last composite, and when the last of them came: quick successions of them
+    // are drawn as interactive frames, refined once they stop.
     QTimer *m_refineTimer = nullptr;
-    QElapsedTimer m_sinceRedrawAll;
-    qint64 m_composedRevision = 0;
-    QPointF m_composedCentre;
+    QElapsedTimer m_sinceChange;
+    bool m_flaresChanged = false;
 };
 
 } // namespace vantrel

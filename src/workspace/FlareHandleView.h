@@ -57,6 +57,8 @@ public:
     bool isSelected() const;
     // Whether a press on this handle is under way (a click, a move or a resize).
     bool isPressed() const { return m_pressed != Part::none; }
+    // Whether a move or a resize of the flare is under way.
+    bool isDragging() const { return m_dragStartPosition.has_value() || m_resizeStartScale.has_value(); }
     // Ends the press under way as if it never happened: a move or resize already begun puts
     // the flare back and takes its undo step back; the rest of the press does nothing.
     void cancelGesture();

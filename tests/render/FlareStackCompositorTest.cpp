@@ -240,3 +240,78 @@ TEST(FlareStackCompositor, LayerDrawnInBandsMatchesOneThread)
         EXPECT_EQ(test::compareImages(outBanded, outOne, 0).differingPixels, 0) << c.preset;
     }
 }
+
+// Frames in motion may be drawn at a reduced resolution, but they must look like the frame
+// at rest (a few 8-bit steps, in few pixels), and the first frame at rest must be exactly
+// what a fresh compose shows: heavy built-in presets on a photo, at one and two pixels per
+// point, while one flare is dragged and while the optical centre moves.
+TEST(FlareStackCompositor, InteractiveFramesLookLikeTheFrameAtRestAndGiveWayToIt)
+{
+    struct Case {
+        const char *motion;
+        double devicePixelRatio;
+    };
+    const Case cases[] = {{"flare", 1}, {"flare", 2}, {"centre", 1}, {"centre", 2}};
+    for (const Case &c : cases) {
+        const QSizeF container(460, 300);
+        const QSize pixels = (container * c.devicePixelRatio).toSize();
+        QImage photo(pixels, QImage::Format_RGB32);
+        for (int y = 0; y < pixels.height(); ++y) {
+            for (int x = 0; x < pixels.width(); ++x)
+                photo.setPixel(x, y, qRgb(40 + x * 120 / pixels.width(), 50, 60 + y * 100 / pixels.height()));
+        }
+        FlareStackCompositor::Scene scene;
+        scene.photo = photo;
+        scene.containerSize = container;
+        scene.devicePixelRatio = c.devicePixelRatio;
+        scene.referencePixelWidth = 2000;
+        const std::pair<const char *, QPointF> flares[] = {
+            {"fashionShoot", {0.2, 0.55}}, {"nebula", {0.65, 0.35}}, {"infinite1", {0.4, 0.7}}};
+        for (const auto &[preset, position] : flares) {
+            FlareInstance f;
+            f.id = QUuid::createUuid();
+            f.presetID = QString::fromLatin1(preset);
+            f.position = position;
+            f.opacity = 0.9;
+            scene.flares.append(f);
+        }
+
+        FlareStackCompositor compositor;
+        compositor.compose(scene);
+        const bool centre = qstrcmp(c.motion, "centre") == 0;
+        for (int step = 1; step <= 3; ++step) {
+            if (centre)
+                scene.opticalCenter += QPointF(0.03, -0.02);
+            else
+                scene.flares[0].position += QPointF(0.02, 0.01);
+            scene.interactive = true;
+            const QImage moving = compositor.compose(scene).copy();
+            EXPECT_EQ(compositor.layersDrawnLastFrame(), centre ? 3 : 1) << c.motion;
+            scene.interactive = false;
+            FlareStackCompositor fresh;
+            const QImage atRest = fresh.compose(scene);
+            const test::ImageDiff seen = test::compareImages(moving, atRest, 8);
+            const test::ImageDiff any = test::compareImages(moving, atRest, 4);
+            // At one pixel per device pixel only faint sprites are reduced: a few steps. On
+            // a high-density screen the moving flare shows one pixel per point, which softens
+            // the sharpest rays by up to a fifth of the range in under one pixel in a hundred.
+            if (c.devicePixelRatio < 2) {
+                EXPECT_EQ(any.differingPixels, 0) << c.motion << ", worst " << any.maxChannelDelta;
+            } else {
+                EXPECT_LE(seen.differingPixels, atRest.width() * atRest.height() / 100)
+                    << c.motion << ", worst " << seen.maxChannelDelta;
+                EXPECT_LE(seen.maxChannelDelta, 64) << c.motion;
+            }
+        }
+        // The pointer stops: the frame at rest draws again what moved, at full resolution. (A
+        // flare kept out of the pre-combined base is screened in 8 bits, the base in 16: a
+        // step of rounding either way, as in every drag.)
+        const QImage rest = compositor.compose(scene);
+        EXPECT_EQ(compositor.layersDrawnLastFrame(), centre ? 3 : 1) << c.motion;
+        FlareStackCompositor fresh;
+        EXPECT_EQ(test::compareImages(rest, fresh.compose(scene), 2).differingPixels, 0)
+            << c.motion << " at " << c.devicePixelRatio;
+        compositor.compose(scene);
+        EXPECT_EQ(compositor.layersDrawnLastFrame(), 0) << c.motion;
+    }
+}
