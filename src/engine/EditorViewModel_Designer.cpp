@@ -9,8 +9,8 @@
 #include "model/UserPresetStore.h"
 #include "presets/PresetOverrides.h"
 
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>

@@ -119,8 +119,8 @@ std::optional<Binding<FlareInstance>> EditorViewModel::flareBinding(const QUuid 
         }
         // The flare has gone (deleted, undone): views still holding the binding draw a
         // harmless stand-by flare until they are rebuilt.
-        return FlareInstance{QUuid::createUuid(), FlarePreset::infinite1().id, kDefaultFlarePosition,
-                             kDefaultFlareScale, 0, 1, 1};
+        return FlareInstance{
+            QUuid::createUuid(), FlarePreset::infinite1().id, kDefaultFlarePosition, kDefaultFlareScale, 0, 1, 1};
     };
     auto write = [engine, id](const FlareInstance &value) {
         if (!engine)

@@ -46,7 +46,8 @@ QList<QUrl> CanvasDropItem::urls(const QMimeData *data)
     }
     for (QUrl &url : list) {
         // A file URL naming this machine is a local file; QUrl would read it as a network share.
-        if (url.scheme() == QLatin1String("file") && url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
+        if (url.scheme() == QLatin1String("file") &&
+            url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
             url.setHost(QString());
         }
     }

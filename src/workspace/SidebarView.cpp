@@ -361,11 +361,10 @@ PresetThumbnail *SidebarView::makeThumbnail(const FlarePreset &preset, bool isUs
     auto *thumbnail = new PresetThumbnail(preset, isUserPreset);
     thumbnail->installEventFilter(this);
     thumbnail->setPlaceable(!m_model.image().isNull());
-    connect(thumbnail, &PresetThumbnail::activated, this,
-            [this, thumbnail] {
-                if (!m_model.image().isNull())
-                    m_model.addFlare(thumbnail->preset().id, EditorViewModel::kDefaultFlarePosition);
-            });
+    connect(thumbnail, &PresetThumbnail::activated, this, [this, thumbnail] {
+        if (!m_model.image().isNull())
+            m_model.addFlare(thumbnail->preset().id, EditorViewModel::kDefaultFlarePosition);
+    });
     connect(thumbnail, &PresetThumbnail::deleteRequested, this,
             [this, thumbnail] { requestDelete(thumbnail->preset()); });
     connect(thumbnail, &PresetThumbnail::pictureOutdated, this, [this] {
