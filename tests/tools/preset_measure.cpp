@@ -26,6 +26,8 @@
 #include "model/ImageReader.h"
 #include "render/ExportRenderView.h"
 
+#include "ProbeImages.h"
+
 #include <QColor>
 #include <QGuiApplication>
 #include <QUuid>
@@ -117,26 +119,13 @@ QImage duskPhoto(QSize size)
 
 QSize parseSize(const QString &text)
 {
-    const QStringList wh = text.split(QLatin1Char('x'));
-    bool okW = false, okH = false;
-    const int w = wh.size() == 2 ? wh[0].toInt(&okW) : 0;
-    const int h = wh.size() == 2 ? wh[1].toInt(&okH) : 0;
-    if (!okW || !okH || w <= 0 || h <= 0 || qint64(w) * h > 100'000'000)
+    const std::optional<QSize> size = probe::parseSize(text);
+    if (!size)
         fail(QStringLiteral("bad size %1 (expected WxH)").arg(text));
-    return {w, h};
+    return *size;
 }
 
-double meanLift(const QImage &before, const QImage &after)
-{
-    double sum = 0;
-    for (int y = 0; y < after.height(); ++y) {
-        const auto *a = reinterpret_cast<const QRgb *>(before.constScanLine(y));
-        const auto *b = reinterpret_cast<const QRgb *>(after.constScanLine(y));
-        for (int x = 0; x < after.width(); ++x)
-            sum += (qRed(b[x]) - qRed(a[x])) + (qGreen(b[x]) - qGreen(a[x])) + (qBlue(b[x]) - qBlue(a[x]));
-    }
-    return sum / (3.0 * after.width() * after.height());
-}
+using probe::meanLift;
 
 struct OnBlack {
     qint64 white = 0;
