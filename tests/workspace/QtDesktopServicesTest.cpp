@@ -281,7 +281,11 @@ TEST_F(QtDesktopServicesTest, EachFileDialogStartsInTheFolderLastUsedForIt)
     QObject::connect(&driver, &QTimer::timeout, [&] {
         if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
             shownFolder = dialog->directory().absolutePath();
-            dialog->selectFile(photo);
+            // Typed into the name field, as a person would: selectFile() leaves a focused field alone.
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!edit)
+                return;
+            edit->setText(photo);
             QMetaObject::invokeMethod(dialog, "accept");
         }
     });
