@@ -163,16 +163,6 @@ QByteArray gifOnScreen(quint16 screenWidth, quint16 screenHeight)
     return gif;
 }
 
-// A JPEG whose frame header is changed to declare `size`.
-QByteArray withDeclaredSize(QByteArray jpeg, QSize size)
-{
-    const qsizetype sof = jpeg.indexOf("\xff\xc0");
-    if (sof < 0)
-        return {};
-    qToBigEndian(quint16(size.height()), jpeg.data() + sof + 5);
-    qToBigEndian(quint16(size.width()), jpeg.data() + sof + 7);
-    return jpeg;
-}
 
 } // namespace
 
@@ -204,7 +194,7 @@ TEST(ImageReaderTest, TruncatedJpegsAreUnreadable)
     const QByteArray whole = encode(photo, "JPEG");
     const QByteArray tiny = encode(gradientImage(16, 16), "JPEG");
     ASSERT_LT(tiny.size(), 1000);
-    const QByteArray bomb = withDeclaredSize(tiny, QSize(16000, 16000));
+    const QByteArray bomb = crafted::jpegDeclaring(tiny, QSize(16000, 16000));
     ASSERT_FALSE(bomb.isEmpty());
 
     struct Case {
