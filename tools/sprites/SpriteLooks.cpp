@@ -46,6 +46,7 @@ struct Entry {
     double softness = 0;
     double phase = 0;
     double gain = 1; // overall level: faint ghosts that presets chain, bright suns
+    double bloom = 0;
 };
 
 using enum Look;
@@ -126,7 +127,7 @@ const Entry kEntries[] = {
     {"telephoto_disc_green.png", disc, 512, 512, Rgb{0.3, 1.0, 0.45}, white, 0, 0.35, 0.0, 0.3},
     {"telephoto_disc_indigo.png", disc, 512, 512, indigo, white, 0, 0.35, 0.0, 0.3},
     {"telephoto_disc_purple.png", disc, 512, 512, purple, white, 0, 0.35, 0.0, 0.3},
-    {"telephoto_disc_red.png", disc, 512, 512, Rgb{1.0, 0.2, 0.12}, white, 0, 0.35, 0.0, 0.3},
+    {"telephoto_disc_red.png", disc, 512, 512, Rgb{1.0, 0.08, 0.05}, white, 0, 0.35, 0.0, 0.3},
     // Spots and blobs.
     {"blueBlob.png", blob, 256, 256, Rgb{0.3, 0.5, 1.0}, white, 0, 0.3, 0},
     {"xblue_bblob.png", blob, 256, 192, Rgb{0.25, 0.5, 1.0}, white, 0, 0.5, 0},
@@ -189,7 +190,9 @@ const Entry kEntries[] = {
     {"polarisCenterWhite.png", star, 512, 512, Rgb{0.85, 0.92, 1.0}, white, 4, 0.1, 0.0},
     {"silverCenter.png", star, 512, 512, silver, white, 8, 0.3, 0.2},
     {"8Spikes.png", star, 512, 512, Rgb{1.0, 0.9, 0.75}, white, 8, 0.1, 0.0},
-    {"protonSpikes.png", star, 512, 512, Rgb{1.0, 0.3, 0.13}, Rgb{1.0, 0.75, 0.6}, 16, 0.2, 0.1},
+    // The star of "Telephoto Red", behind a red filter: deep red spikes and a red bloom wide and
+    // strong enough that the violet bloom the preset lays under it only deepens it to crimson.
+    {"protonSpikes.png", star, 512, 512, Rgb{1.0, 0.07, 0.035}, Rgb{1.0, 0.55, 0.4}, 16, 0.2, 0.1, 1, 0.5},
     {"blueStarSpikes.png", star, 512, 512, blue, white, 12, 0.2, 0.3},
     {"hyperStar.png", star, 768, 768, Rgb{0.75, 0.7, 1.0}, white, 12, 0.1, 0.0},
     {"goldenSunCenter.png", rays, 384, 384, gold, white, 90, 0.0, 1},
@@ -697,7 +700,8 @@ Field starField(const SpriteSpec &s)
         const double spike = spikes(f, s.count, s.phase, length, 0.004, s.seed);
         const double n = angularNoise(f.theta, 72, s.seed), n2 = n * n, n4 = n2 * n2;
         const double sparkle = 0.3 * n4 * n4 * std::exp(-f.R / 0.18) * fadeOut(f.R, 0.4);
-        return s.color * (1.3 * spike + sparkle + 0.7 * glare(f.R, 0.03, 2.2, 0.3) + 0.2 * gauss(f.R, 0.2)) +
+        return s.color * (1.3 * spike + sparkle + 0.7 * glare(f.R, 0.03, 2.2, 0.3) + 0.2 * gauss(f.R, 0.2) +
+                          s.bloom * (0.5 * gauss(f.R, 0.3) + glare(f.R, 0.05, 1.8, 0.4))) +
                s.color2 * (2.0 * gauss(f.R, 0.02) + 0.6 * spike * std::exp(-f.R / 0.06));
     };
 }
@@ -1166,6 +1170,7 @@ SpriteSpec specFor(const QString &fileName)
     spec.softness = e.softness;
     spec.phase = e.phase;
     spec.gain = e.gain;
+    spec.bloom = e.bloom;
     spec.seed = hashName(fileName.toStdString());
     spec.opaque = fileName.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive);
     return spec;
