@@ -199,8 +199,9 @@ const Entry kEntries[] = {
     {"thinRaysCenter.png", rays, 768, 768, Rgb{0.8, 0.85, 1.0}, white, 140, 0.0, 0},
     {"glint.png", glint, 512, 512, Rgb{0.9, 0.95, 1.0}, white, 4, 0.0, 0},
     {"newGlint.png", glint, 512, 512, Rgb{0.8, 0.9, 1.0}, white, 4, 0.0, 0.3927},
-    // The sun of "Long Lens": four fine spikes in a warm glare that outweighs its violet bloom.
-    {"telephoto_glint.png", star, 512, 512, Rgb{1.0, 0.6, 0.28}, Rgb{1.0, 0.85, 0.65}, 4, 0.2, 0.0, 2.2},
+    // The sun of "Long Lens": four fine spikes in a warm glare and a golden bloom wide enough that
+    // the sun reads warm over the violet bloom the preset lays under it.
+    {"telephoto_glint.png", star, 512, 512, Rgb{1.0, 0.5, 0.12}, Rgb{1.0, 0.85, 0.65}, 4, 0.2, 0.0, 2.2, 0.25},
     {
         "rainbowGlint.png",
         glint,
