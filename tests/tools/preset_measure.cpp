@@ -211,9 +211,8 @@ struct NamedColour {
     double minSaturation = 0;
 };
 constexpr NamedColour kNamedColours[] = {
-    {"Crimson", 335, 15, 0.5}, {"Red", 340, 20, 0.5}, {"Magenta", 290, 335}, {"Orchid", 275, 320},
-    {"Purple", 255, 295},      {"Blue", 200, 245},    {"Teal", 160, 195},    {"Golden", 28, 55},
-    {"White", -1, 0.2},
+    {"Crimson", 335, 15, 0.5}, {"Red", 340, 20, 0.5}, {"Magenta", 290, 335}, {"Orchid", 275, 320}, {"Purple", 255, 295},
+    {"Blue", 200, 245},        {"Teal", 160, 195},    {"Golden", 28, 55},    {"White", -1, 0.2},
 };
 
 QString namedVerdict(const FlarePreset &preset, const OnBlack &m)

@@ -1002,14 +1002,25 @@ Field eclipseCoronaField(const SpriteSpec &s)
 Field sunPhotoField(const SpriteSpec &s)
 {
     struct Framing {
-        double rayReach, rayReachSpread, rayFine, rayCoarse, spikeLength, spikeReach, glareReach, haze, hazeWidth,
-            heart, ring, ringWidth, ringLevel, flareLevel;
-        std::array<double, 6> places;
+        double rayReach, rayReachSpread;    // where the rays end, and how much that varies
+        double rayFine, rayCoarse;          // how fast the fine and the coarse rays fade
+        double spikeLength, spikeReach;     // diffraction spikes
+        double glareReach, haze, hazeWidth; // the glare around the disc and its haze
+        double heart;                       // the width of the glow's bright heart
+        double ring, ringWidth, ringLevel;  // the faint spectral ring
+        double flareLevel;                  // the sun's own small flares
+        std::array<double, 6> places;       // and where they lie along `phase`
     };
-    static constexpr Framing kAlone{0.09, 0.06, 0.12, 0.17, 0.25, 0.14, 0.1, 0.5, 0.09, 0.05, 0.12, 0.016, 0.05, 0.75,
-                                    {0.15, 0.21, 0.33, 0.38, 0.52, 0.61}};
-    static constexpr Framing kWide{0.2, 0.17, 0.22, 0.35, 0.4, 0.24, 0.4, 0.3, 0.26, 0.08, 0.2, 0.012, 0.12, 1.0,
-                                   {-0.52, -0.36, -0.22, 0.26, 0.45, 0.6}};
+    // clang-format off
+    static constexpr Framing kAlone{.rayReach = 0.09, .rayReachSpread = 0.06, .rayFine = 0.12, .rayCoarse = 0.17,
+                                    .spikeLength = 0.25, .spikeReach = 0.14, .glareReach = 0.1, .haze = 0.5,
+                                    .hazeWidth = 0.09, .heart = 0.05, .ring = 0.12, .ringWidth = 0.016,
+                                    .ringLevel = 0.05, .flareLevel = 0.75, .places = {0.15, 0.21, 0.33, 0.38, 0.52, 0.61}};
+    static constexpr Framing kWide{.rayReach = 0.2, .rayReachSpread = 0.17, .rayFine = 0.22, .rayCoarse = 0.35,
+                                   .spikeLength = 0.4, .spikeReach = 0.24, .glareReach = 0.4, .haze = 0.3,
+                                   .hazeWidth = 0.26, .heart = 0.08, .ring = 0.2, .ringWidth = 0.012,
+                                   .ringLevel = 0.12, .flareLevel = 1.0, .places = {-0.52, -0.36, -0.22, 0.26, 0.45, 0.6}};
+    // clang-format on
     const Framing &framing = s.softness > 0 ? kWide : kAlone;
     std::vector<Ghost> flares;
     const double direction = s.phase;
@@ -1029,8 +1040,8 @@ Field sunPhotoField(const SpriteSpec &s)
         const double rays = (fine2 * fine2 * fine2 * fine * std::exp(-f.R / k.rayFine) +
                              0.5 * coarse2 * coarse2 * std::exp(-f.R / k.rayCoarse)) *
                             fadeOut(f.R, reach);
-        const double spike = spikes(f, s.count, lattice(1, 35, s.seed) * kPi, k.spikeLength, 0.002, s.seed) *
-                             fadeOut(f.R, k.spikeReach);
+        const double spike =
+            spikes(f, s.count, lattice(1, 35, s.seed) * kPi, k.spikeLength, 0.002, s.seed) * fadeOut(f.R, k.spikeReach);
         const Rgb warmGlow = s.color * (2.4 * glare(f.R, 0.03, 1.9, k.glareReach) + k.haze * gauss(f.R, k.hazeWidth) +
                                         0.12 * gauss(f.R, k.heart) + 0.9 * rays + 1.2 * spike);
         Rgb v = colour::white * (7.0 * disc) + warmGlow;
@@ -1081,8 +1092,9 @@ Field rainbowField(const SpriteSpec &s)
         const Rgb secondary =
             spectrum(t2) * gauss(d - outer, width * 1.4) * (secondaryLevel * fadeOut(f.X, twin ? 0.3 : 0.62));
         // Inside the bow the sky is a touch brighter than outside it.
-        const double insideGlow = 0.01 * smoothstep(radius - (twin ? 0.15 : 0.3), radius - 0.4 * (twin ? 0.0625 : 0.125), d) *
-                                  (1 - smoothstep(radius - (twin ? 0.025 : 0.05), radius, d));
+        const double inner = twin ? 0.15 : 0.3, rim = twin ? 0.025 : 0.05;
+        const double insideGlow =
+            0.01 * smoothstep(radius - inner, radius - rim, d) * (1 - smoothstep(radius - rim, radius, d));
         // The legs fade into the haze before the bottom, the far ends before the sides.
         const double ground = twin ? (1 - smoothstep(0.06, 0.2, f.Y)) * (1 - smoothstep(0.25, 0.38, std::abs(f.X)))
                                    : (1 - smoothstep(0.2, 0.75, f.y)) * fadeOut(f.X, 0.72);
