@@ -249,3 +249,29 @@ TEST(SpriteFilesTest, RainbowThumbnailsShowABrightBow)
         EXPECT_LT(crown + 4, rightEnd);
     }
 }
+
+// The sidebar shows a sun preset large, its light near the tile's top-left corner, and a sky
+// preset larger still around the tile's middle. The photographed suns and the rainbows, alone
+// in their presets, are drawn to fit their tile: nothing of them runs into its border, where
+// rays or a bow would end in a straight cut.
+TEST(SpriteFilesTest, LoneSunAndRainbowThumbnailsFadeOutInsideTheTile)
+{
+    for (const char *id : {"sunFlare03", "sunFlare10", "skyRainbowBig", "skyRainbow3"}) {
+        SCOPED_TRACE(id);
+        const std::optional<FlarePreset> preset = FlarePreset::find(QString::fromLatin1(id));
+        ASSERT_TRUE(preset);
+        const QImage thumbnail = FlarePresetPreview::render(*preset, QSize(222, 130));
+        ASSERT_FALSE(thumbnail.isNull());
+        int brightest = 0, brightestInside = 0;
+        for (int y = 0; y < thumbnail.height(); ++y) {
+            for (int x = 0; x < thumbnail.width(); ++x) {
+                const QRgb c = thumbnail.pixel(x, y);
+                const int level = std::max({qRed(c), qGreen(c), qBlue(c)});
+                const bool border = x < 2 || y < 2 || x >= thumbnail.width() - 2 || y >= thumbnail.height() - 2;
+                (border ? brightest : brightestInside) = std::max(border ? brightest : brightestInside, level);
+            }
+        }
+        EXPECT_GT(brightestInside, 120) << "the preset draws something";
+        EXPECT_LE(brightest, 6) << "light at the tile's border";
+    }
+}

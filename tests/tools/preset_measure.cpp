@@ -12,8 +12,8 @@
 //           (drawn here, or --photo), the composite minus the photo;
 //   hue     the hue and saturation of the flare's mean colour on black (its light summed);
 //   core    the mean colour within 6 px of the light on black;
-//   named   for a preset whose name holds a colour word: that word and whether the hue reads
-//           as it ("ok" or "OFF");
+//   named   for a preset whose name holds a colour word: that word and whether the hue and
+//           saturation read as it ("ok" or "OFF");
 //   over    the figures above their bounds: W more than 1,500 white pixels, G a ghost level
 //           above 200, L a lift above 8 levels.
 // --dusk writes the dusk photo, to look at. --elements measures each element of the given
@@ -202,15 +202,17 @@ OnBlack measureOnBlack(const QImage &image)
     return m;
 }
 
-// The colour a preset's name promises, as a hue range in degrees (from > to wraps past 0), or
-// for white a saturation ceiling.
+// The colour a preset's name promises, as a hue range in degrees (from > to wraps past 0) and
+// the least saturation that still reads as it, or for white a saturation ceiling. A red paler than
+// about half saturation reads pink or salmon.
 struct NamedColour {
     const char *word;
     double from, to;
+    double minSaturation = 0;
 };
 constexpr NamedColour kNamedColours[] = {
-    {"Crimson", 335, 15}, {"Red", 340, 20},   {"Magenta", 290, 335}, {"Orchid", 275, 320}, {"Purple", 255, 295},
-    {"Blue", 200, 245},   {"Teal", 160, 195}, {"Golden", 28, 55},    {"White", -1, 0.2},
+    {"Crimson", 335, 15, 0.5}, {"Red", 340, 20, 0.5}, {"Magenta", 290, 335}, {"Orchid", 275, 320}, {"Purple", 255, 295},
+    {"Blue", 200, 245},        {"Teal", 160, 195},    {"Golden", 28, 55},    {"White", -1, 0.2},
 };
 
 QString namedVerdict(const FlarePreset &preset, const OnBlack &m)
@@ -222,8 +224,9 @@ QString namedVerdict(const FlarePreset &preset, const OnBlack &m)
         if (named.from < 0)
             reads = m.saturation <= named.to;
         else if (m.hue >= 0)
-            reads = named.from <= named.to ? m.hue >= named.from && m.hue <= named.to
-                                           : m.hue >= named.from || m.hue <= named.to;
+            reads = (named.from <= named.to ? m.hue >= named.from && m.hue <= named.to
+                                            : m.hue >= named.from || m.hue <= named.to) &&
+                    m.saturation >= named.minSaturation;
         return QStringLiteral("%1 %2").arg(QLatin1String(named.word),
                                            reads ? QStringLiteral("ok") : QStringLiteral("OFF"));
     }

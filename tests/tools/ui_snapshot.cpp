@@ -276,6 +276,19 @@ void holdCrosshair(Scene &scene, bool dragging)
     }
 }
 
+// Scrolls the sidebar so that the thumbnail of `presetID` is at the top of its view (or as far
+// as the list goes) and waits for the thumbnails in view to be drawn.
+void scrollSidebarTo(Scene &scene, const QString &presetID)
+{
+    scene.settle();
+    SidebarView &sidebar = *scene.content().sidebar();
+    if (PresetThumbnail *thumbnail = sidebar.thumbnail(presetID)) {
+        QScrollArea &scroll = *sidebar.scrollArea();
+        scroll.verticalScrollBar()->setValue(thumbnail->mapTo(scroll.widget(), QPoint(0, 0)).y() - 8);
+    }
+    scene.settle();
+}
+
 const QList<State> &states()
 {
     static const QList<State> list{
@@ -408,6 +421,9 @@ const QList<State> &states()
         {"new-canvas-create", [](Scene &scene) { scene.model->setShowingNewCanvas(true); }},
         {"crosshair-rest", [](Scene &scene) { holdCrosshair(scene, false); }},
         {"crosshair-drag", [](Scene &scene) { holdCrosshair(scene, true); }},
+        // The thumbnails of the sun and sky presets, which show their sprites largest.
+        {"sidebar-suns", [](Scene &scene) { scrollSidebarTo(scene, QStringLiteral("fashionShoot")); }},
+        {"sidebar-sky", [](Scene &scene) { scrollSidebarTo(scene, QStringLiteral("skyRainbow3")); }},
         {"category-hover",
          [](Scene &scene) {
              scene.settle();

@@ -46,6 +46,7 @@ struct Entry {
     double softness = 0;
     double phase = 0;
     double gain = 1; // overall level: faint ghosts that presets chain, bright suns
+    double bloom = 0;
 };
 
 using enum Look;
@@ -126,7 +127,7 @@ const Entry kEntries[] = {
     {"telephoto_disc_green.png", disc, 512, 512, Rgb{0.3, 1.0, 0.45}, white, 0, 0.35, 0.0, 0.3},
     {"telephoto_disc_indigo.png", disc, 512, 512, indigo, white, 0, 0.35, 0.0, 0.3},
     {"telephoto_disc_purple.png", disc, 512, 512, purple, white, 0, 0.35, 0.0, 0.3},
-    {"telephoto_disc_red.png", disc, 512, 512, Rgb{1.0, 0.2, 0.12}, white, 0, 0.35, 0.0, 0.3},
+    {"telephoto_disc_red.png", disc, 512, 512, Rgb{1.0, 0.08, 0.05}, white, 0, 0.35, 0.0, 0.3},
     // Spots and blobs.
     {"blueBlob.png", blob, 256, 256, Rgb{0.3, 0.5, 1.0}, white, 0, 0.3, 0},
     {"xblue_bblob.png", blob, 256, 192, Rgb{0.25, 0.5, 1.0}, white, 0, 0.5, 0},
@@ -189,15 +190,18 @@ const Entry kEntries[] = {
     {"polarisCenterWhite.png", star, 512, 512, Rgb{0.85, 0.92, 1.0}, white, 4, 0.1, 0.0},
     {"silverCenter.png", star, 512, 512, silver, white, 8, 0.3, 0.2},
     {"8Spikes.png", star, 512, 512, Rgb{1.0, 0.9, 0.75}, white, 8, 0.1, 0.0},
-    {"protonSpikes.png", star, 512, 512, Rgb{1.0, 0.3, 0.13}, Rgb{1.0, 0.75, 0.6}, 16, 0.2, 0.1},
+    // The star of "Telephoto Red", behind a red filter: deep red spikes and a red bloom wide and
+    // strong enough that the violet bloom the preset lays under it only deepens it to crimson.
+    {"protonSpikes.png", star, 512, 512, Rgb{1.0, 0.07, 0.035}, Rgb{1.0, 0.55, 0.4}, 16, 0.2, 0.1, 1, 0.5},
     {"blueStarSpikes.png", star, 512, 512, blue, white, 12, 0.2, 0.3},
     {"hyperStar.png", star, 768, 768, Rgb{0.75, 0.7, 1.0}, white, 12, 0.1, 0.0},
     {"goldenSunCenter.png", rays, 384, 384, gold, white, 90, 0.0, 1},
     {"thinRaysCenter.png", rays, 768, 768, Rgb{0.8, 0.85, 1.0}, white, 140, 0.0, 0},
     {"glint.png", glint, 512, 512, Rgb{0.9, 0.95, 1.0}, white, 4, 0.0, 0},
     {"newGlint.png", glint, 512, 512, Rgb{0.8, 0.9, 1.0}, white, 4, 0.0, 0.3927},
-    // The sun of "Long Lens": four fine spikes in a warm glare that outweighs its violet bloom.
-    {"telephoto_glint.png", star, 512, 512, Rgb{1.0, 0.6, 0.28}, Rgb{1.0, 0.85, 0.65}, 4, 0.2, 0.0, 2.2},
+    // The sun of "Long Lens": four fine spikes in a warm glare and a golden bloom wide enough that
+    // the sun reads warm over the violet bloom the preset lays under it.
+    {"telephoto_glint.png", star, 512, 512, Rgb{1.0, 0.5, 0.12}, Rgb{1.0, 0.85, 0.65}, 4, 0.2, 0.0, 2.2, 0.25},
     {
         "rainbowGlint.png",
         glint,
@@ -252,11 +256,13 @@ const Entry kEntries[] = {
     {"eclipseSun1.png", eclipseCorona, 512, 512, Rgb{0.9, 0.95, 1.0}, white, 0, 0, 0},
     {"rainbow_big2.png", rainbow, 512, 288, white, white, 0, 0.3, 0},
     {"rainbow3.jpg", rainbow, 1024, 576, white, white, 1, 0.0, 1},
-    // Photographed suns: 1536 px, so a size-0.25 sun with its small flares is 770 px.
+    // Photographed suns: 1536 px, so a size-0.25 sun with its small flares is 770 px. Real Sun II
+    // and III show theirs alone; Ember Sky, and Golden Hour with Real Sun I, show theirs with more
+    // around them (softness 1).
     {"sunFlare03.jpg", sunPhoto, 1536, 1536, Rgb{1.0, 0.72, 0.38}, Rgb{0.5, 1.0, 0.6}, 6, 0, 0.6},
-    {"sunFlare05.jpg", sunPhoto, 1536, 1536, Rgb{1.0, 0.5, 0.2}, Rgb{0.9, 0.4, 1.0}, 8, 0, 2.4},
-    {"sunFlare09.jpg", sunPhoto, 1536, 1536, Rgb{1.0, 0.85, 0.65}, Rgb{0.4, 0.8, 1.0}, 6, 0, 3.6},
-    {"sunFlare10.jpg", sunPhoto, 1536, 1536, Rgb{0.88, 0.92, 1.0}, Rgb{1.0, 0.6, 0.3}, 8, 0, 5.2},
+    {"sunFlare05.jpg", sunPhoto, 1536, 1536, Rgb{1.0, 0.5, 0.2}, Rgb{0.9, 0.4, 1.0}, 8, 1, 2.4},
+    {"sunFlare09.jpg", sunPhoto, 1536, 1536, Rgb{1.0, 0.85, 0.65}, Rgb{0.4, 0.8, 1.0}, 6, 1, 3.6},
+    {"sunFlare10.jpg", sunPhoto, 1536, 1536, Rgb{0.88, 0.92, 1.0}, Rgb{1.0, 0.6, 0.3}, 8, 0, 0.9},
 };
 
 const QHash<QString, const Entry *> &entriesByName()
@@ -697,7 +703,8 @@ Field starField(const SpriteSpec &s)
         const double spike = spikes(f, s.count, s.phase, length, 0.004, s.seed);
         const double n = angularNoise(f.theta, 72, s.seed), n2 = n * n, n4 = n2 * n2;
         const double sparkle = 0.3 * n4 * n4 * std::exp(-f.R / 0.18) * fadeOut(f.R, 0.4);
-        return s.color * (1.3 * spike + sparkle + 0.7 * glare(f.R, 0.03, 2.2, 0.3) + 0.2 * gauss(f.R, 0.2)) +
+        return s.color * (1.3 * spike + sparkle + 0.7 * glare(f.R, 0.03, 2.2, 0.3) + 0.2 * gauss(f.R, 0.2) +
+                          s.bloom * (0.5 * gauss(f.R, 0.3) + glare(f.R, 0.05, 1.8, 0.4))) +
                s.color2 * (2.0 * gauss(f.R, 0.02) + 0.6 * spike * std::exp(-f.R / 0.06));
     };
 }
@@ -985,31 +992,58 @@ Field eclipseCoronaField(const SpriteSpec &s)
     };
 }
 
+// A photographed sun, in one of two framings. The sidebar's tile shows a sun preset large, with
+// its light a quarter of the way in from the tile's top-left corner: at the size the presets give
+// a sun shown alone (0.25) the tile's top edge is 0.23 of the half size away from the sun. So a
+// sun meant to be shown alone (softness 0) has its glare, rays and spikes fade out by about 0.2,
+// and its own small flares lie on one side only, along `phase`, which points down and to the
+// right, into the tile. A sun that presets combine with streaks and ghosts (softness 1) keeps a
+// wide glare, with its flares on both sides of it along `phase`.
 Field sunPhotoField(const SpriteSpec &s)
 {
-    // Small flares of the sun's own lens, along one direction through the sun.
+    struct Framing {
+        double rayReach, rayReachSpread;    // where the rays end, and how much that varies
+        double rayFine, rayCoarse;          // how fast the fine and the coarse rays fade
+        double spikeLength, spikeReach;     // diffraction spikes
+        double glareReach, haze, hazeWidth; // the glare around the disc and its haze
+        double heart;                       // the width of the glow's bright heart
+        double ring, ringWidth, ringLevel;  // the faint spectral ring
+        double flareLevel;                  // the sun's own small flares
+        std::array<double, 6> places;       // and where they lie along `phase`
+    };
+    // clang-format off
+    static constexpr Framing kAlone{.rayReach = 0.09, .rayReachSpread = 0.06, .rayFine = 0.12, .rayCoarse = 0.17,
+                                    .spikeLength = 0.25, .spikeReach = 0.14, .glareReach = 0.1, .haze = 0.5,
+                                    .hazeWidth = 0.09, .heart = 0.05, .ring = 0.12, .ringWidth = 0.016,
+                                    .ringLevel = 0.05, .flareLevel = 0.75, .places = {0.15, 0.21, 0.33, 0.38, 0.52, 0.61}};
+    static constexpr Framing kWide{.rayReach = 0.2, .rayReachSpread = 0.17, .rayFine = 0.22, .rayCoarse = 0.35,
+                                   .spikeLength = 0.4, .spikeReach = 0.24, .glareReach = 0.4, .haze = 0.3,
+                                   .hazeWidth = 0.26, .heart = 0.08, .ring = 0.2, .ringWidth = 0.012,
+                                   .ringLevel = 0.12, .flareLevel = 1.0, .places = {-0.52, -0.36, -0.22, 0.26, 0.45, 0.6}};
+    // clang-format on
+    const Framing &framing = s.softness > 0 ? kWide : kAlone;
     std::vector<Ghost> flares;
     const double direction = s.phase;
-    const double places[] = {-0.52, -0.36, -0.22, 0.26, 0.45, 0.6};
     for (int i = 0; i < 6; ++i) {
-        const double t = places[i] + (lattice(i, 31, s.seed) - 0.5) * 0.05;
+        const double t = framing.places[std::size_t(i)] + (lattice(i, 31, s.seed) - 0.5) * 0.05;
         flares.push_back(Ghost{std::cos(direction) * t, std::sin(direction) * t, 0.02 + 0.05 * lattice(i, 32, s.seed),
                                0.05 + 0.08 * lattice(i, 33, s.seed), i % 3 == 1 ? 0 : 6, lattice(i, 34, s.seed),
                                i % 2 == 0});
     }
     return [=](const Frame &f) {
+        const Framing &k = framing;
         const double disc = softInside(f.R, 0.03, 0.004);
         const double fine = angularNoise(f.theta, 200, s.seed), fine2 = fine * fine;
         const double coarse = angularNoise(f.theta, 37, s.seed + 3), coarse2 = coarse * coarse;
         // Rays of many lengths under a soft envelope: the glare thins out, it does not stop.
-        // Short enough that the sidebar's tile, which shows the sun large, does not cut them.
-        const double reach = 0.2 + 0.17 * angularNoise(f.theta, 53, s.seed + 5);
-        const double rays = (fine2 * fine2 * fine2 * fine * std::exp(-f.R / 0.22) +
-                             0.5 * coarse2 * coarse2 * std::exp(-f.R / 0.35)) *
+        const double reach = k.rayReach + k.rayReachSpread * angularNoise(f.theta, 53, s.seed + 5);
+        const double rays = (fine2 * fine2 * fine2 * fine * std::exp(-f.R / k.rayFine) +
+                             0.5 * coarse2 * coarse2 * std::exp(-f.R / k.rayCoarse)) *
                             fadeOut(f.R, reach);
-        const double spike = spikes(f, s.count, lattice(1, 35, s.seed) * kPi, 0.4, 0.002, s.seed) * fadeOut(f.R, 0.24);
-        const Rgb warmGlow = s.color * (2.4 * glare(f.R, 0.03, 1.9, 0.4) + 0.3 * gauss(f.R, 0.26) +
-                                        0.12 * gauss(f.R, 0.08) + 0.9 * rays + 1.2 * spike);
+        const double spike =
+            spikes(f, s.count, lattice(1, 35, s.seed) * kPi, k.spikeLength, 0.002, s.seed) * fadeOut(f.R, k.spikeReach);
+        const Rgb warmGlow = s.color * (2.4 * glare(f.R, 0.03, 1.9, k.glareReach) + k.haze * gauss(f.R, k.hazeWidth) +
+                                        0.12 * gauss(f.R, k.heart) + 0.9 * rays + 1.2 * spike);
         Rgb v = colour::white * (7.0 * disc) + warmGlow;
         for (const Ghost &g : flares) {
             const double dx = f.X - g.x, dy = f.Y - g.y;
@@ -1018,11 +1052,11 @@ Field sunPhotoField(const SpriteSpec &s)
             const double d = polygonMetric(dx, dy, g.sides, g.rotation, 0.1) / g.radius;
             {
                 const double body = softInside(d, 0.85, 0.12) * 0.8 + gauss(d - 0.85, 0.07) * 0.6;
-                v += (g.second ? s.color2 : lerp(s.color, colour::white, 0.3)) * (body * g.level);
+                v += (g.second ? s.color2 : lerp(s.color, colour::white, 0.3)) * (body * g.level * k.flareLevel);
             }
         }
-        if (std::abs(f.R - 0.2) < 0.06)
-            v += spectralBand(f.R, 0.2, 0.012) * 0.12;
+        if (std::abs(f.R - k.ring) < 0.06)
+            v += spectralBand(f.R, k.ring, k.ringWidth) * k.ringLevel;
         // The small flares lie along a line reaching towards the border: fade them with it.
         v = v * fadeOut(f.R, 0.66);
         const double grain = 1 + 0.06 * (valueNoise(f.x * 700, f.y * 700, s.seed + 9) - 0.5);
@@ -1030,29 +1064,40 @@ Field sunPhotoField(const SpriteSpec &s)
     };
 }
 
-// A rainbow: the whole bow inside the sprite, its crown a third of the way down and its legs
-// fading into the haze above the bottom edge, so it shows whole on a photo and its crown still
-// crosses the middle of a thumbnail, which shows only the centre of a large sprite.
+// A rainbow: the whole bow inside the sprite, its legs fading into the haze before they reach
+// the ground, so it shows whole on a photo. The sidebar's tile shows the middle of a sky sprite
+// (with the presets' size 0.7, the middle 0.8 of a 512-wide sprite's half width and 0.4 of a
+// 1024-wide one's, with the tile's height in proportion): the single bow (count 0) is drawn to fill
+// a 512-wide sprite; the double bow (count 1) on a 1024-wide sprite keeps its crown and its
+// secondary bow below the tile's top edge and its legs inside the tile's sides, so the tile
+// shows the whole double bow, uncut.
 Field rainbowField(const SpriteSpec &s)
 {
+    const bool twin = s.count == 1;
     const double halfHeight = double(s.height) / s.width;
-    const double crown = -0.2 * halfHeight;     // top of the bow
-    const double legY = 0.7 * halfHeight, legX = 0.74; // where the legs meet the haze
+    // Crown (top of the bow) and where the legs meet the haze, in isotropic units.
+    const double crown = twin ? -0.1 : -0.2 * halfHeight;
+    const double legY = twin ? 0.21 : 0.7 * halfHeight, legX = twin ? 0.34 : 0.74;
     const double centreY = (legX * legX + legY * legY - crown * crown) / (2 * (legY - crown));
     const double radius = centreY - crown;
-    const double width = s.count == 1 ? 0.024 : 0.028;
-    const double level = s.count == 1 ? 1.6 : 1.8;
+    const double width = twin ? 0.0125 : 0.028;
+    const double level = twin ? 1.6 : 1.8;
+    const double secondaryLevel = twin ? 0.3 : 0.18;
     return [=](const Frame &f) {
         const double d = std::hypot(f.X, f.Y - centreY);
         const Rgb primary = spectralBand(d, radius, width);
         // The secondary bow: fainter, wider, colours reversed, outside the first.
         const double outer = radius + 5.5 * width;
         const double t2 = clamp01((d - outer) / (2.6 * width * 1.3) + 0.5);
-        const Rgb secondary = spectrum(t2) * gauss(d - outer, width * 1.4) * (0.18 * fadeOut(f.X, 0.62));
+        const Rgb secondary =
+            spectrum(t2) * gauss(d - outer, width * 1.4) * (secondaryLevel * fadeOut(f.X, twin ? 0.3 : 0.62));
         // Inside the bow the sky is a touch brighter than outside it.
-        const double insideGlow = 0.01 * smoothstep(radius - 0.3, radius - 0.05, d) * (1 - smoothstep(radius - 0.05, radius, d));
+        const double inner = twin ? 0.15 : 0.3, rim = twin ? 0.025 : 0.05;
+        const double insideGlow =
+            0.01 * smoothstep(radius - inner, radius - rim, d) * (1 - smoothstep(radius - rim, radius, d));
         // The legs fade into the haze before the bottom, the far ends before the sides.
-        const double ground = (1 - smoothstep(0.2, 0.75, f.y)) * fadeOut(f.X, 0.72);
+        const double ground = twin ? (1 - smoothstep(0.06, 0.2, f.Y)) * (1 - smoothstep(0.25, 0.38, std::abs(f.X)))
+                                   : (1 - smoothstep(0.2, 0.75, f.y)) * fadeOut(f.X, 0.72);
         return (primary * level + secondary + Rgb{insideGlow, insideGlow, insideGlow * 1.2}) * ground;
     };
 }
@@ -1166,6 +1211,7 @@ SpriteSpec specFor(const QString &fileName)
     spec.softness = e.softness;
     spec.phase = e.phase;
     spec.gain = e.gain;
+    spec.bloom = e.bloom;
     spec.seed = hashName(fileName.toStdString());
     spec.opaque = fileName.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive);
     return spec;

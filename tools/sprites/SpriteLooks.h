@@ -56,6 +56,7 @@ struct SpriteSpec {
     double softness = 0; // 0 crisp .. 1 very blurred
     double phase = 0;    // look-specific variant value
     double gain = 1;     // overall level of the light
+    double bloom = 0;    // star: a broad glow of its own colour around the spikes
     std::uint32_t seed = 0;
     bool opaque = false; // written as a JPEG on black rather than a PNG with alpha
 };
