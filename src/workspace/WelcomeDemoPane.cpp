@@ -135,8 +135,11 @@ QImage WelcomeDemoPane::composedFrame(double devicePixelRatio)
         DrawingContext::measure(transform, [&drawer](DrawingContext &context) { drawer.draw(context); })
             .toAlignedRect()
             .intersected(m_background.rect());
-    if (!flareRect.isEmpty() && m_layer.size() != flareRect.size()) {
-        m_layer = QImage(flareRect.size(), QImage::Format_RGBA64_Premultiplied);
+    // The layer is kept at the frame's size and each frame draws into the part its flare
+    // covers: the flare's bounds change with every step, and a buffer made to measure each time
+    // cost more in page faults on the render threads than the drawing itself.
+    if (!flareRect.isEmpty() && m_layer.size() != m_background.size()) {
+        m_layer = QImage(m_background.size(), QImage::Format_RGBA64_Premultiplied);
     }
     const bool drawFlare = !flareRect.isEmpty() && !m_layer.isNull();
 
@@ -167,8 +170,8 @@ QImage WelcomeDemoPane::composedFrame(double devicePixelRatio)
         if (part.isEmpty()) {
             return;
         }
-        QImage layer(layerBits + (part.top() - flareRect.top()) * layerStride, flareRect.width(), part.height(),
-                     layerStride, QImage::Format_RGBA64_Premultiplied);
+        QImage layer(layerBits + part.top() * layerStride + 8 * qsizetype(flareRect.left()), flareRect.width(),
+                     part.height(), layerStride, QImage::Format_RGBA64_Premultiplied);
         layer.fill(Qt::transparent);
         DrawingContext context(layer, QPoint(flareRect.left(), part.top()));
         context.setTransform(transform);

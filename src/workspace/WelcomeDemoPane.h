@@ -67,7 +67,7 @@ private:
     QRect m_flareRect;
     QPointF m_frameLight;
     bool m_frameValid = false;
-    // The flare layer, drawn into again by the next frame when its size matches.
+    // The flare layer at the frame's size; each frame draws into the part its flare covers.
     QImage m_layer;
 };
 
