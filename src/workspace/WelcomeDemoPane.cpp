@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace vantrel {
 
@@ -22,6 +24,25 @@ namespace {
 // the rows around the light, where most of the flare is drawn, are shared among several
 // threads: at pixel ratio 2 a step took 3.8 ms with 32 rows against 4.9 ms with 64.
 constexpr int kBandRows = 32;
+
+// Rows of the layer searched together for the runs the flare drew on: the dither pattern's
+// height, so each block's views start where the pattern does.
+constexpr int kBlockRows = 8;
+// Transparent gaps narrower than this within a run are screened with it: a few more pixels
+// cost less than another pass.
+constexpr int kRunGap = 32;
+
+// Whether any of the `rows` layer lines has a drawn pixel (not fully transparent) at `x`.
+bool drawnAt(const uchar *const *lines, int rows, int x)
+{
+    quint64 any = 0;
+    for (int row = 0; row < rows; ++row) {
+        quint64 pixel;
+        std::memcpy(&pixel, lines[row] + 8 * qsizetype(x), sizeof pixel);
+        any |= pixel;
+    }
+    return any != 0;
+}
 
 const QString &demoPresetID()
 {
@@ -122,7 +143,7 @@ QImage WelcomeDemoPane::composedFrame(double devicePixelRatio)
     }
     if (m_frame.size() != m_background.size()) {
         m_frame = m_background.copy();
-        m_flareRect = QRect();
+        m_screened.clear();
         if (m_frame.isNull()) {
             return {};
         }
@@ -135,15 +156,19 @@ QImage WelcomeDemoPane::composedFrame(double devicePixelRatio)
         DrawingContext::measure(transform, [&drawer](DrawingContext &context) { drawer.draw(context); })
             .toAlignedRect()
             .intersected(m_background.rect());
-    if (!flareRect.isEmpty() && m_layer.size() != flareRect.size()) {
-        m_layer = QImage(flareRect.size(), QImage::Format_RGBA64_Premultiplied);
+    // The layer is kept at the frame's size and each frame draws into the part its flare
+    // covers: the flare's bounds change with every step, and a buffer made to measure each time
+    // cost more in page faults on the render threads than the drawing itself. Between frames
+    // the layer is transparent throughout.
+    if (!flareRect.isEmpty() && m_layer.size() != m_background.size()) {
+        m_layer = QImage(m_background.size(), QImage::Format_RGBA64_Premultiplied);
+        m_layer.fill(Qt::transparent);
     }
     const bool drawFlare = !flareRect.isEmpty() && !m_layer.isNull();
 
     // Each band works on its own rows only, through views onto the shared images, so no two
     // threads touch one row. Band tops are multiples of 8, which keeps the dither pattern
     // where a single pass would put it.
-    const QRect previous = m_flareRect;
     const int width = m_frame.width();
     uchar *frameBits = m_frame.bits();
     const uchar *backgroundBits = m_background.constBits();
@@ -151,31 +176,79 @@ QImage WelcomeDemoPane::composedFrame(double devicePixelRatio)
     const qsizetype frameStride = m_frame.bytesPerLine();
     const qsizetype layerStride = m_layer.bytesPerLine();
     const int bands = (m_frame.height() + kBandRows - 1) / kBandRows;
+    m_screened.resize(std::size_t(bands));
     RenderThreads::run(bands, [&](int band) {
         const int top = band * kBandRows;
         const int rows = std::min(kBandRows, m_frame.height() - top);
-        QImage frame(frameBits + top * frameStride, width, rows, frameStride, QImage::Format_RGB32);
-        const QImage background(backgroundBits + top * frameStride, width, rows, frameStride, QImage::Format_RGB32);
-        const QRect bandRect(0, top, width, rows);
-        // Only the pixels the last flare touched differ from the photo.
-        const QRect stale = previous.intersected(bandRect);
-        for (int y = stale.top(); y <= stale.bottom(); ++y) {
-            std::memcpy(frame.scanLine(y - top) + 4 * qsizetype(stale.left()),
-                        background.constScanLine(y - top) + 4 * qsizetype(stale.left()), 4 * size_t(stale.width()));
+        // Only the pixels the last flare was screened onto differ from the photo.
+        std::vector<QRect> &screened = m_screened[std::size_t(band)];
+        for (const QRect &stale : screened) {
+            for (int y = stale.top(); y <= stale.bottom(); ++y) {
+                const qsizetype at = y * frameStride + 4 * qsizetype(stale.left());
+                std::memcpy(frameBits + at, backgroundBits + at, 4 * size_t(stale.width()));
+            }
         }
-        const QRect part = drawFlare ? flareRect.intersected(bandRect) : QRect();
+        screened.clear();
+        const QRect part = drawFlare ? flareRect.intersected(QRect(0, top, width, rows)) : QRect();
         if (part.isEmpty()) {
             return;
         }
-        QImage layer(layerBits + (part.top() - flareRect.top()) * layerStride, flareRect.width(), part.height(),
-                     layerStride, QImage::Format_RGBA64_Premultiplied);
-        layer.fill(Qt::transparent);
+        uchar *partBits = layerBits + part.top() * layerStride + 8 * qsizetype(flareRect.left());
+        QImage layer(partBits, flareRect.width(), part.height(), layerStride, QImage::Format_RGBA64_Premultiplied);
         DrawingContext context(layer, QPoint(flareRect.left(), part.top()));
         context.setTransform(transform);
         drawer.draw(context);
-        PixelCompositing::screenOnto8(background, layer, QPoint(flareRect.left(), part.top() - top), 1.0, frame);
+
+        // Most of the flare's bounds stay transparent (the ghosts are scattered along the
+        // axis), and screening nothing over the photo gives the photo back exactly: only the
+        // runs the flare drew on are screened, a block of rows at a time, and cleared again.
+        for (int blockTop = top; blockTop < top + rows; blockTop += kBlockRows) {
+            const int blockRows = std::min(kBlockRows, top + rows - blockTop);
+            const int first = std::max(blockTop, part.top());
+            const int end = std::min(blockTop + blockRows, part.bottom() + 1);
+            if (first >= end) {
+                continue;
+            }
+            const uchar *lines[kBlockRows];
+            for (int y = first; y < end; ++y) {
+                lines[y - first] = partBits + (y - part.top()) * layerStride;
+            }
+            std::optional<QImage> base;
+            std::optional<QImage> out;
+            const int runWidth = flareRect.width();
+            int x = 0;
+            while (true) {
+                while (x < runWidth && !drawnAt(lines, end - first, x)) {
+                    ++x;
+                }
+                if (x == runWidth) {
+                    break;
+                }
+                const int runStart = x;
+                int runEnd = ++x;
+                for (; x < runWidth && x - runEnd < kRunGap; ++x) {
+                    if (drawnAt(lines, end - first, x)) {
+                        runEnd = x + 1;
+                    }
+                }
+                if (!base) {
+                    base.emplace(backgroundBits + blockTop * frameStride, width, blockRows, frameStride,
+                                 QImage::Format_RGB32);
+                    out.emplace(frameBits + blockTop * frameStride, width, blockRows, frameStride,
+                                QImage::Format_RGB32);
+                }
+                const QImage run(lines[0] + 8 * qsizetype(runStart), runEnd - runStart, end - first, layerStride,
+                                 QImage::Format_RGBA64_Premultiplied);
+                PixelCompositing::screenOnto8(*base, run, QPoint(flareRect.left() + runStart, first - blockTop), 1.0,
+                                              *out);
+                for (int y = first; y < end; ++y) {
+                    std::memset(partBits + (y - part.top()) * layerStride + 8 * qsizetype(runStart), 0,
+                                8 * size_t(runEnd - runStart));
+                }
+                screened.push_back(QRect(flareRect.left() + runStart, first, runEnd - runStart, end - first));
+            }
+        }
     });
-    m_flareRect = drawFlare ? flareRect : QRect();
     m_frameLight = m_lightPosition;
     m_frameValid = true;
     return m_frame;

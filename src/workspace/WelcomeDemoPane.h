@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QWidget>
 
+#include <vector>
+
 namespace vantrel {
 
 // The welcome sheet's live picture: the demonstration photo filled into a 640 × 360 pane (or a
@@ -62,12 +64,13 @@ private:
     // The photo filled into the pane at m_backgroundRatio device pixels per point.
     QImage m_background;
     double m_backgroundRatio = 0;
-    // The last frame, the area its flare covered, and the light it was drawn for.
+    // The last frame, the light it was drawn for, and per band of rows the rectangles its flare
+    // was screened onto (everywhere else the frame is the background).
     QImage m_frame;
-    QRect m_flareRect;
+    std::vector<std::vector<QRect>> m_screened;
     QPointF m_frameLight;
     bool m_frameValid = false;
-    // The flare layer, drawn into again by the next frame when its size matches.
+    // The flare layer at the frame's size; each frame draws into the part its flare covers.
     QImage m_layer;
 };
 

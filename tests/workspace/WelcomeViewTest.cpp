@@ -3,7 +3,10 @@
 
 #include "engine/AppSettings.h"
 #include "model/ResourcePaths.h"
+#include "render/DrawingContext.h"
+#include "render/FlareDrawer.h"
 #include "render/FlareInstanceView.h"
+#include "render/PixelCompositing.h"
 #include "workspace/ContentView.h"
 #include "workspace/MainWindow.h"
 #include "workspace/WelcomeDemoPane.h"
@@ -39,6 +42,19 @@ void hover(WelcomeDemoPane *pane, QPointF local)
 {
     QMouseEvent move(QEvent::MouseMove, local, pane->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(pane, &move);
+}
+
+// The demonstration photo as it fills a pane of `pixels`, drawn here the way a person would.
+QImage photoFilling(QSize pixels)
+{
+    const QImage &photo = WelcomeView::demoImage();
+    QImage ground(pixels, QImage::Format_RGB32);
+    QPainter painter(&ground);
+    const double fill = std::max(double(ground.width()) / photo.width(), double(ground.height()) / photo.height());
+    const QSize scaled(qRound(photo.width() * fill), qRound(photo.height() * fill));
+    painter.drawImage(QPointF((ground.width() - scaled.width()) / 2.0, (ground.height() - scaled.height()) / 2.0),
+                      photo.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return ground;
 }
 
 class WelcomeViewTest : public EngineTest {
@@ -143,14 +159,7 @@ TEST_F(WelcomeViewTest, BandedFrameMatchesTheFlareDrawnWhole)
     const QImage photoFilled = pane->composedFrame(ratio).copy();
 
     const QImage &photo = WelcomeView::demoImage();
-    QImage ground(frame.size(), QImage::Format_RGB32);
-    {
-        QPainter painter(&ground);
-        const double fill = std::max(double(ground.width()) / photo.width(), double(ground.height()) / photo.height());
-        const QSize scaled(qRound(photo.width() * fill), qRound(photo.height() * fill));
-        painter.drawImage(QPointF((ground.width() - scaled.width()) / 2.0, (ground.height() - scaled.height()) / 2.0),
-                          photo.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    }
+    const QImage ground = photoFilling(frame.size());
     FlareInstance flare = pane->demoFlare();
     flare.position = QPointF(0.3, 0.3);
     const FlareInstanceView::Layer layer =
@@ -161,6 +170,57 @@ TEST_F(WelcomeViewTest, BandedFrameMatchesTheFlareDrawnWhole)
     const ImageDiff diff = compareImages(frame, expected, 2);
     EXPECT_LE(diff.differingPixels, frame.width() * frame.height() / 1000) << "max delta " << diff.maxChannelDelta;
     EXPECT_GT(compareImages(frame, photoFilled, 8).differingPixels, 10000) << "the flare shows";
+}
+
+// The pane screens only the runs of pixels its flare drew on: away from them the frame must
+// be the photo exactly, and on them exactly the whole flare drawn in one pass and screened
+// over the photo in one pass. Faint pixels at the flare's edges matter here, so no tolerance.
+TEST_F(WelcomeViewTest, FrameEqualsTheWholeFlareScreenedInOnePass)
+{
+    WelcomeDemoPane *pane = sheet->pane();
+    const double ratio = 2;
+    const QImage photoFilled = photoFilling(WelcomeDemoPane::kSize * ratio);
+    for (const QPointF pointer : {QPointF(192, 108), QPointF(600, 40), QPointF(5, 355), QPointF(-64, 180)}) {
+        hover(pane, pointer);
+        const QImage frame = pane->composedFrame(ratio).copy();
+
+        const FlareDrawer drawer(pane->demoFlare(), QSizeF(WelcomeDemoPane::kSize), pane->referencePixelWidth(),
+                                 WelcomeDemoPane::kOpticalCenter);
+        QImage layer(frame.size(), QImage::Format_RGBA64_Premultiplied);
+        layer.fill(Qt::transparent);
+        DrawingContext context(layer, QPoint(0, 0));
+        context.setTransform(QTransform::fromScale(ratio, ratio));
+        drawer.draw(context);
+        QImage expected = photoFilled.copy();
+        PixelCompositing::screenOnto8(photoFilled, layer, QPoint(0, 0), 1.0, expected);
+
+        const ImageDiff diff = compareImages(frame, expected, 0);
+        EXPECT_EQ(diff.differingPixels, 0)
+            << pointer.x() << ", " << pointer.y() << ": max delta " << diff.maxChannelDelta;
+    }
+}
+
+// Each frame repairs only what the frame before it screened, in buffers kept across frames
+// and rebuilt when the pixel ratio changes: along a path that takes the flare off the pane,
+// back, and across ratios, every frame must be the one a fresh pane draws.
+TEST_F(WelcomeViewTest, FramesAlongAPathAcrossRatiosEqualFreshFrames)
+{
+    WelcomeDemoPane *pane = sheet->pane();
+    const struct {
+        QPointF pointer;
+        double ratio;
+    } path[] = {
+        {{320, 180}, 2}, {{630, 10}, 2},   {{-500, 2000}, 2}, {{10, 350}, 2},    {{10, 350}, 1},
+        {{400, 60}, 1},  {{400, 60}, 1.5}, {{100, 300}, 1.5}, {{5000, 5000}, 2}, {{330, 170}, 2},
+    };
+    for (const auto &step : path) {
+        hover(pane, step.pointer);
+        const QImage frame = pane->composedFrame(step.ratio).copy();
+        WelcomeDemoPane fresh(WelcomeView::demoImage());
+        hover(&fresh, step.pointer);
+        EXPECT_EQ(frame, fresh.composedFrame(step.ratio))
+            << step.pointer.x() << ", " << step.pointer.y() << " at ratio " << step.ratio;
+    }
 }
 
 TEST_F(WelcomeViewTest, StartWithThisImageLoadsTheDemoOnlyWithoutFlares)
