@@ -1,9 +1,9 @@
 #include "render/ExportRenderView.h"
 
 #include "model/FlareImageLibrary.h"
+#include "model/LargeImage.h"
 #include "render/DrawingContext.h"
 #include "render/FlareDrawer.h"
-#include "render/LargeImage.h"
 #include "render/PixelCompositing.h"
 #include "render/RenderThreads.h"
 #include "render/ScratchImage.h"

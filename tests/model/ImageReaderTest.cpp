@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -162,7 +163,6 @@ QByteArray gifOnScreen(quint16 screenWidth, quint16 screenHeight)
     gif.append('\0').append(';');
     return gif;
 }
-
 
 } // namespace
 
@@ -468,6 +468,44 @@ TEST(ImageReaderTest, ReadsPhotosAboveOneHundredMegapixels)
     const QImage image = ImageReader::readFile(path);
     ASSERT_EQ(image.size(), QSize(12000, 8400));
     EXPECT_NEAR(qBlue(image.pixel(6000, 4200)), 160, 3);
+}
+
+// Large PNGs and JPEGs are decoded into a buffer the reader allocates itself; the pixels are
+// those Qt's reader gives on its own, with and without orientation to apply, from a file and
+// from bytes in memory.
+TEST(ImageReaderTest, LargePhotosReadAsQtDecodesThem)
+{
+    QImage deep(2000, 1200, QImage::Format_RGBA64);
+    for (int y = 0; y < deep.height(); ++y) {
+        for (int x = 0; x < deep.width(); ++x)
+            deep.setPixelColor(
+                x, y,
+                QColor::fromRgba64(quint16(x * 32), quint16(y * 53), quint16((x ^ y) * 16), quint16(20000 + x * 25)));
+    }
+    const QImage photo = gradientImage(2400, 1600);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"16-bit.png", encode(deep, "png")},
+        {"16-bit-opaque.png", encode(deep.convertToFormat(QImage::Format_RGBX64), "png")},
+        {"8-bit.png", encode(deep.convertToFormat(QImage::Format_ARGB32), "png")},
+        {"photo.jpg", encode(photo, "jpeg")},
+        {"photo-exif6.jpg", crafted::withExifOrientation(encode(photo, "jpeg"), 6)},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(writeFile(path, c.bytes));
+        QImageReader qt(path);
+        qt.setAutoTransform(true);
+        const QImage expected = qt.read();
+        ASSERT_FALSE(expected.isNull());
+        ASSERT_GE(expected.sizeInBytes(), 8 << 20) << "small enough for ordinary allocation";
+        EXPECT_EQ(ImageReader::readFile(path), expected);
+        EXPECT_EQ(ImageReader::readData(c.bytes), expected);
+    }
 }
 
 namespace {
