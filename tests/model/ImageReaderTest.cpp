@@ -508,6 +508,50 @@ TEST(ImageReaderTest, LargePhotosReadAsQtDecodesThem)
     }
 }
 
+// The image fuzzer starts from its corpus: a seed of every photo format the reader takes,
+// which reads, and a small copy of every kind of hostile file, which the reader refuses for its
+// reason. A seed that stopped being what it stands for would leave the fuzzer without a start.
+TEST(ImageReaderTest, FuzzSeedsAreEveryPhotoFormatAndEveryRefusal)
+{
+    const QDir corpus(QStringLiteral(VANTREL_TEST_DATA_DIR "/../../fuzz/corpus/image"));
+    const struct {
+        const char *seed;
+        const char *refusal; // part of the reason, or none when the seed reads
+    } seeds[] = {
+        {"tiny.jpg", nullptr},
+        {"tiny-progressive.jpg", nullptr},
+        {"tiny.png", nullptr},
+        {"tiny-indexed.png", nullptr},
+        {"tiny.heic", nullptr},
+        {"tiny.tiff", nullptr},
+        {"tiny.webp", nullptr},
+        {"tiny-lossless.webp", nullptr},
+        {"webp-animated-small.webp", nullptr},
+        {"tiny.gif", nullptr},
+        {"tiny.bmp", nullptr},
+        {"jpeg-declares-16000.jpg", "more pixels than its data"},
+        {"jpeg-declares-16000-exif6.jpg", "more pixels than its data"},
+        {"progressive-150-extra-scans.jpg", "scans"},
+        {"gif-declares-16000.gif", "canvas larger than its data"},
+        {"webp-animated-canvas-16000.webp", "canvas larger than its data"},
+        {"tiny.ico", "not a photo"},
+        {"ico-png-declares-60000x8700.ico", "not a photo"},
+        {"svg-declares-16000.svg", "not a photo"},
+    };
+    for (const auto &s : seeds) {
+        SCOPED_TRACE(s.seed);
+        Status why;
+        const QImage image = ImageReader::readFile(corpus.filePath(QString::fromLatin1(s.seed)), &why);
+        if (s.refusal) {
+            EXPECT_TRUE(image.isNull());
+            EXPECT_TRUE(why.reason.contains(QLatin1String(s.refusal))) << qPrintable(why.reason);
+        } else {
+            EXPECT_FALSE(image.isNull()) << qPrintable(why.reason);
+        }
+    }
+    EXPECT_EQ(corpus.entryList(QDir::Files).size(), qsizetype(std::size(seeds))) << "a seed without a line here";
+}
+
 namespace {
 
 // What reading hostile bytes cost: whether every way of reading refused them, and the most
