@@ -129,6 +129,8 @@ QImage PhotoFilter::scaledForDisplay(const QImage &photo, QSize size, int thread
         threads);
     if (failed)
         return {};
+    // As the scaler does, the copy keeps the photo's pixel ratio.
+    out.setDevicePixelRatio(photo.devicePixelRatio());
     return aligned ? out : scaled(out);
 }
 
