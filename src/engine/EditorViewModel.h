@@ -160,7 +160,8 @@ public:
     // Recomputes `image` from the photo, its preview copy and the gamma.
     void updatePreview();
     // `input` with every 8-bit colour component raised to the power 1 / max(gamma, 0.05);
-    // alpha is kept. The result is 32-bit ARGB (or RGB when `input` has no alpha).
+    // alpha is kept. The result is 32-bit ARGB (or RGB when `input` has no alpha); an input
+    // in another format is converted a band of rows at a time on the way.
     QImage applyGamma(const QImage &input) const;
 
     // --- Export and copy -----------------------------------------------------------------

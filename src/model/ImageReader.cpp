@@ -1,5 +1,6 @@
 #include "model/ImageReader.h"
 
+#include "model/LargeImage.h"
 #include "model/RegularFile.h"
 
 #ifdef VANTREL_HAVE_LIBHEIF
@@ -315,7 +316,17 @@ QImage readWithQt(QIODevice *device, int maxPixelSize, Status &status)
         if (target != declared)
             reader.setScaledSize(target);
     }
-    QImage image = reader.read();
+    // A whole PNG or JPEG is decoded into memory the kernel may back with huge pages (their
+    // decoders fill every row of an image of the right size and format they are given instead
+    // of making their own): a 16-bit 256-megapixel photo otherwise costs half a million page
+    // faults on top of its decoding. Other decoders may take a given image for an earlier
+    // frame to paint over, so they make their own.
+    QImage image;
+    const QByteArray format = reader.format();
+    if (maxPixelSize == 0 && (format == "png" || format == "jpeg") && reader.imageFormat() != QImage::Format_Invalid)
+        image = LargeImage::create(declared, reader.imageFormat());
+    if (!reader.read(&image))
+        image = QImage();
     if (image.isNull()) {
         status = Status::failure(reader.error() == QImageReader::InvalidDataError ||
                                          reader.error() == QImageReader::UnknownError

@@ -1,9 +1,9 @@
 #include "render/ExportRenderView.h"
 
 #include "model/FlareImageLibrary.h"
+#include "model/LargeImage.h"
 #include "render/DrawingContext.h"
 #include "render/FlareDrawer.h"
-#include "render/LargeImage.h"
 #include "render/PixelCompositing.h"
 #include "render/RenderThreads.h"
 #include "render/ScratchImage.h"
@@ -21,13 +21,14 @@ namespace {
 // drawn twice) small, few enough to spread the image over every core.
 constexpr int kBandHeight = 128;
 
-// The photo at the export size in a format the band loader reads directly (8-bit opaque or
-// premultiplied, or 16-bit premultiplied for deep photos).
+// The photo at the export size in a format the band loader reads. A photo of the export's
+// size is taken as it is, whatever its format: the loader converts each band's rows itself,
+// so a 16-bit photo is never copied whole. A photo of another size is scaled first.
 QImage preparedPhoto(const QImage &photo, QSize size)
 {
-    if (photo.isNull())
-        return QImage();
-    QImage scaled = photo.size() == size ? photo : photo.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (photo.isNull() || photo.size() == size)
+        return photo;
+    QImage scaled = photo.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (scaled.depth() > 32) {
         if (scaled.format() != QImage::Format_RGBA64_Premultiplied)
             scaled.convertTo(QImage::Format_RGBA64_Premultiplied);

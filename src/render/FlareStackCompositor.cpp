@@ -1,6 +1,6 @@
 #include "render/FlareStackCompositor.h"
 
-#include "render/LargeImage.h"
+#include "model/LargeImage.h"
 #include "render/PixelCompositing.h"
 #include "render/RenderThreads.h"
 #include "render/ScratchImage.h"

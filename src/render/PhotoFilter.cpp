@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <numeric>
 
 namespace vantrel {
 
@@ -47,7 +50,89 @@ QImage boxReduced(const QImage &photo, int k)
     return reduced;
 }
 
+// Photo rows a band of the display copy converts, about: a few megabytes of 8-bit pixels even
+// for the widest photo, so the bands of every thread together stay small beside the photo.
+constexpr int kBandSourceRows = 64;
+
+// The photo's rows [first, first + count) as an image sharing its pixels.
+QImage rowsOf(const QImage &photo, int first, int count)
+{
+    QImage rows(photo.constScanLine(first), photo.width(), count, photo.bytesPerLine(), photo.format());
+    if (!photo.colorTable().isEmpty())
+        rows.setColorTable(photo.colorTable());
+    return rows;
+}
+
 } // namespace
+
+QImage PhotoFilter::scaledForDisplay(const QImage &photo, QSize size, int threads)
+{
+    if (photo.isNull() || size.isEmpty())
+        return {};
+    const auto scaled = [size](const QImage &image) {
+        return image.size() == size || image.isNull()
+                   ? image
+                   : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    if (photo.format() == QImage::Format_RGB32 || photo.format() == QImage::Format_ARGB32_Premultiplied)
+        return scaled(photo);
+    const QImage::Format format = photo.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    const int sourceRows = photo.height();
+    const int rows = size.height();
+    // A photo no taller than the canvas costs little to convert whole.
+    if (rows >= sourceRows)
+        return scaled(photo.convertToFormat(format));
+
+    // Bands are cut where a display row's edge falls exactly on a photo row's edge, when such
+    // edges come often enough (16000 rows to 1400: every 7 display rows); the scaler then
+    // weighs each band's rows as it weighs them in the whole photo. Otherwise each band is
+    // only narrowed, row by row as the scaler does it, into a copy of display width and photo
+    // height, and that copy is scaled to the display height as a whole.
+    const int common = std::gcd(sourceRows, rows);
+    const int unitSource = sourceRows / common;
+    const int unitRows = rows / common;
+    const bool aligned = unitSource <= 4 * kBandSourceRows;
+    const int bandRows = aligned ? unitRows * std::max(1, kBandSourceRows / unitSource) : kBandSourceRows;
+    const int outRows = aligned ? rows : sourceRows;
+    const auto sourceRow = [sourceRows, outRows](int row) {
+        return int((qint64(row) * sourceRows + outRows / 2) / outRows);
+    };
+
+    QImage out(size.width(), outRows, format);
+    if (out.isNull())
+        return {};
+    // The output's bits are taken once, here: its non-const accessors may detach, which must
+    // not happen on several threads at once.
+    uchar *const outBits = out.bits();
+    const qsizetype outStride = out.bytesPerLine();
+    const std::size_t rowBytes = std::size_t(size.width()) * 4;
+    std::atomic<bool> failed{false};
+    const int bands = (outRows + bandRows - 1) / bandRows;
+    RenderThreads::run(
+        bands,
+        [&](int band) {
+            const int first = band * bandRows;
+            const int last = std::min(outRows, first + bandRows);
+            const int from = sourceRow(first);
+            const int to = std::max(from + 1, sourceRow(last));
+            const QImage piece =
+                rowsOf(photo, from, to - from)
+                    .convertToFormat(format)
+                    .scaled(size.width(), last - first, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            if (piece.isNull() || piece.format() != format) {
+                failed = true;
+                return;
+            }
+            for (int y = first; y < last; ++y)
+                std::memcpy(outBits + y * outStride, piece.constScanLine(y - first), rowBytes);
+        },
+        threads);
+    if (failed)
+        return {};
+    // As the scaler does, the copy keeps the photo's pixel ratio.
+    out.setDevicePixelRatio(photo.devicePixelRatio());
+    return aligned ? out : scaled(out);
+}
 
 QImage PhotoFilter::previewBase(const QImage &photo, int widthLimit)
 {

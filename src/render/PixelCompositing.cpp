@@ -1,5 +1,7 @@
 #include "render/PixelCompositing.h"
 
+#include <QRgba64>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -474,9 +476,30 @@ void PixelCompositing::convertTo8(const QImage &src, QImage &dst, int dstY, QPoi
 
 void PixelCompositing::loadOpaque(const QImage &src, int srcY, QImage &dst16)
 {
+    const QImage::Format format = src.format();
+    const bool wide = format == QImage::Format_RGBA64_Premultiplied || format == QImage::Format_RGBX64;
+    const bool straight = format == QImage::Format_RGBA64;
+    if (!src.isNull() && !wide && !straight && format != QImage::Format_RGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied) {
+        // Only the rows this band covers are converted; the rest of the photo stays as it is.
+        const int first = std::clamp(srcY, 0, src.height());
+        const int last = std::clamp(srcY + dst16.height(), first, src.height());
+        QImage rows;
+        if (last > first) {
+            rows = QImage(src.constScanLine(first), src.width(), last - first, src.bytesPerLine(), format);
+            if (!src.colorTable().isEmpty())
+                rows.setColorTable(src.colorTable());
+            rows = rows.convertToFormat(src.depth() > 32        ? QImage::Format_RGBA64_Premultiplied
+                                        : src.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                : QImage::Format_RGB32);
+        }
+        // The converted rows start at this band's first row, or above the band when it
+        // begins above the photo.
+        loadOpaque(rows, srcY - first, dst16);
+        return;
+    }
     const int w = dst16.width();
     const int sw = std::min(src.width(), w);
-    const bool wide = src.format() == QImage::Format_RGBA64_Premultiplied;
     for (int y = 0; y < dst16.height(); ++y) {
         auto *d = reinterpret_cast<std::uint16_t *>(dst16.scanLine(y));
         const bool inside = srcY + y >= 0 && srcY + y < src.height();
@@ -487,6 +510,16 @@ void PixelCompositing::loadOpaque(const QImage &src, int srcY, QImage &dst16)
                 d[4 * x] = s[4 * x];
                 d[4 * x + 1] = s[4 * x + 1];
                 d[4 * x + 2] = s[4 * x + 2];
+                d[4 * x + 3] = 65535;
+            }
+        } else if (inside && straight) {
+            // Premultiplied on the way, rounding as Qt's own conversion does.
+            const auto *s = reinterpret_cast<const QRgba64 *>(src.constScanLine(srcY + y));
+            for (int x = 0; x < copied; ++x) {
+                const QRgba64 p = s[x].premultiplied();
+                d[4 * x] = p.red();
+                d[4 * x + 1] = p.green();
+                d[4 * x + 2] = p.blue();
                 d[4 * x + 3] = 65535;
             }
         } else if (inside) {

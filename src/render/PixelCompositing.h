@@ -47,10 +47,12 @@ public:
     // to `dst` row dstY + y. `deviceOrigin` is the device position of src's top-left pixel.
     static void convertTo8(const QImage &src, QImage &dst, int dstY, QPoint deviceOrigin);
 
-    // Fills every pixel of an RGBA64 premultiplied image from rows of an 8-bit (or RGBA64
-    // premultiplied) one, composited over opaque black; `srcY` is the first source row.
-    // Pixels the source does not reach (or a null source) become opaque black.
-    static void loadOpaque(const QImage &src8, int srcY, QImage &dst16);
+    // Fills every pixel of an RGBA64 premultiplied image from rows of `src`, composited over
+    // opaque black; `srcY` is the first source row. Pixels the source does not reach (or a
+    // null source) become opaque black. RGB32, ARGB32 premultiplied and the 16-bit RGBA64
+    // formats are read directly; any other format is converted a few rows at a time, as
+    // converting the whole image would (16-bit to RGBA64 premultiplied, the rest to 8 bits).
+    static void loadOpaque(const QImage &src, int srcY, QImage &dst16);
 
     // Screens one 8-bit layer onto an opaque 8-bit image of the same size: the cheapest
     // full-image composite, used as the yardstick of the renderer's speed.

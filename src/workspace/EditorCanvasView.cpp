@@ -3,6 +3,7 @@
 #include "engine/AppSettings.h"
 #include "engine/EditorViewModel.h"
 #include "model/FlarePreset.h"
+#include "render/PhotoFilter.h"
 #include "widgets/AccessibleControl.h"
 #include "widgets/Color.h"
 #include "widgets/ConfirmationAlert.h"
@@ -527,13 +528,7 @@ void EditorCanvasView::composeFrame(double dpr)
     // The photo at the canvas's device pixels, made again only for a new preview or size.
     if (m_scaledPhotoKey != image.cacheKey() || m_scaledPhoto.size() != deviceRect.size()) {
         m_scaledPhoto = QImage();
-        QImage source = image;
-        if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32_Premultiplied) {
-            source.convertTo(source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-        }
-        m_scaledPhoto = source.size() == deviceRect.size()
-                            ? source
-                            : source.scaled(deviceRect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaledPhoto = PhotoFilter::scaledForDisplay(image, deviceRect.size());
         m_scaledPhotoKey = image.cacheKey();
     }
 

@@ -91,6 +91,30 @@ TEST_F(ExportTest, GammaIsAppliedToTheFullPhotoOnlyAwayFromOne)
     }
 }
 
+// A photo that is not 32-bit (16 bits per channel, grey, three bytes a pixel) gets its gamma
+// exactly as its whole 8-bit copy would, though it is converted a band at a time.
+TEST_F(ExportTest, GammaOfAnyFormatIsTheGammaOfTheWholeEightBitCopy)
+{
+    QImage deep(700, 150, QImage::Format_RGBA64);
+    for (int y = 0; y < deep.height(); ++y) {
+        for (int x = 0; x < deep.width(); ++x)
+            deep.setPixelColor(x, y,
+                               QColor::fromRgba64(quint16(x * 93), quint16(y * 431), quint16((x * y) & 0xffff),
+                                                  quint16(30000 + x * 40)));
+    }
+    for (const QImage::Format format : {QImage::Format_RGBA64, QImage::Format_RGBX64, QImage::Format_Grayscale16,
+                                        QImage::Format_RGB888, QImage::Format_ARGB32_Premultiplied}) {
+        SCOPED_TRACE(format);
+        const QImage photo = deep.convertToFormat(format);
+        engine->setGamma(1.7);
+        const QImage banded = engine->applyGamma(photo);
+        const QImage whole = engine->applyGamma(
+            photo.convertToFormat(photo.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32));
+        ASSERT_FALSE(banded.isNull());
+        EXPECT_EQ(banded, whole);
+    }
+}
+
 TEST_F(ExportTest, FlaresAloneLieOnBlackWhateverThePhoto)
 {
     engine->loadImage(filled(300, 200, qRgb(200, 30, 30)));

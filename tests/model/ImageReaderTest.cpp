@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -162,7 +163,6 @@ QByteArray gifOnScreen(quint16 screenWidth, quint16 screenHeight)
     gif.append('\0').append(';');
     return gif;
 }
-
 
 } // namespace
 
@@ -468,6 +468,88 @@ TEST(ImageReaderTest, ReadsPhotosAboveOneHundredMegapixels)
     const QImage image = ImageReader::readFile(path);
     ASSERT_EQ(image.size(), QSize(12000, 8400));
     EXPECT_NEAR(qBlue(image.pixel(6000, 4200)), 160, 3);
+}
+
+// Large PNGs and JPEGs are decoded into a buffer the reader allocates itself; the pixels are
+// those Qt's reader gives on its own, with and without orientation to apply, from a file and
+// from bytes in memory.
+TEST(ImageReaderTest, LargePhotosReadAsQtDecodesThem)
+{
+    QImage deep(2000, 1200, QImage::Format_RGBA64);
+    for (int y = 0; y < deep.height(); ++y) {
+        for (int x = 0; x < deep.width(); ++x)
+            deep.setPixelColor(
+                x, y,
+                QColor::fromRgba64(quint16(x * 32), quint16(y * 53), quint16((x ^ y) * 16), quint16(20000 + x * 25)));
+    }
+    const QImage photo = gradientImage(2400, 1600);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"16-bit.png", encode(deep, "png")},
+        {"16-bit-opaque.png", encode(deep.convertToFormat(QImage::Format_RGBX64), "png")},
+        {"8-bit.png", encode(deep.convertToFormat(QImage::Format_ARGB32), "png")},
+        {"photo.jpg", encode(photo, "jpeg")},
+        {"photo-exif6.jpg", crafted::withExifOrientation(encode(photo, "jpeg"), 6)},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(writeFile(path, c.bytes));
+        QImageReader qt(path);
+        qt.setAutoTransform(true);
+        const QImage expected = qt.read();
+        ASSERT_FALSE(expected.isNull());
+        ASSERT_GE(expected.sizeInBytes(), 8 << 20) << "small enough for ordinary allocation";
+        EXPECT_EQ(ImageReader::readFile(path), expected);
+        EXPECT_EQ(ImageReader::readData(c.bytes), expected);
+    }
+}
+
+// The image fuzzer starts from its corpus: a seed of every photo format the reader takes,
+// which reads, and a small copy of every kind of hostile file, which the reader refuses for its
+// reason. A seed that stopped being what it stands for would leave the fuzzer without a start.
+TEST(ImageReaderTest, FuzzSeedsAreEveryPhotoFormatAndEveryRefusal)
+{
+    const QDir corpus(QStringLiteral(VANTREL_TEST_DATA_DIR "/../../fuzz/corpus/image"));
+    const struct {
+        const char *seed;
+        const char *refusal; // part of the reason, or none when the seed reads
+    } seeds[] = {
+        {"tiny.jpg", nullptr},
+        {"tiny-progressive.jpg", nullptr},
+        {"tiny.png", nullptr},
+        {"tiny-indexed.png", nullptr},
+        {"tiny.heic", nullptr},
+        {"tiny.tiff", nullptr},
+        {"tiny.webp", nullptr},
+        {"tiny-lossless.webp", nullptr},
+        {"webp-animated-small.webp", nullptr},
+        {"tiny.gif", nullptr},
+        {"tiny.bmp", nullptr},
+        {"jpeg-declares-16000.jpg", "more pixels than its data"},
+        {"jpeg-declares-16000-exif6.jpg", "more pixels than its data"},
+        {"progressive-150-extra-scans.jpg", "scans"},
+        {"gif-declares-16000.gif", "canvas larger than its data"},
+        {"webp-animated-canvas-16000.webp", "canvas larger than its data"},
+        {"tiny.ico", "not a photo"},
+        {"ico-png-declares-60000x8700.ico", "not a photo"},
+        {"svg-declares-16000.svg", "not a photo"},
+    };
+    for (const auto &s : seeds) {
+        SCOPED_TRACE(s.seed);
+        Status why;
+        const QImage image = ImageReader::readFile(corpus.filePath(QString::fromLatin1(s.seed)), &why);
+        if (s.refusal) {
+            EXPECT_TRUE(image.isNull());
+            EXPECT_TRUE(why.reason.contains(QLatin1String(s.refusal))) << qPrintable(why.reason);
+        } else {
+            EXPECT_FALSE(image.isNull()) << qPrintable(why.reason);
+        }
+    }
+    EXPECT_EQ(corpus.entryList(QDir::Files).size(), qsizetype(std::size(seeds))) << "a seed without a line here";
 }
 
 namespace {

@@ -7,11 +7,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
+#include <vector>
+
 #include <sys/resource.h>
 
 using namespace vantrel;
@@ -41,4 +45,32 @@ TEST(ProcessSetupTest, SettlesTheExecutableFolderOnce)
     ProcessSetup::settleBeforeWorkers();
     EXPECT_EQ(ResourcePaths::dataDirectory(),
               QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/vantrel")));
+}
+
+// Render threads ask for the executable's folder (through the resource folder and Qt's image
+// plugins) all at once, and Qt caches it unguarded: the probe's 32 threads, let loose without
+// settling first, fill the cache more than once in most runs (and under a memory checker
+// read freed strings). Settled first, as the program does, no run may fail.
+TEST(ProcessSetupTest, WorkersMayAskForTheExecutablesFolderAtOnceOnceSettled)
+{
+    constexpr int kRuns = 32;
+    constexpr int kAtOnce = 8;
+    const QString probe = test::binPath(QStringLiteral("first_use_probe"));
+    int failed = 0;
+    QString firstFailure;
+    for (int run = 0; run < kRuns; run += kAtOnce) {
+        std::vector<std::unique_ptr<QProcess>> batch;
+        for (int i = 0; i < kAtOnce; ++i) {
+            batch.push_back(std::make_unique<QProcess>());
+            batch.back()->start(probe, {QStringLiteral("settled")});
+        }
+        for (const auto &process : batch) {
+            ASSERT_TRUE(process->waitForFinished(30000)) << qPrintable(probe);
+            if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0) {
+                if (failed++ == 0)
+                    firstFailure = QString::fromLocal8Bit(process->readAllStandardError());
+            }
+        }
+    }
+    EXPECT_EQ(failed, 0) << failed << " of " << kRuns << " runs failed; the first said: " << qPrintable(firstFailure);
 }

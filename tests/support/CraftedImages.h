@@ -60,20 +60,24 @@ inline QByteArray jpegDeclaring(QByteArray jpeg, QSize size)
     return jpeg;
 }
 
+// `jpeg` with an EXIF block that asks for `orientation` (1 to 8).
+inline QByteArray withExifOrientation(QByteArray jpeg, int orientation)
+{
+    QByteArray exif("Exif\0\0MM\0*\0\0\0\x08", 14);
+    exif += bigEndian16(1) + bigEndian16(0x0112) + bigEndian16(3) + bigEndian32(1) + bigEndian16(quint16(orientation)) +
+            bigEndian16(0) + bigEndian32(0);
+    jpeg.insert(2, QByteArray("\xff\xe1", 2) + bigEndian16(quint16(exif.size() + 2)) + exif);
+    return jpeg;
+}
+
 // A 16 x 16 JPEG of a few hundred bytes, end marker included, whose frame header declares
 // 16000 x 16000; with `orientation` an EXIF block asks for that orientation.
 inline QByteArray jpegSizeBomb(int orientation = 0)
 {
     QImage tiny(16, 16, QImage::Format_Grayscale8);
     tiny.fill(128);
-    QByteArray jpeg = jpegDeclaring(encode(tiny, "jpeg", 50), QSize(16000, 16000));
-    if (orientation > 0) {
-        QByteArray exif("Exif\0\0MM\0*\0\0\0\x08", 14);
-        exif += bigEndian16(1) + bigEndian16(0x0112) + bigEndian16(3) + bigEndian32(1) +
-                bigEndian16(quint16(orientation)) + bigEndian16(0) + bigEndian32(0);
-        jpeg.insert(2, QByteArray("\xff\xe1", 2) + bigEndian16(quint16(exif.size() + 2)) + exif);
-    }
-    return jpeg;
+    const QByteArray jpeg = jpegDeclaring(encode(tiny, "jpeg", 50), QSize(16000, 16000));
+    return orientation > 0 ? withExifOrientation(jpeg, orientation) : jpeg;
 }
 
 // A progressive JPEG of a flat grey picture of `size` whose last scan is repeated `extraScans`

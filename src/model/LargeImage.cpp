@@ -1,4 +1,4 @@
-#include "render/LargeImage.h"
+#include "model/LargeImage.h"
 
 #include <climits>
 #include <cstdint>
