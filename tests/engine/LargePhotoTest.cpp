@@ -1,44 +1,8 @@
 #include "EngineTestSupport.h"
-
-#include <QFile>
+#include "TestSupport.h"
 
 using namespace vantrel;
 using namespace vantrel::test;
-
-namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUnderAddressSanitizer = true;
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
-
-// A line of /proc/self/status in kilobytes ("VmHWM", "VmRSS").
-qint64 statusKilobytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').constFirst().toLongLong();
-    }
-    return -1;
-}
-
-// Starts a new peak: the kernel resets VmHWM to the current resident size.
-bool resetPeak()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
-}
 
 using LargePhotoTest = EngineTest;
 
@@ -59,14 +23,14 @@ TEST_F(LargePhotoTest, HundredMegapixelPhotoCostsOnlyItsPreviewOnTop)
         QImage photo(10000, 10000, c.format);
         ASSERT_FALSE(photo.isNull());
         photo.fill(QColor(90, 120, 200, 180)); // every page resident before measuring
-        if (!resetPeak())
+        if (!resetPeakMemory())
             GTEST_SKIP() << "this kernel cannot reset the peak resident size";
-        const qint64 before = statusKilobytes("VmRSS");
+        const qint64 before = residentMemory() / 1024;
 
         engine->loadImage(photo);
         engine->setGamma(1.8);
 
-        const qint64 peakGrowth = statusKilobytes("VmHWM") - before;
+        const qint64 peakGrowth = peakResidentMemory() / 1024 - before;
         const qint64 previewKilobytes = engine->previewBase().sizeInBytes() / 1024;
         const qint64 shownKilobytes = engine->image().sizeInBytes() / 1024;
         EXPECT_EQ(engine->previewBase().size(), QSize(2048, 2048)) << c.what;
@@ -77,5 +41,3 @@ TEST_F(LargePhotoTest, HundredMegapixelPhotoCostsOnlyItsPreviewOnTop)
         photo = QImage();
     }
 }
-
-} // namespace

@@ -18,18 +18,6 @@ using namespace vantrel;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUnderAddressSanitizer = true;
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
-
 // A photo with fine detail everywhere (noise over a gradient) and an alpha that varies, made
 // at 16 bits per channel and converted to `format`: every row differs from its neighbours, so
 // a band that took the wrong rows or weighed them wrongly shows.
@@ -88,27 +76,6 @@ QImage convertedWhole(const QImage &photo)
     if (photo.format() == QImage::Format_RGB32 || photo.format() == QImage::Format_ARGB32_Premultiplied)
         return photo;
     return photo.convertToFormat(photo.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-}
-
-// A line of /proc/self/status in bytes ("VmHWM", "VmRSS").
-qint64 statusBytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').constFirst().toLongLong() * 1024;
-    }
-    return -1;
-}
-
-// Starts a new peak: the kernel resets VmHWM to the current resident size.
-bool resetPeak()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
 }
 
 FlareInstance someFlare()
@@ -178,7 +145,7 @@ TEST(DeepPhotoTest, DeepPhotosExportAlike)
 // exported by the export itself and far less than the photo converted to premultiplied 16 bits.
 TEST(DeepPhotoTest, DeepPhotoIsShownAndExportedWithoutASecondCopy)
 {
-    if (kUnderAddressSanitizer)
+    if (test::kUnderAddressSanitizer)
         GTEST_SKIP() << "the sanitizer's allocator keeps freed memory resident";
     const QSize size(6000, 4000);
     for (const QImage::Format format : {QImage::Format_RGBA64, QImage::Format_RGBX64}) {
@@ -188,20 +155,20 @@ TEST(DeepPhotoTest, DeepPhotoIsShownAndExportedWithoutASecondCopy)
         photo.fill(QColor(90, 120, 200, 180)); // every page resident before measuring
         const qint64 eightBitCopy = qint64(size.width()) * size.height() * 4;
         const qint64 sixteenBitCopy = photo.sizeInBytes();
-        if (!resetPeak())
+        if (!test::resetPeakMemory())
             GTEST_SKIP() << "this kernel cannot reset the peak resident size";
 
-        qint64 before = statusBytes("VmRSS");
+        qint64 before = test::residentMemory();
         const QImage shown = PhotoFilter::scaledForDisplay(photo, QSize(1500, 1000));
         ASSERT_FALSE(shown.isNull());
-        EXPECT_LT(statusBytes("VmHWM") - before, eightBitCopy / 2)
-            << "the canvas copy took " << (statusBytes("VmHWM") - before) / (1 << 20) << " MiB";
+        EXPECT_LT(test::peakResidentMemory() - before, eightBitCopy / 2)
+            << "the canvas copy took " << (test::peakResidentMemory() - before) / (1 << 20) << " MiB";
 
-        ASSERT_TRUE(resetPeak());
-        before = statusBytes("VmRSS");
+        ASSERT_TRUE(test::resetPeakMemory());
+        before = test::residentMemory();
         const QImage exported = ExportRenderView::render(photo, size, {}, QPointF(0.5, 0.5));
         ASSERT_FALSE(exported.isNull());
-        EXPECT_LT(statusBytes("VmHWM") - before, exported.sizeInBytes() + sixteenBitCopy / 2)
-            << "the export took " << (statusBytes("VmHWM") - before) / (1 << 20) << " MiB";
+        EXPECT_LT(test::peakResidentMemory() - before, exported.sizeInBytes() + sixteenBitCopy / 2)
+            << "the export took " << (test::peakResidentMemory() - before) / (1 << 20) << " MiB";
     }
 }

@@ -95,11 +95,15 @@ qint64 peakResidentMemory()
     return statusField("VmHWM");
 }
 
-void resetPeakMemory()
+qint64 residentMemory()
+{
+    return statusField("VmRSS");
+}
+
+bool resetPeakMemory()
 {
     QFile file(QStringLiteral("/proc/self/clear_refs"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write("5");
+    return file.open(QIODevice::WriteOnly) && file.write("5") == 1;
 }
 
 QString dataPath(const QString &relative)

@@ -45,7 +45,24 @@ private:
 int runInChild(const std::function<int()> &body, qint64 extraBytes, int seconds);
 // The most memory (resident) this process has held since the last resetPeakMemory(), in bytes.
 qint64 peakResidentMemory();
-void resetPeakMemory();
+// The memory (resident) this process holds now, in bytes.
+qint64 residentMemory();
+// Starts a new peak: the kernel resets the peak to the current resident size. False where the
+// kernel cannot, and peaks cannot be measured.
+bool resetPeakMemory();
+
+// AddressSanitizer's allocator keeps freed memory resident, so peaks mean nothing under it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kUnderAddressSanitizer = true;
+#else
+inline constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kUnderAddressSanitizer = false;
+#endif
 
 struct ImageDiff {
     int differingPixels = 0;
