@@ -59,9 +59,9 @@ void copyRect(const QImage &from, QImage &to, const QRect &rect)
 }
 
 // Screens `layer` (drawn at a reduced resolution) at `opacity` over `base` into `out`, as
-// FlareInstanceView::screenOnto() does for a full-resolution one: each band of rows is first
-// enlarged into a scratch layer of device pixels. Bands start on multiples of eight rows, so
-// the dither matches a single pass.
+// FlareInstanceView::screenOnto() does for a full-resolution one, enlarging it on the way, in
+// bands of rows on the workers. Bands start on multiples of eight rows, so the dither matches
+// a single pass.
 void screenEnlarged(const QImage &base, const FlareInstanceView::Layer &layer, double opacity, QImage &out)
 {
     const QRect rect = layer.deviceRect().intersected(base.rect()).intersected(out.rect());
@@ -77,16 +77,12 @@ void screenEnlarged(const QImage &base, const FlareInstanceView::Layer &layer, d
         const QRect part = rect.intersected(QRect(0, y0, out.width(), rows));
         if (part.isEmpty())
             return;
-        ScratchImage enlarged(part.size());
-        if (enlarged.isNull())
-            return;
-        PixelCompositing::compositeEnlarged(enlarged.image(), part.topLeft(), layer.image, layer.origin, layer.factor,
-                                            part, BlendMode::plusLighter, 1.0);
         QImage outRows(outBits + qsizetype(y0) * out.bytesPerLine(), out.width(), rows, out.bytesPerLine(),
                        out.format());
         const QImage baseRows(baseBits + qsizetype(y0) * base.bytesPerLine(), base.width(), rows, base.bytesPerLine(),
                               base.format());
-        PixelCompositing::screenOnto8(baseRows, enlarged.image(), part.topLeft() - QPoint(0, y0), opacity, outRows);
+        PixelCompositing::screenEnlargedOnto8(baseRows, QPoint(0, y0), layer.image, layer.origin, layer.factor, part,
+                                              opacity, outRows);
     });
 }
 
