@@ -92,7 +92,7 @@ inline std::uint32_t screenPixel8(std::uint32_t px, __m128 layer, __m128 thresho
     const __m128i zero = _mm_setzero_si128();
     const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(px)), zero), zero);
     // B, G, R, A lanes, as the pixel lies in memory; the layer turned to match.
-    const __m128 b = _mm_div_ps(_mm_cvtepi32_ps(wide), _mm_set1_ps(255.0f));
+    const __m128 b = _mm_mul_ps(_mm_cvtepi32_ps(wide), _mm_set1_ps(1.0f / 255.0f));
     const __m128 s = _mm_shuffle_ps(layer, layer, _MM_SHUFFLE(3, 0, 1, 2));
     const __m128 screened = _mm_sub_ps(_mm_add_ps(b, s), _mm_mul_ps(b, s));
     __m128 v = _mm_add_ps(_mm_mul_ps(screened, _mm_set1_ps(255.0f)), threshold);
@@ -425,7 +425,10 @@ void PixelCompositing::screenEnlargedOnto8(const QImage &base, QPoint baseOrigin
             const __m128 sampled = rows.sample(x);
             const __m128 rounded = _mm_cvtepi32_ps(
                 _mm_cvttps_epi32(_mm_min_ps(_mm_add_ps(sampled, _mm_set1_ps(0.5f)), _mm_set1_ps(65535.0f))));
-            d[dx] = screenPixel8(b[dx], _mm_mul_ps(rounded, _mm_set1_ps(unit)), _mm_set1_ps(thresholds[dx & 7]));
+            // Where the layer is transparent the screen leaves the base as it is.
+            d[dx] = _mm_movemask_ps(_mm_cmpgt_ps(rounded, _mm_setzero_ps())) == 0
+                        ? b[dx] | 0xff000000u
+                        : screenPixel8(b[dx], _mm_mul_ps(rounded, _mm_set1_ps(unit)), _mm_set1_ps(thresholds[dx & 7]));
 #else
             rows.sample(x, samples);
             const std::uint32_t px = b[dx];
@@ -433,7 +436,7 @@ void PixelCompositing::screenEnlargedOnto8(const QImage &base, QPoint baseOrigin
             std::uint32_t channel[3];
             for (int c = 0; c < 3; ++c) {
                 const float s = float(std::uint32_t(std::min(65535.0f, samples[c] + 0.5f))) * unit;
-                const float v = float((px >> (16 - 8 * c)) & 0xff) / 255.0f;
+                const float v = float((px >> (16 - 8 * c)) & 0xff) * (1.0f / 255.0f);
                 channel[c] = quantise(v + s - v * s, t);
             }
             d[dx] = 0xff000000u | (channel[0] << 16) | (channel[1] << 8) | channel[2];
@@ -547,8 +550,13 @@ void PixelCompositing::screenOnto8(const QImage &base, const QImage &layer, QPoi
         const __m128 scale = _mm_set1_ps(o);
         const __m128i zero = _mm_setzero_si128();
         for (; x <= rect.right(); ++x) {
-            const __m128i wide = _mm_unpacklo_epi16(
-                _mm_loadl_epi64(reinterpret_cast<const __m128i *>(s + 4 * (x - layerOrigin.x()))), zero);
+            const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(s + 4 * (x - layerOrigin.x())));
+            // Where the layer is transparent the screen leaves the base as it is.
+            if (_mm_cvtsi128_si64(raw) == 0) {
+                d[x] = b[x] | 0xff000000u;
+                continue;
+            }
+            const __m128i wide = _mm_unpacklo_epi16(raw, zero);
             d[x] = screenPixel8(b[x], _mm_mul_ps(_mm_cvtepi32_ps(wide), scale), _mm_set1_ps(thresholds[x & 7]));
         }
 #endif
@@ -556,9 +564,9 @@ void PixelCompositing::screenOnto8(const QImage &base, const QImage &layer, QPoi
             const std::uint32_t px = b[x];
             const std::uint16_t *sp = s + 4 * (x - layerOrigin.x());
             const float t = thresholds[x & 7];
-            const float br = float((px >> 16) & 0xff) / 255.0f;
-            const float bg = float((px >> 8) & 0xff) / 255.0f;
-            const float bb = float(px & 0xff) / 255.0f;
+            const float br = float((px >> 16) & 0xff) * (1.0f / 255.0f);
+            const float bg = float((px >> 8) & 0xff) * (1.0f / 255.0f);
+            const float bb = float(px & 0xff) * (1.0f / 255.0f);
             const float sr = float(sp[0]) * o, sg = float(sp[1]) * o, sb = float(sp[2]) * o;
             const std::uint32_t r = quantise(br + sr - br * sr, t);
             const std::uint32_t g = quantise(bg + sg - bg * sg, t);
