@@ -70,6 +70,22 @@ inline void addSample(std::uint16_t *pixel, __m128 sample)
     _mm_storel_epi64(reinterpret_cast<__m128i *>(pixel), packed);
 }
 
+// addSample() for two neighbouring pixels at once: one load and one store for both, the same
+// bits.
+inline void addSamples(std::uint16_t *pixels, __m128 first, __m128 second)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels));
+    const __m128 half = _mm_set1_ps(0.5f), top = _mm_set1_ps(65535.0f);
+    const __m128 sum0 = _mm_add_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(d, zero)), first), half);
+    const __m128 sum1 = _mm_add_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(d, zero)), second), half);
+    const __m128i bias = _mm_set1_epi32(32768);
+    const __m128i v0 = _mm_sub_epi32(_mm_cvttps_epi32(_mm_min_ps(sum0, top)), bias);
+    const __m128i v1 = _mm_sub_epi32(_mm_cvttps_epi32(_mm_min_ps(sum1, top)), bias);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels),
+                     _mm_xor_si128(_mm_packs_epi32(v0, v1), _mm_set1_epi16(short(0x8000))));
+}
+
 // Screens one filtered sample onto a 16-bit pixel, rounding and saturating exactly as
 // blendFloatSpan's screen does.
 inline void screenSample(std::uint16_t *pixel, __m128 sample)
@@ -359,7 +375,10 @@ void PixelCompositing::compositeEnlarged(QImage &dst, QPoint dstOrigin, const QI
             reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (area.left() + x0 - dstOrigin.x());
 #if defined(__SSE2__)
         if (mode == BlendMode::plusLighter) {
-            for (int x = x0; x < x1; ++x)
+            int x = x0;
+            for (; x + 1 < x1; x += 2)
+                addSamples(d + 4 * (x - x0), rows.sample(x), rows.sample(x + 1));
+            if (x < x1)
                 addSample(d + 4 * (x - x0), rows.sample(x));
             continue;
         }
@@ -510,14 +529,18 @@ void PixelCompositing::drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip
             reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (area.left() - dstOrigin.x());
 #if defined(__SSE2__)
         if (mode == BlendMode::plusLighter) {
-            for (int i = 0; i < n; ++i) {
+            const auto sampleAt = [&](int i) {
                 const float *a = blended.data() + 4 * (column[std::size_t(i)] - firstColumn);
                 const __m128 left = _mm_loadu_ps(a), right = _mm_loadu_ps(a + 4);
-                const __m128 sample = _mm_mul_ps(
+                return _mm_mul_ps(
                     _mm_add_ps(left, _mm_mul_ps(_mm_sub_ps(right, left), _mm_set1_ps(columnWeight[std::size_t(i)]))),
                     _mm_set1_ps(columnCover[std::size_t(i)]));
-                addSample(d + 4 * i, sample);
-            }
+            };
+            int i = 0;
+            for (; i + 1 < n; i += 2)
+                addSamples(d + 4 * i, sampleAt(i), sampleAt(i + 1));
+            if (i < n)
+                addSample(d + 4 * i, sampleAt(i));
             continue;
         }
 #endif
