@@ -156,6 +156,8 @@ void openLargePhoto(benchmark::State &state)
     }
     state.counters["dpr"] = scene.canvas->devicePixelRatioF();
     state.counters["peakMB"] = peakMegabytes();
+    // The handles and the crosshair the new photo removed go while the canvas still exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void opticalCentreDrag(benchmark::State &state)
