@@ -17,6 +17,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QThread>
@@ -29,16 +32,33 @@ namespace {
 
 const QSize kCanvasSize(1600, 1000);
 
-// The canvas of the issue: a 6000 × 4000 photo, five "infinite1", one "nebula" and one
+const QSize kPhotoSize(6000, 4000);
+// The largest photo a camera gives: 100 megapixels.
+const QSize kLargePhotoSize(12288, 8192);
+
+// The peak resident memory of the process so far, in megabytes (VmHWM).
+double peakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// The canvas: a 6000 × 4000 photo (or `photoSize`), five "infinite1", one "nebula" and one
 // "fashionShoot", the first "infinite1" selected.
 struct Scene {
     bench::NoDesktop desktop;
     EditorViewModel model{desktop};
     std::unique_ptr<EditorCanvasView> canvas;
 
-    Scene()
+    explicit Scene(QSize photoSize = kPhotoSize)
     {
-        model.loadImage(bench::photo(6000, 4000));
+        model.loadImage(bench::photo(photoSize.width(), photoSize.height()));
         const QPointF places[] = {{0.45, 0.5}, {0.2, 0.3}, {0.7, 0.25}, {0.8, 0.75}, {0.3, 0.8}};
         for (const QPointF &p : places) {
             model.addFlare(QStringLiteral("infinite1"), p);
@@ -84,9 +104,9 @@ void floor(benchmark::State &state)
     state.counters["dpr"] = dpr;
 }
 
-void flareDrag(benchmark::State &state)
+void dragFlare(benchmark::State &state, QSize photoSize)
 {
-    Scene scene;
+    Scene scene(photoSize);
     // The flare dragged: 0 the first "infinite1", 6 the "fashionShoot".
     const FlareInstance dragged = scene.model.flares().at(qsizetype(state.range(0)));
     scene.model.setSelectedID(dragged.id);
@@ -101,6 +121,43 @@ void flareDrag(benchmark::State &state)
     }
     sendMouse(handle, QEvent::MouseButtonRelease, start + sweep(step), Qt::NoButton);
     state.counters["dpr"] = scene.canvas->devicePixelRatioF();
+    state.counters["peakMB"] = peakMegabytes();
+}
+
+void flareDrag(benchmark::State &state)
+{
+    dragFlare(state, kPhotoSize);
+}
+
+// The same drag on the 100-megapixel photo.
+void flareDragLarge(benchmark::State &state)
+{
+    dragFlare(state, kLargePhotoSize);
+}
+
+// "Open Photo…" accepted with a 100-megapixel JPEG on the canvas of the seven flares: the
+// file read, the engine's preview made and the first frame painted. Run it alone for its
+// peak memory (the process's peak so far).
+void openLargePhoto(benchmark::State &state)
+{
+    Scene scene;
+    static const QString path = [] {
+        const QString file = QDir::temp().filePath(QStringLiteral("vantrel-canvasbench-100mp.jpg"));
+        if (!QFileInfo::exists(file))
+            bench::photo(kLargePhotoSize.width(), kLargePhotoSize.height()).save(file, "JPG", 90);
+        return file;
+    }();
+    for (auto _ : state) {
+        if (!scene.model.openPhotoFile(path)) {
+            state.SkipWithError("the photo could not be read");
+            return;
+        }
+        scene.canvas->repaint();
+    }
+    state.counters["dpr"] = scene.canvas->devicePixelRatioF();
+    state.counters["peakMB"] = peakMegabytes();
+    // The handles and the crosshair the new photo removed go while the canvas still exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void opticalCentreDrag(benchmark::State &state)
@@ -200,6 +257,8 @@ void resizeSettled(benchmark::State &state)
 
 BENCHMARK(floor)->Name("Floor/screen8/canvas")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(flareDrag)->Name("Canvas/flareDrag")->Arg(0)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(flareDragLarge)->Name("Canvas/flareDrag/100MP")->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(openLargePhoto)->Name("Canvas/openPhoto/100MP")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(opticalCentreDrag)->Name("Canvas/opticalCentreDrag")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(frameAtRest)
     ->Name("Canvas/frameAtRest")

@@ -320,11 +320,15 @@ void DrawingContext::draw(const QImage &image, const QRectF &rect)
 {
     if (image.isNull() || rect.isEmpty())
         return;
+    const QRectF deviceRect = m_transform.mapRect(rect);
+    if (m_target->measure) {
+        drawOp(deviceRect, {});
+        return;
+    }
     // Draw from a pre-shrunk copy when the image lands much smaller than its pixel size.
     const double deviceScale = std::sqrt(std::abs(m_transform.determinant()));
     const double scale = std::max(rect.width() / image.width(), rect.height() / image.height()) * deviceScale;
     const QImage source = ImageMipmaps::levelFor(image, scale);
-    const QRectF deviceRect = m_transform.mapRect(rect);
 
     // Unturned images (most sprites) are drawn by our own filter, several times faster
     // than the general transformed-image path into a 16-bit target.
@@ -332,8 +336,8 @@ void DrawingContext::draw(const QImage &image, const QRectF &rect)
     const Target &target = *m_target;
     const bool axisAligned = m_transform.m12() == 0 && m_transform.m21() == 0 && m_transform.m11() > 0 &&
                              m_transform.m22() > 0 && rect.width() > 0 && rect.height() > 0;
-    if (!target.measure && axisAligned && !isBlurred(e.variance) &&
-        source.format() == QImage::Format_ARGB32_Premultiplied && isDrawable(deviceRect)) {
+    if (axisAligned && !isBlurred(e.variance) && source.format() == QImage::Format_ARGB32_Premultiplied &&
+        isDrawable(deviceRect)) {
         if (e.opacity > 0)
             PixelCompositing::drawScaledImage(*target.image, target.origin, target.clip, source, deviceRect, e.mode,
                                               e.opacity);

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 namespace vantrel {
 
@@ -115,16 +116,23 @@ void FlareDrawer::draw(DrawingContext &context) const
     const Frame f = frame();
     const QList<FlareElement> elements = m_preset.elements.first(drawnElementCount(m_preset));
 
+    // Each element's sprite is looked up once per drawing of the flare: the library's cache
+    // is shared by every thread drawing a band, and the layers below measure before drawing.
+    std::vector<std::optional<QImage>> sprites(std::size_t(elements.size()));
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        if (elements[i].imageName)
+            sprites[std::size_t(i)] = FlareImageLibrary::spriteImage(*elements[i].imageName);
+    }
+
     // The reduced sprite drawings of every element share one buffer at the smallest of their
     // divisors, enlarged once: the large faint ghosts of a chain overlap along the axis.
     const double deviceScale = std::sqrt(std::abs(context.transform().determinant()));
     int divisor = 1;
-    for (const FlareElement &element : elements) {
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        const FlareElement &element = elements[i];
         const std::optional<double> alpha = elementAlpha(element, f.brightness);
-        if (!alpha || !element.imageName)
-            continue;
-        const std::optional<QImage> image = FlareImageLibrary::spriteImage(*element.imageName);
-        if (!image)
+        const std::optional<QImage> &image = sprites[std::size_t(i)];
+        if (!alpha || !image)
             continue;
         const QSizeF size = pixelSize(*image);
         for (const SpriteDrawing &d : spriteDrawings(element, f, size, *alpha)) {
@@ -134,12 +142,13 @@ void FlareDrawer::draw(DrawingContext &context) const
         }
     }
 
-    for (const FlareElement &element : elements) {
+    for (qsizetype i = 0; i < elements.size(); ++i) {
         DrawingContext copy = context;
         copy.setBlendMode(BlendMode::plusLighter);
         copy.drawLayer([&](DrawingContext &layer) {
             layer.setBlendMode(BlendMode::plusLighter);
-            drawElementPart(element, layer, f, divisor > 1 ? SpritePart::full : SpritePart::all, deviceScale);
+            drawElementPart(elements[i], sprites[std::size_t(i)], layer, f,
+                            divisor > 1 ? SpritePart::full : SpritePart::all, deviceScale);
         });
     }
     if (divisor > 1) {
@@ -147,28 +156,28 @@ void FlareDrawer::draw(DrawingContext &context) const
         copy.setBlendMode(BlendMode::plusLighter);
         copy.drawReducedLayer(divisor, [&](DrawingContext &reduced) {
             reduced.setBlendMode(BlendMode::plusLighter);
-            for (const FlareElement &element : elements)
-                drawElementPart(element, reduced, f, SpritePart::reduced, deviceScale);
+            for (qsizetype i = 0; i < elements.size(); ++i)
+                drawElementPart(elements[i], sprites[std::size_t(i)], reduced, f, SpritePart::reduced, deviceScale);
         });
     }
 }
 
 void FlareDrawer::drawElement(const FlareElement &element, DrawingContext &layer, const Frame &f) const
 {
-    drawElementPart(element, layer, f, SpritePart::all, 1.0);
+    const std::optional<QImage> sprite =
+        element.imageName ? FlareImageLibrary::spriteImage(*element.imageName) : std::nullopt;
+    drawElementPart(element, sprite, layer, f, SpritePart::all, 1.0);
 }
 
-void FlareDrawer::drawElementPart(const FlareElement &element, DrawingContext &layer, const Frame &f,
-                                  SpritePart part, double deviceScale) const
+void FlareDrawer::drawElementPart(const FlareElement &element, const std::optional<QImage> &sprite,
+                                  DrawingContext &layer, const Frame &f, SpritePart part, double deviceScale) const
 {
     const std::optional<double> alpha = elementAlpha(element, f.brightness);
     if (!alpha)
         return;
-    if (element.imageName) {
-        if (const std::optional<QImage> image = FlareImageLibrary::spriteImage(*element.imageName)) {
-            drawSpriteElement(element, layer, f, *alpha, *image, part, deviceScale);
-            return;
-        }
+    if (sprite) {
+        drawSpriteElement(element, layer, f, *alpha, *sprite, part, deviceScale);
+        return;
     }
     if (part != SpritePart::reduced)
         drawProcedural(element, layer, f, *alpha);

@@ -144,8 +144,9 @@ private:
     // those drawn at a reduced one (judged by reduction() under `deviceScale`, the device
     // pixels per unit of the flare's context). Procedural shapes belong to the full part.
     enum class SpritePart { all, full, reduced };
-    void drawElementPart(const FlareElement &element, DrawingContext &layer, const Frame &frame, SpritePart part,
-                         double deviceScale) const;
+    // `sprite`: the element's sprite image as the library gave it (none: drawn procedurally).
+    void drawElementPart(const FlareElement &element, const std::optional<QImage> &sprite, DrawingContext &layer,
+                         const Frame &frame, SpritePart part, double deviceScale) const;
     void drawProcedural(const FlareElement &element, DrawingContext &layer, const Frame &frame, double alpha) const;
     void drawSpriteElement(const FlareElement &element, DrawingContext &layer, const Frame &frame, double alpha,
                            const QImage &image, SpritePart part, double deviceScale) const;

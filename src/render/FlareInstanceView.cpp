@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vantrel {
 
@@ -32,6 +33,14 @@ QImage rowsOf(uchar *bits, const QImage &image, int y0, int rows)
                   image.format());
 }
 
+// Clears `rows` rows of `image` from row `y0` on to transparent (all bits zero), as one
+// write over contiguous memory: QImage::fill takes a pixel at a time for 64-bit formats.
+void clearRows(uchar *bits, const QImage &image, int y0, int rows)
+{
+    if (rows > 0)
+        std::memset(bits + qsizetype(y0) * image.bytesPerLine(), 0,
+                    std::size_t(rows) * std::size_t(image.bytesPerLine()));
+}
 
 double validRatio(double devicePixelRatio)
 {
@@ -64,7 +73,7 @@ FlareInstanceView::Layer prepare(const FlareDrawer &drawer, double dpr, QImage r
 void drawRows(const FlareDrawer &drawer, double dpr, FlareInstanceView::Layer &layer, uchar *bits, int y0, int rows)
 {
     QImage band = rowsOf(bits, layer.image, y0, rows);
-    band.fill(Qt::transparent);
+    clearRows(bits, layer.image, y0, rows);
     DrawingContext context(band, layer.origin + QPoint(0, y0));
     context.setTransform(QTransform::fromScale(dpr, dpr));
     drawer.draw(context);
@@ -114,7 +123,7 @@ FlareInstanceView::Layer FlareInstanceView::render(const FlareDrawer &drawer, do
 
     const int bandHeight = threads == 1 ? rect.height() : bandHeightFor(rect.height(), threads);
     if (bandHeight >= rect.height()) {
-        layer.image.fill(Qt::transparent);
+        clearRows(layer.image.bits(), layer.image, 0, rect.height());
         DrawingContext context(layer.image, layer.origin);
         context.setTransform(transform);
         drawer.draw(context);

@@ -40,53 +40,46 @@ bool sameContent(const FlarePreset &a, const FlarePreset &b)
     return true;
 }
 
-// Copies `rect` of `from` into `to` (both 32-bit, same size), bands of rows on the workers.
-void copyRect(const QImage &from, QImage &to, const QRect &rect)
+// Puts `base` back into `restore` of `out` (both 32-bit, same size), then screens `layer` (if
+// not null) at `opacity` over `base` into `out` inside the layer's bounds, enlarging it on the
+// way when it was drawn at a reduced resolution; as copying those pixels followed by
+// FlareInstanceView::screenOnto(), in one spread of bands of rows over the workers. Bands
+// start on multiples of eight rows, so the dither matches a single pass.
+void restoreAndScreen(const QImage &base, const QRect &restore, const FlareInstanceView::Layer *layer, double opacity,
+                      QImage &out)
 {
-    const QRect r = rect.intersected(from.rect()).intersected(to.rect());
-    if (r.isEmpty())
+    if (out.size() != base.size() || &base == &out)
         return;
-    uchar *dst = to.bits();
-    const uchar *src = from.constBits();
-    const qsizetype dstLine = to.bytesPerLine(), srcLine = from.bytesPerLine();
-    const int bands = (r.height() + kBandHeight - 1) / kBandHeight;
-    RenderThreads::run(bands, [&](int band) {
-        const int y0 = r.top() + band * kBandHeight;
-        const int y1 = std::min(y0 + kBandHeight, r.bottom() + 1);
-        for (int y = y0; y < y1; ++y)
-            std::memcpy(dst + y * dstLine + 4 * r.left(), src + y * srcLine + 4 * r.left(), std::size_t(4 * r.width()));
-    });
-}
-
-// Screens `layer` (drawn at a reduced resolution) at `opacity` over `base` into `out`, as
-// FlareInstanceView::screenOnto() does for a full-resolution one: each band of rows is first
-// enlarged into a scratch layer of device pixels. Bands start on multiples of eight rows, so
-// the dither matches a single pass.
-void screenEnlarged(const QImage &base, const FlareInstanceView::Layer &layer, double opacity, QImage &out)
-{
-    const QRect rect = layer.deviceRect().intersected(base.rect()).intersected(out.rect());
-    if (rect.isEmpty() || !(opacity > 0) || out.size() != base.size())
+    const QRect back = restore.intersected(base.rect());
+    const QRect screened =
+        layer && !layer->isNull() && opacity > 0 ? layer->deviceRect().intersected(base.rect()) : QRect();
+    const QRect rows = back.united(screened);
+    if (rows.isEmpty())
         return;
-    const int first = rect.top() / 8 * 8;
-    const int bands = (rect.bottom() + 1 - first + kBandHeight - 1) / kBandHeight;
+    const int first = rows.top() / 8 * 8;
+    const int bands = (rows.bottom() + 1 - first + kBandHeight - 1) / kBandHeight;
     uchar *outBits = out.bits();
-    const uchar *baseBits = &base == &out ? outBits : base.constBits();
+    const uchar *baseBits = base.constBits();
+    const qsizetype outLine = out.bytesPerLine(), baseLine = base.bytesPerLine();
     RenderThreads::run(bands, [&](int band) {
         const int y0 = first + band * kBandHeight;
-        const int rows = std::min(kBandHeight, out.height() - y0);
-        const QRect part = rect.intersected(QRect(0, y0, out.width(), rows));
+        const int count = std::min(kBandHeight, out.height() - y0);
+        const QRect bandRect(0, y0, out.width(), count);
+        const QRect copied = back.intersected(bandRect);
+        for (int y = copied.top(); y <= copied.bottom() && !copied.isEmpty(); ++y)
+            std::memcpy(outBits + y * outLine + 4 * copied.left(), baseBits + y * baseLine + 4 * copied.left(),
+                        std::size_t(4 * copied.width()));
+        const QRect part = screened.intersected(bandRect);
         if (part.isEmpty())
             return;
-        ScratchImage enlarged(part.size());
-        if (enlarged.isNull())
-            return;
-        PixelCompositing::compositeEnlarged(enlarged.image(), part.topLeft(), layer.image, layer.origin, layer.factor,
-                                            part, BlendMode::plusLighter, 1.0);
-        QImage outRows(outBits + qsizetype(y0) * out.bytesPerLine(), out.width(), rows, out.bytesPerLine(),
-                       out.format());
-        const QImage baseRows(baseBits + qsizetype(y0) * base.bytesPerLine(), base.width(), rows, base.bytesPerLine(),
-                              base.format());
-        PixelCompositing::screenOnto8(baseRows, enlarged.image(), part.topLeft() - QPoint(0, y0), opacity, outRows);
+        QImage outRows(outBits + qsizetype(y0) * outLine, out.width(), count, outLine, out.format());
+        const QImage baseRows(baseBits + qsizetype(y0) * baseLine, base.width(), count, baseLine, base.format());
+        if (layer->factor > 1) {
+            PixelCompositing::screenEnlargedOnto8(baseRows, QPoint(0, y0), layer->image, layer->origin, layer->factor,
+                                                  part, opacity, outRows);
+        } else {
+            PixelCompositing::screenOnto8(baseRows, layer->image, layer->origin - QPoint(0, y0), opacity, outRows);
+        }
     });
 }
 
@@ -237,21 +230,18 @@ QImage FlareStackCompositor::compose(const Scene &scene)
     }
 
     // The frame: the base, plus the active flare inside its bounds.
+    QRect restore = m_frameStale ? m_frame.rect() : m_activeRect;
     if (m_frame.size() != m_base.size() || m_frame.format() != m_base.format()) {
         m_frame = m_base.copy();
-    } else {
-        copyRect(m_base, m_frame, m_frameStale ? m_frame.rect() : m_activeRect);
+        restore = QRect();
     }
     m_frameStale = false;
     m_activeRect = QRect();
-    if (active >= 0) {
-        const CachedLayer &layer = m_layers[members[active].id];
-        if (layer.layer.factor > 1)
-            screenEnlarged(m_base, layer.layer, members[active].opacity, m_frame);
-        else
-            FlareInstanceView::screenOnto(m_base, layer.layer, members[active].opacity, m_frame, 0);
-        m_activeRect = layer.layer.deviceRect();
-    }
+    const CachedLayer *layer = active >= 0 ? &m_layers[members[active].id] : nullptr;
+    restoreAndScreen(m_base, restore, layer ? &layer->layer : nullptr, active >= 0 ? members[active].opacity : 0,
+                     m_frame);
+    if (layer)
+        m_activeRect = layer->layer.deviceRect();
     return m_frame;
 }
 

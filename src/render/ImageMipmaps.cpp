@@ -35,15 +35,26 @@ QImage ImageMipmaps::levelFor(const QImage &image, double scale)
     if (wanted < 1)
         return image;
 
-    Cache &c = cache();
+    // Each thread keeps the levels it has used: every band of every flare asks for them, and
+    // on the shared cache's lock the workers of a frame would queue. A cache key names one
+    // image's pixels for good, so a thread's copy never goes stale; it is only bounded.
     const qint64 key = image.cacheKey();
+    thread_local QHash<qint64, std::vector<QImage>> local;
+    if (const auto it = local.constFind(key); it != local.cend() && int(it->size()) >= wanted)
+        return (*it)[std::size_t(wanted - 1)];
+
+    Cache &c = cache();
     std::vector<QImage> levels;
     {
         QMutexLocker lock(&c.mutex);
         levels = c.levels.value(key);
     }
-    if (int(levels.size()) >= wanted)
+    if (int(levels.size()) >= wanted) {
+        if (local.size() >= kMaxImages)
+            local.clear();
+        local.insert(key, levels);
         return levels[std::size_t(wanted - 1)];
+    }
 
     // Build the missing levels outside the lock; two threads may both build them, and the
     // results are the same.
@@ -63,6 +74,9 @@ QImage ImageMipmaps::levelFor(const QImage &image, double scale)
         if (stored.size() < levels.size())
             stored = levels;
     }
+    if (local.size() >= kMaxImages)
+        local.clear();
+    local.insert(key, levels);
     return levels.empty() ? image : levels[std::min(levels.size(), std::size_t(wanted)) - 1];
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,54 @@ inline void addSample(std::uint16_t *pixel, __m128 sample)
     const __m128i packed = _mm_xor_si128(_mm_packs_epi32(v, v), _mm_set1_epi16(short(0x8000)));
     _mm_storel_epi64(reinterpret_cast<__m128i *>(pixel), packed);
 }
+
+// addSample() for two neighbouring pixels at once: one load and one store for both, the same
+// bits.
+inline void addSamples(std::uint16_t *pixels, __m128 first, __m128 second)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels));
+    const __m128 half = _mm_set1_ps(0.5f), top = _mm_set1_ps(65535.0f);
+    const __m128 sum0 = _mm_add_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(d, zero)), first), half);
+    const __m128 sum1 = _mm_add_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(d, zero)), second), half);
+    const __m128i bias = _mm_set1_epi32(32768);
+    const __m128i v0 = _mm_sub_epi32(_mm_cvttps_epi32(_mm_min_ps(sum0, top)), bias);
+    const __m128i v1 = _mm_sub_epi32(_mm_cvttps_epi32(_mm_min_ps(sum1, top)), bias);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels),
+                     _mm_xor_si128(_mm_packs_epi32(v0, v1), _mm_set1_epi16(short(0x8000))));
+}
+
+// Screens one filtered sample onto a 16-bit pixel, rounding and saturating exactly as
+// blendFloatSpan's screen does.
+inline void screenSample(std::uint16_t *pixel, __m128 sample)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 d =
+        _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(pixel)), zero));
+    const __m128 product = _mm_mul_ps(_mm_mul_ps(sample, d), _mm_set1_ps(1.0f / 65535.0f));
+    const __m128 sum = _mm_add_ps(_mm_sub_ps(_mm_add_ps(sample, d), product), _mm_set1_ps(0.5f));
+    const __m128i v = _mm_sub_epi32(_mm_cvttps_epi32(_mm_min_ps(sum, _mm_set1_ps(65535.0f))), _mm_set1_epi32(32768));
+    const __m128i packed = _mm_xor_si128(_mm_packs_epi32(v, v), _mm_set1_epi16(short(0x8000)));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(pixel), packed);
+}
+
+// One opaque 8-bit pixel (0xAARRGGBB) with `layer` (R, G, B, A on the unit scale, opacity
+// applied) screened over it, dithered by `threshold`: screenOnto8's arithmetic for the four
+// channels at once, to the same bits.
+inline std::uint32_t screenPixel8(std::uint32_t px, __m128 layer, __m128 threshold)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(px)), zero), zero);
+    // B, G, R, A lanes, as the pixel lies in memory; the layer turned to match.
+    const __m128 b = _mm_mul_ps(_mm_cvtepi32_ps(wide), _mm_set1_ps(1.0f / 255.0f));
+    const __m128 s = _mm_shuffle_ps(layer, layer, _MM_SHUFFLE(3, 0, 1, 2));
+    const __m128 screened = _mm_sub_ps(_mm_add_ps(b, s), _mm_mul_ps(b, s));
+    __m128 v = _mm_add_ps(_mm_mul_ps(screened, _mm_set1_ps(255.0f)), threshold);
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    const __m128i q = _mm_cvttps_epi32(v);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q, q), zero);
+    return std::uint32_t(_mm_cvtsi128_si32(bytes)) | 0xff000000u;
+}
 #endif
 
 // 8 x 8 ordered-dither thresholds, as fractions of one 8-bit step in (0, 1).
@@ -104,6 +153,137 @@ inline std::uint32_t quantise(float unit, float threshold)
         return 255;
     return std::uint32_t(v);
 }
+
+// Bilinear samples of a layer drawn at 1/`factor` of the device resolution, one device row at
+// a time: the two source rows a device row reads are blended once per source pixel, between
+// the first and last pixel of either that is not transparent (magnified sprites spread along
+// an axis leave most of their bounds empty), and each device pixel then reads two of them.
+class EnlargedRows {
+public:
+    // `rect`: the device pixels wanted; it is clipped to what the layer covers. `weight`
+    // scales every sample.
+    EnlargedRows(const QImage &src, QPoint srcOrigin, int factor, QRect rect, float weight)
+        : m_src(src)
+        , m_origin(srcOrigin)
+        , m_inverse(1.0f / float(factor))
+        , m_weight(weight)
+    {
+        m_rect = rect.intersected(QRect(srcOrigin * factor, src.size() * factor));
+        if (m_rect.isEmpty())
+            return;
+        const int sw = src.width();
+        const int sh = src.height();
+        const int n = m_rect.width();
+        m_column.resize(std::size_t(n));
+        m_columnWeight.resize(std::size_t(n));
+        for (int x = 0; x < n; ++x) {
+            const float u = (float(m_rect.left() + x) + 0.5f) * m_inverse - 0.5f - float(srcOrigin.x());
+            const float fu = std::floor(u);
+            m_column[std::size_t(x)] = std::clamp(int(fu), -1, sw - 1) + 1;
+            m_columnWeight[std::size_t(x)] = u - fu;
+        }
+        // One transparent pixel on either side, so the horizontal sampling needs no checks.
+        m_line.assign(std::size_t(4 * (sw + 2)), 0.0f);
+        m_spans.assign(std::size_t(sh), {0, -1});
+        // Only the rows the rectangle reads are looked at: a band of a large layer reads a few.
+        const auto sourceRow = [&](int y) {
+            return int(std::floor((float(y) + 0.5f) * m_inverse - 0.5f - float(srcOrigin.y())));
+        };
+        const int firstRow = std::max(sourceRow(m_rect.top()), 0);
+        const int lastRow = std::min(sourceRow(m_rect.bottom()) + 1, sh - 1);
+        for (int j = firstRow; j <= lastRow; ++j) {
+            const auto *row = reinterpret_cast<const std::uint64_t *>(src.constScanLine(j));
+            int first = 0, last = sw - 1;
+            while (first <= last && row[first] == 0)
+                ++first;
+            while (last >= first && row[last] == 0)
+                --last;
+            m_spans[std::size_t(j)] = {first, last};
+        }
+    }
+
+    bool isEmpty() const { return m_rect.isEmpty(); }
+    // The device pixels sampled.
+    const QRect &rect() const { return m_rect; }
+
+    // Prepares device row `y`; false when nothing of the layer reaches it. Otherwise the
+    // columns [x0, x1) of rect() may be sampled, and every other one is transparent.
+    bool load(int y, int &x0, int &x1)
+    {
+        const int sw = m_src.width();
+        const int sh = m_src.height();
+        const float v = (float(y) + 0.5f) * m_inverse - 0.5f - float(m_origin.y());
+        const float fv = std::floor(v);
+        const int j0 = int(fv);
+        const float wy = v - fv;
+        const auto *r0 =
+            j0 >= 0 && j0 < sh ? reinterpret_cast<const std::uint16_t *>(m_src.constScanLine(j0)) : nullptr;
+        const auto *r1 =
+            j0 + 1 >= 0 && j0 + 1 < sh ? reinterpret_cast<const std::uint16_t *>(m_src.constScanLine(j0 + 1)) : nullptr;
+        if (!r0 && !r1)
+            return false;
+        const float w0 = r0 ? (1 - wy) * m_weight : 0.0f;
+        const float w1 = r1 ? wy * m_weight : 0.0f;
+        int first = sw, last = -1;
+        for (const int j : {j0, j0 + 1}) {
+            if (j >= 0 && j < sh) {
+                first = std::min(first, m_spans[std::size_t(j)].first);
+                last = std::max(last, m_spans[std::size_t(j)].second);
+            }
+        }
+        if (first > last)
+            return false;
+        // Blend the two rows between those pixels; the pixel on either side (which the
+        // sampling may read) is cleared of what an earlier row left there.
+        float *l = m_line.data() + 4;
+        float *out = l + 4 * first;
+        const int count = 4 * (last - first + 1);
+        if (r0 && r1) {
+            const std::uint16_t *a = r0 + 4 * first, *b = r1 + 4 * first;
+            for (int i = 0; i < count; ++i)
+                out[i] = float(a[i]) * w0 + float(b[i]) * w1;
+        } else {
+            const std::uint16_t *a = (r0 ? r0 : r1) + 4 * first;
+            const float w = r0 ? w0 : w1;
+            for (int i = 0; i < count; ++i)
+                out[i] = float(a[i]) * w;
+        }
+        std::fill_n(l + 4 * (first - 1), 4, 0.0f);
+        std::fill_n(l + 4 * (last + 1), 4, 0.0f);
+        // Padded source index p = i + 1; device pixel x reads p = column[x] and column[x] + 1.
+        x0 = int(std::lower_bound(m_column.begin(), m_column.end(), first) - m_column.begin());
+        x1 = int(std::upper_bound(m_column.begin(), m_column.end(), last + 1) - m_column.begin());
+        return x0 < x1;
+    }
+
+    // The sample of column `x` of the loaded row: R, G, B, A on the 16-bit scale.
+    void sample(int x, float *rgba) const
+    {
+        const float *a = m_line.data() + 4 * m_column[std::size_t(x)];
+        const float wx = m_columnWeight[std::size_t(x)];
+        for (int c = 0; c < 4; ++c)
+            rgba[c] = a[c] + (a[4 + c] - a[c]) * wx;
+    }
+#if defined(__SSE2__)
+    __m128 sample(int x) const
+    {
+        const float *a = m_line.data() + 4 * m_column[std::size_t(x)];
+        const __m128 left = _mm_loadu_ps(a), right = _mm_loadu_ps(a + 4);
+        return _mm_add_ps(left, _mm_mul_ps(_mm_sub_ps(right, left), _mm_set1_ps(m_columnWeight[std::size_t(x)])));
+    }
+#endif
+
+private:
+    const QImage &m_src;
+    QPoint m_origin;
+    float m_inverse;
+    float m_weight;
+    QRect m_rect;
+    std::vector<int> m_column;
+    std::vector<float> m_columnWeight;
+    std::vector<float> m_line;
+    std::vector<std::pair<int, int>> m_spans;
+};
 
 } // namespace
 
@@ -180,111 +360,109 @@ void PixelCompositing::compositeEnlarged(QImage &dst, QPoint dstOrigin, const QI
         composite(dst, dstOrigin, src, srcOrigin, deviceRect, mode, opacity);
         return;
     }
-    const QRect covered(srcOrigin * factor, src.size() * factor);
-    const QRect rect = deviceRect.intersected(QRect(dstOrigin, dst.size())).intersected(covered);
+    const QRect rect = deviceRect.intersected(QRect(dstOrigin, dst.size()));
     const float o = float(std::clamp(opacity, 0.0, 1.0));
-    if (rect.isEmpty() || !(o > 0))
+    if (!(o > 0))
         return;
-    const int sw = src.width();
-    const int sh = src.height();
-    const int n = rect.width();
-    const float inverse = 1.0f / float(factor);
-
-    // Source rows are blended into `line`, which has one transparent pixel on either side,
-    // so the horizontal sampling needs no bounds checks.
-    std::vector<int> column(static_cast<std::size_t>(n));
-    std::vector<float> columnWeight(static_cast<std::size_t>(n));
-    for (int x = 0; x < n; ++x) {
-        const float u = (float(rect.left() + x) + 0.5f) * inverse - 0.5f - float(srcOrigin.x());
-        const float fu = std::floor(u);
-        column[std::size_t(x)] = std::clamp(int(fu), -1, sw - 1) + 1;
-        columnWeight[std::size_t(x)] = u - fu;
-    }
-    std::vector<float> line(std::size_t(4 * (sw + 2)), 0.0f);
-    std::vector<float> samples(static_cast<std::size_t>(4 * n));
-    float *l = line.data() + 4;
-    // The first and last pixel that is not transparent in each source row: magnified sprites
-    // spread along an axis leave most of their bounds empty, and only what lies between needs
-    // enlarging.
-    // Only the rows the rectangle reads are looked at: a band of a large layer reads a few.
-    std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(sh), {0, -1});
-    const auto sourceRow = [&](int y) {
-        return int(std::floor((float(y) + 0.5f) * inverse - 0.5f - float(srcOrigin.y())));
-    };
-    const int firstRow = std::max(sourceRow(rect.top()), 0);
-    const int lastRow = std::min(sourceRow(rect.bottom()) + 1, sh - 1);
-    for (int j = firstRow; j <= lastRow; ++j) {
-        const auto *row = reinterpret_cast<const std::uint64_t *>(src.constScanLine(j));
-        int first = 0, last = sw - 1;
-        while (first <= last && row[first] == 0)
-            ++first;
-        while (last >= first && row[last] == 0)
-            --last;
-        spans[std::size_t(j)] = {first, last};
-    }
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        const float v = (float(y) + 0.5f) * inverse - 0.5f - float(srcOrigin.y());
-        const float fv = std::floor(v);
-        const int j0 = int(fv);
-        const float wy = v - fv;
-        const auto *r0 = j0 >= 0 && j0 < sh ? reinterpret_cast<const std::uint16_t *>(src.constScanLine(j0)) : nullptr;
-        const auto *r1 =
-            j0 + 1 >= 0 && j0 + 1 < sh ? reinterpret_cast<const std::uint16_t *>(src.constScanLine(j0 + 1)) : nullptr;
-        if (!r0 && !r1)
+    EnlargedRows rows(src, srcOrigin, factor, rect, o);
+    if (rows.isEmpty())
+        return;
+    const QRect &area = rows.rect();
+    std::vector<float> samples(static_cast<std::size_t>(4 * area.width()));
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int x0 = 0, x1 = 0;
+        if (!rows.load(y, x0, x1))
             continue;
-        const float w0 = r0 ? (1 - wy) * o : 0.0f;
-        const float w1 = r1 ? wy * o : 0.0f;
-        int first = sw, last = -1;
-        for (const int j : {j0, j0 + 1}) {
-            if (j >= 0 && j < sh) {
-                first = std::min(first, spans[std::size_t(j)].first);
-                last = std::max(last, spans[std::size_t(j)].second);
-            }
-        }
-        if (first > last)
-            continue;
-        // Blend the two rows between those pixels; the pixel on either side (which the
-        // sampling below may read) is cleared of what an earlier row left there.
-        float *out = l + 4 * first;
-        const int count = 4 * (last - first + 1);
-        if (r0 && r1) {
-            const std::uint16_t *a = r0 + 4 * first, *b = r1 + 4 * first;
-            for (int i = 0; i < count; ++i)
-                out[i] = float(a[i]) * w0 + float(b[i]) * w1;
-        } else {
-            const std::uint16_t *a = (r0 ? r0 : r1) + 4 * first;
-            const float w = r0 ? w0 : w1;
-            for (int i = 0; i < count; ++i)
-                out[i] = float(a[i]) * w;
-        }
-        std::fill_n(l + 4 * (first - 1), 4, 0.0f);
-        std::fill_n(l + 4 * (last + 1), 4, 0.0f);
-        // Padded source index p = i + 1; device pixel x reads p = column[x] and column[x] + 1.
-        const int x0 = int(std::lower_bound(column.begin(), column.end(), first) - column.begin());
-        const int x1 = int(std::upper_bound(column.begin(), column.end(), last + 1) - column.begin());
-        if (x0 >= x1)
-            continue;
-        auto *d = reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) +
-                  4 * (rect.left() + x0 - dstOrigin.x());
+        auto *d =
+            reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (area.left() + x0 - dstOrigin.x());
 #if defined(__SSE2__)
         if (mode == BlendMode::plusLighter) {
-            for (int x = x0; x < x1; ++x) {
-                const float *a = line.data() + 4 * column[std::size_t(x)];
-                const __m128 left = _mm_loadu_ps(a), right = _mm_loadu_ps(a + 4);
-                const __m128 sample =
-                    _mm_add_ps(left, _mm_mul_ps(_mm_sub_ps(right, left), _mm_set1_ps(columnWeight[std::size_t(x)])));
-                addSample(d + 4 * (x - x0), sample);
-            }
+            int x = x0;
+            for (; x + 1 < x1; x += 2)
+                addSamples(d + 4 * (x - x0), rows.sample(x), rows.sample(x + 1));
+            if (x < x1)
+                addSample(d + 4 * (x - x0), rows.sample(x));
+            continue;
+        }
+        if (mode == BlendMode::screen) {
+            for (int x = x0; x < x1; ++x)
+                screenSample(d + 4 * (x - x0), rows.sample(x));
             continue;
         }
 #endif
-        for (int x = x0; x < x1; ++x) {
-            const float *a = line.data() + 4 * column[std::size_t(x)];
-            const float wx = columnWeight[std::size_t(x)];
-            for (int c = 0; c < 4; ++c)
-                samples[std::size_t(4 * x + c)] = a[c] + (a[4 + c] - a[c]) * wx;
-        }
+        for (int x = x0; x < x1; ++x)
+            rows.sample(x, samples.data() + 4 * x);
         blendFloatSpan(d, samples.data() + 4 * x0, x1 - x0, mode);
+    }
+}
+
+void PixelCompositing::screenEnlargedOnto8(const QImage &base, QPoint baseOrigin, const QImage &layer,
+                                           QPoint layerOrigin, int factor, QRect deviceRect, double opacity,
+                                           QImage &out)
+{
+    const QRect rect =
+        deviceRect.intersected(QRect(baseOrigin, base.size())).intersected(QRect(baseOrigin, out.size()));
+    if (rect.isEmpty() || out.size() != base.size() || factor < 1)
+        return;
+    const float unit = float(std::clamp(opacity, 0.0, 1.0)) / 65535.0f;
+    if (!(unit > 0))
+        return;
+    // The layer is sampled at full strength, rounded to 16 bits as an enlarged copy would be,
+    // then screened at `opacity`: the same bits as enlarging it first and screening that.
+    EnlargedRows rows(layer, layerOrigin, factor, rect, 1.0f);
+    const QRect &area = rows.rect();
+    const DitherTable &table = dither();
+    uchar *outBits = out.bits();
+    const bool sameImage = base.constBits() == outBits;
+    const uchar *baseBits = sameImage ? outBits : base.constBits();
+    // Rows of the rectangle the layer does not reach keep the base.
+    const auto keepBase = [&](int y, int from, int to) {
+        if (sameImage || from >= to)
+            return;
+        std::memcpy(outBits + qsizetype(y - baseOrigin.y()) * out.bytesPerLine() + 4 * (from - baseOrigin.x()),
+                    baseBits + qsizetype(y - baseOrigin.y()) * base.bytesPerLine() + 4 * (from - baseOrigin.x()),
+                    std::size_t(4 * (to - from)));
+    };
+#if !defined(__SSE2__)
+    float samples[4];
+#endif
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        int x0 = 0, x1 = 0;
+        if (area.isEmpty() || y < area.top() || y > area.bottom() || !rows.load(y, x0, x1)) {
+            keepBase(y, rect.left(), rect.right() + 1);
+            continue;
+        }
+        keepBase(y, rect.left(), area.left() + x0);
+        keepBase(y, area.left() + x1, rect.right() + 1);
+        const auto *b =
+            reinterpret_cast<const std::uint32_t *>(baseBits + qsizetype(y - baseOrigin.y()) * base.bytesPerLine()) -
+            baseOrigin.x();
+        auto *d = reinterpret_cast<std::uint32_t *>(outBits + qsizetype(y - baseOrigin.y()) * out.bytesPerLine()) -
+                  baseOrigin.x();
+        const float *thresholds = table.value[y & 7];
+        for (int x = x0; x < x1; ++x) {
+            const int dx = area.left() + x;
+#if defined(__SSE2__)
+            const __m128 sampled = rows.sample(x);
+            const __m128 rounded = _mm_cvtepi32_ps(
+                _mm_cvttps_epi32(_mm_min_ps(_mm_add_ps(sampled, _mm_set1_ps(0.5f)), _mm_set1_ps(65535.0f))));
+            // Where the layer is transparent the screen leaves the base as it is.
+            d[dx] = _mm_movemask_ps(_mm_cmpgt_ps(rounded, _mm_setzero_ps())) == 0
+                        ? b[dx] | 0xff000000u
+                        : screenPixel8(b[dx], _mm_mul_ps(rounded, _mm_set1_ps(unit)), _mm_set1_ps(thresholds[dx & 7]));
+#else
+            rows.sample(x, samples);
+            const std::uint32_t px = b[dx];
+            const float t = thresholds[dx & 7];
+            std::uint32_t channel[3];
+            for (int c = 0; c < 3; ++c) {
+                const float s = float(std::uint32_t(std::min(65535.0f, samples[c] + 0.5f))) * unit;
+                const float v = float((px >> (16 - 8 * c)) & 0xff) * (1.0f / 255.0f);
+                channel[c] = quantise(v + s - v * s, t);
+            }
+            d[dx] = 0xff000000u | (channel[0] << 16) | (channel[1] << 8) | channel[2];
+#endif
+        }
     }
 }
 
@@ -353,14 +531,18 @@ void PixelCompositing::drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip
             reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (area.left() - dstOrigin.x());
 #if defined(__SSE2__)
         if (mode == BlendMode::plusLighter) {
-            for (int i = 0; i < n; ++i) {
+            const auto sampleAt = [&](int i) {
                 const float *a = blended.data() + 4 * (column[std::size_t(i)] - firstColumn);
                 const __m128 left = _mm_loadu_ps(a), right = _mm_loadu_ps(a + 4);
-                const __m128 sample =
-                    _mm_mul_ps(_mm_add_ps(left, _mm_mul_ps(_mm_sub_ps(right, left), _mm_set1_ps(columnWeight[std::size_t(i)]))),
-                               _mm_set1_ps(columnCover[std::size_t(i)]));
-                addSample(d + 4 * i, sample);
-            }
+                return _mm_mul_ps(
+                    _mm_add_ps(left, _mm_mul_ps(_mm_sub_ps(right, left), _mm_set1_ps(columnWeight[std::size_t(i)]))),
+                    _mm_set1_ps(columnCover[std::size_t(i)]));
+            };
+            int i = 0;
+            for (; i + 1 < n; i += 2)
+                addSamples(d + 4 * i, sampleAt(i), sampleAt(i + 1));
+            if (i < n)
+                addSample(d + 4 * i, sampleAt(i));
             continue;
         }
 #endif
@@ -388,13 +570,28 @@ void PixelCompositing::screenOnto8(const QImage &base, const QImage &layer, QPoi
         auto *d = reinterpret_cast<std::uint32_t *>(out.scanLine(y));
         const auto *s = reinterpret_cast<const std::uint16_t *>(layer.constScanLine(y - layerOrigin.y()));
         const float *thresholds = table.value[y & 7];
-        for (int x = rect.left(); x <= rect.right(); ++x) {
+        int x = rect.left();
+#if defined(__SSE2__)
+        const __m128 scale = _mm_set1_ps(o);
+        const __m128i zero = _mm_setzero_si128();
+        for (; x <= rect.right(); ++x) {
+            const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(s + 4 * (x - layerOrigin.x())));
+            // Where the layer is transparent the screen leaves the base as it is.
+            if (_mm_cvtsi128_si64(raw) == 0) {
+                d[x] = b[x] | 0xff000000u;
+                continue;
+            }
+            const __m128i wide = _mm_unpacklo_epi16(raw, zero);
+            d[x] = screenPixel8(b[x], _mm_mul_ps(_mm_cvtepi32_ps(wide), scale), _mm_set1_ps(thresholds[x & 7]));
+        }
+#endif
+        for (; x <= rect.right(); ++x) {
             const std::uint32_t px = b[x];
             const std::uint16_t *sp = s + 4 * (x - layerOrigin.x());
             const float t = thresholds[x & 7];
-            const float br = float((px >> 16) & 0xff) / 255.0f;
-            const float bg = float((px >> 8) & 0xff) / 255.0f;
-            const float bb = float(px & 0xff) / 255.0f;
+            const float br = float((px >> 16) & 0xff) * (1.0f / 255.0f);
+            const float bg = float((px >> 8) & 0xff) * (1.0f / 255.0f);
+            const float bb = float(px & 0xff) * (1.0f / 255.0f);
             const float sr = float(sp[0]) * o, sg = float(sp[1]) * o, sb = float(sp[2]) * o;
             const std::uint32_t r = quantise(br + sr - br * sr, t);
             const std::uint32_t g = quantise(bg + sg - bg * sg, t);

@@ -41,6 +41,15 @@ public:
     // has `base`'s size and format. Pixels outside the layer are left untouched in `out`.
     static void screenOnto8(const QImage &base, const QImage &layer, QPoint layerOrigin, double opacity, QImage &out);
 
+    // As enlarging `layer` (drawn at 1/`factor` of the device resolution, as for
+    // compositeEnlarged()) into a transparent 16-bit image and screening that with
+    // screenOnto8() over `deviceRect`, to the same bits, in one pass: each pixel is sampled,
+    // rounded, screened over `base` and dithered in registers. `base` and `out` have the same
+    // size and format, their top-left pixel at `baseOrigin` in device space; pixels of
+    // `deviceRect` the layer leaves transparent get the base's.
+    static void screenEnlargedOnto8(const QImage &base, QPoint baseOrigin, const QImage &layer, QPoint layerOrigin,
+                                    int factor, QRect deviceRect, double opacity, QImage &out);
+
     // Converts rows of an RGBA64 premultiplied image to 8 bits per channel with an ordered
     // dither keyed to device position (so tiles converted apart meet without a seam).
     // `dst` is Format_RGB32 (alpha dropped) or Format_ARGB32_Premultiplied; `src` row y goes

@@ -385,15 +385,21 @@ void EditorCanvasView::syncHandles()
         }
     }
     // Handles of flares that are gone: hidden now, deleted once their events are done (a
-    // handle may be in the middle of its own delete button's click).
+    // handle may be in the middle of its own delete button's click). They leave the table
+    // before any is hidden: hiding the one with the keyboard passes it to the next handle,
+    // which selects that flare and brings this sync back in.
+    QList<FlareHandleView *> gone;
     for (auto it = m_handles.begin(); it != m_handles.end();) {
         if (!order.contains(it.key())) {
-            it.value()->hide();
-            it.value()->deleteLater();
+            gone.append(it.value());
             it = m_handles.erase(it);
         } else {
             ++it;
         }
+    }
+    for (FlareHandleView *handle : std::as_const(gone)) {
+        handle->hide();
+        handle->deleteLater();
     }
     for (const QUuid &id : order) {
         FlareHandleView *handle = m_handles.value(id);

@@ -424,3 +424,25 @@ TEST_F(EditorCanvasViewTest, UriListsWithCommentsAndLocalhostAreRead)
     EXPECT_TRUE(dropOn(canvas.get(), QPointF(500, 350), *uriList(second)));
     EXPECT_EQ(engine->originalImage().size(), QSize(45, 27));
 }
+
+// A handle with the keyboard hands it to the next one as it is hidden, which selects that
+// flare and so syncs the handles again in the middle of removing them: a new photo with
+// several flares, one of them focused, must still remove every handle.
+TEST_F(EditorCanvasViewTest, ANewPhotoRemovesEveryHandleWhileOneHasTheKeyboard)
+{
+    showPhotoWithOneFlare();
+    engine->addFlare(QStringLiteral("nebula"), QPointF(0.3, 0.3));
+    engine->addFlare(QStringLiteral("infinite1"), QPointF(0.7, 0.6));
+    const QList<FlareInstance> flares = engine->flares();
+    FlareHandleView *first = canvas->handle(flares.first().id);
+    ASSERT_NE(first, nullptr);
+    canvas->activateWindow();
+    first->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+
+    engine->loadImage(solidPhoto(QSize(800, 500)));
+    QCoreApplication::processEvents();
+    for (const FlareInstance &flare : flares)
+        EXPECT_EQ(canvas->handle(flare.id), nullptr);
+    EXPECT_FALSE(engine->selectedID().has_value());
+}
