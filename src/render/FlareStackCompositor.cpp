@@ -230,6 +230,9 @@ QImage FlareStackCompositor::compose(const Scene &scene)
     }
 
     // The frame: the base, plus the active flare inside its bounds.
+    // With no flare kept out of the base, the base is the frame: it is shown as it is.
+    if (active < 0)
+        return m_base;
     QRect restore = m_frameStale ? m_frame.rect() : m_activeRect;
     if (m_frame.size() != m_base.size() || m_frame.format() != m_base.format()) {
         m_frame = m_base.copy();
