@@ -15,6 +15,16 @@ namespace {
 // on the same row of the dither pattern as the whole image would.
 constexpr int kMinBandHeight = 64;
 
+// Several layers drawn together are cut into bands of whole groups of kRowGroup rows, of
+// about equal estimated cost (in DrawingContext::Extent's units: device pixels our sprite
+// filter draws), kBandsPerWorker per worker but none below kMinBandCost, as each band
+// measures its flare again and sets up each of its drawings. Clearing a pixel costs
+// kClearCost.
+constexpr int kRowGroup = 8;
+constexpr double kBandsPerWorker = 2;
+constexpr double kMinBandCost = 20000;
+constexpr double kClearCost = 0.1;
+
 // The rows per band (at least kMinBandHeight, a multiple of eight) when `height` rows are split
 // for `threads` threads (0: all cores): one band per thread, as every band costs its blur
 // margins and measuring the flare again.
@@ -48,7 +58,9 @@ double validRatio(double devicePixelRatio)
 }
 
 // The layer `drawer` needs, its image not yet drawn (nor cleared); null when it draws nothing.
-FlareInstanceView::Layer prepare(const FlareDrawer &drawer, double dpr, QImage recycled)
+// With `extents`, what each drawing covers and costs is appended to it.
+FlareInstanceView::Layer prepare(const FlareDrawer &drawer, double dpr, QImage recycled,
+                                 std::vector<DrawingContext::Extent> *extents = nullptr)
 {
     FlareInstanceView::Layer layer;
     const QSizeF size = drawer.containerSize() * dpr;
@@ -57,7 +69,7 @@ FlareInstanceView::Layer prepare(const FlareDrawer &drawer, double dpr, QImage r
     const QRect container(0, 0, int(std::ceil(size.width())), int(std::ceil(size.height())));
     const auto body = [&drawer](DrawingContext &context) { drawer.draw(context); };
     const QRect rect =
-        DrawingContext::measure(QTransform::fromScale(dpr, dpr), body).toAlignedRect().intersected(container);
+        DrawingContext::measure(QTransform::fromScale(dpr, dpr), body, extents).toAlignedRect().intersected(container);
     if (rect.isEmpty())
         return layer;
     if (recycled.size() == rect.size() && recycled.format() == QImage::Format_RGBA64_Premultiplied)
@@ -79,6 +91,30 @@ void drawRows(const FlareDrawer &drawer, double dpr, FlareInstanceView::Layer &l
     drawer.draw(context);
 }
 
+// The estimated cost of drawing each group of kRowGroup rows of a layer covering `rect`: its
+// clearing, plus every drawing's cost per pixel over the pixels it covers there.
+std::vector<double> rowGroupCosts(const QRect &rect, const std::vector<DrawingContext::Extent> &extents)
+{
+    // The cost of one row changes where drawings start and end: a running sum of steps.
+    std::vector<double> steps(std::size_t(rect.height()) + 1, 0.0);
+    steps[0] = kClearCost * rect.width();
+    for (const DrawingContext::Extent &e : extents) {
+        const QRect r = e.bounds.toAlignedRect().intersected(rect);
+        if (r.isEmpty())
+            continue;
+        const double perRow = e.cost * r.width();
+        steps[std::size_t(r.top() - rect.top())] += perRow;
+        steps[std::size_t(r.bottom() + 1 - rect.top())] -= perRow;
+    }
+    std::vector<double> costs(std::size_t((rect.height() + kRowGroup - 1) / kRowGroup), 0.0);
+    double perRow = 0;
+    for (int y = 0; y < rect.height(); ++y) {
+        perRow += steps[std::size_t(y)];
+        costs[std::size_t(y / kRowGroup)] += perRow;
+    }
+    return costs;
+}
+
 } // namespace
 
 std::vector<FlareInstanceView::Layer> FlareInstanceView::render(const std::vector<FlareDrawer> &drawers,
@@ -93,16 +129,34 @@ std::vector<FlareInstanceView::Layer> FlareInstanceView::render(const std::vecto
     };
     std::vector<Band> bands;
     std::vector<uchar *> bits(drawers.size(), nullptr);
-    const int threads = RenderThreads::available();
+    std::vector<std::vector<double>> costs(drawers.size());
+    double total = 0;
     for (std::size_t i = 0; i < drawers.size(); ++i) {
-        layers[i] = prepare(drawers[i], dpr, i < recycled.size() ? std::move(recycled[i]) : QImage());
+        std::vector<DrawingContext::Extent> extents;
+        layers[i] = prepare(drawers[i], dpr, i < recycled.size() ? std::move(recycled[i]) : QImage(), &extents);
         if (layers[i].isNull())
             continue;
         bits[i] = layers[i].image.bits(); // detached here, once, before the workers share it
+        costs[i] = rowGroupCosts(layers[i].rect(), extents);
+        for (const double c : costs[i])
+            total += c;
+    }
+    // Bands of about equal estimated cost, a few per worker, so that the workers taking them
+    // in turn finish together: a flare gathers most of its drawing in the rows of its light.
+    const double bandCost = std::max(total / (kBandsPerWorker * RenderThreads::available()), kMinBandCost);
+    for (std::size_t i = 0; i < drawers.size(); ++i) {
         const int height = layers[i].image.height();
-        const int bandHeight = bandHeightFor(height, threads);
-        for (int y0 = 0; y0 < height; y0 += bandHeight)
-            bands.push_back({i, y0, std::min(bandHeight, height - y0)});
+        int y0 = 0;
+        double cost = 0;
+        for (std::size_t group = 0; group < costs[i].size(); ++group) {
+            cost += costs[i][group];
+            const int end = std::min(int(group + 1) * kRowGroup, height);
+            if (cost >= bandCost || end == height) {
+                bands.push_back({i, y0, end - y0});
+                y0 = end;
+                cost = 0;
+            }
+        }
     }
     RenderThreads::run(int(bands.size()), [&](int k) {
         const Band &band = bands[std::size_t(k)];
