@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace vantrel {
 
@@ -47,8 +48,50 @@ double validRatio(double devicePixelRatio)
     return devicePixelRatio > 0 && std::isfinite(devicePixelRatio) ? devicePixelRatio : 1.0;
 }
 
+// An image of `size` over `storage`'s pixels, holding a reference to them for as long as it
+// (or a copy of it) lives.
+QImage wrap(const std::shared_ptr<FlareInstanceView::Storage> &storage, QSize size)
+{
+    auto *hold = new std::shared_ptr<FlareInstanceView::Storage>(storage);
+    QImage image(reinterpret_cast<uchar *>(storage->pixels.get()), size.width(), size.height(),
+                 qsizetype(size.width()) * qsizetype(sizeof(std::uint64_t)), QImage::Format_RGBA64_Premultiplied,
+                 [](void *info) { delete static_cast<std::shared_ptr<FlareInstanceView::Storage> *>(info); }, hold);
+    if (image.isNull())
+        delete hold;
+    return image;
+}
+
+// The image of a layer of `size`: in `recycled`'s memory when that is large enough and no longer
+// shown anywhere, else (or when `recycled` holds an image of its own of that size) as before,
+// else in fresh memory with a quarter to spare, so that a drag that grows the bounds a little
+// keeps drawing into it.
+void allocate(FlareInstanceView::Layer &layer, QSize size, FlareInstanceView::Layer recycled)
+{
+    const qsizetype pixels = qsizetype(size.width()) * qsizetype(size.height());
+    if (recycled.storage) {
+        recycled.image = QImage(); // lets go of the storage unless a copy of the image is still held
+        if (recycled.storage.use_count() == 1 && recycled.storage->capacity >= pixels) {
+            layer.image = wrap(recycled.storage, size);
+            layer.storage = std::move(recycled.storage);
+            return;
+        }
+    } else if (recycled.image.size() == size && recycled.image.format() == QImage::Format_RGBA64_Premultiplied) {
+        layer.image = std::move(recycled.image);
+        return;
+    }
+    const qsizetype capacity = pixels + pixels / 4;
+    auto storage = std::make_shared<FlareInstanceView::Storage>();
+    storage->pixels.reset(new (std::nothrow) std::uint64_t[std::size_t(capacity)]);
+    if (!storage->pixels)
+        return;
+    storage->capacity = capacity;
+    layer.image = wrap(storage, size);
+    if (!layer.image.isNull())
+        layer.storage = std::move(storage);
+}
+
 // The layer `drawer` needs, its image not yet drawn (nor cleared); null when it draws nothing.
-FlareInstanceView::Layer prepare(const FlareDrawer &drawer, double dpr, QImage recycled)
+FlareInstanceView::Layer prepare(const FlareDrawer &drawer, double dpr, FlareInstanceView::Layer recycled)
 {
     FlareInstanceView::Layer layer;
     const QSizeF size = drawer.containerSize() * dpr;
@@ -60,10 +103,7 @@ FlareInstanceView::Layer prepare(const FlareDrawer &drawer, double dpr, QImage r
         DrawingContext::measure(QTransform::fromScale(dpr, dpr), body).toAlignedRect().intersected(container);
     if (rect.isEmpty())
         return layer;
-    if (recycled.size() == rect.size() && recycled.format() == QImage::Format_RGBA64_Premultiplied)
-        layer.image = std::move(recycled);
-    else
-        layer.image = QImage(rect.size(), QImage::Format_RGBA64_Premultiplied);
+    allocate(layer, rect.size(), std::move(recycled));
     if (!layer.image.isNull())
         layer.origin = rect.topLeft();
     return layer;
@@ -82,7 +122,7 @@ void drawRows(const FlareDrawer &drawer, double dpr, FlareInstanceView::Layer &l
 } // namespace
 
 std::vector<FlareInstanceView::Layer> FlareInstanceView::render(const std::vector<FlareDrawer> &drawers,
-                                                                double devicePixelRatio, std::vector<QImage> recycled)
+                                                                double devicePixelRatio, std::vector<Layer> recycled)
 {
     const double dpr = validRatio(devicePixelRatio);
     std::vector<Layer> layers(drawers.size());
@@ -95,7 +135,7 @@ std::vector<FlareInstanceView::Layer> FlareInstanceView::render(const std::vecto
     std::vector<uchar *> bits(drawers.size(), nullptr);
     const int threads = RenderThreads::available();
     for (std::size_t i = 0; i < drawers.size(); ++i) {
-        layers[i] = prepare(drawers[i], dpr, i < recycled.size() ? std::move(recycled[i]) : QImage());
+        layers[i] = prepare(drawers[i], dpr, i < recycled.size() ? std::move(recycled[i]) : Layer());
         if (layers[i].isNull())
             continue;
         bits[i] = layers[i].image.bits(); // detached here, once, before the workers share it
@@ -115,7 +155,7 @@ FlareInstanceView::Layer FlareInstanceView::render(const FlareDrawer &drawer, do
                                                    int threads)
 {
     const double dpr = validRatio(devicePixelRatio);
-    Layer layer = prepare(drawer, dpr, std::move(recycled));
+    Layer layer = prepare(drawer, dpr, Layer{std::move(recycled), QPoint(), 1, nullptr});
     if (layer.isNull())
         return layer;
     const QRect rect = layer.rect();
