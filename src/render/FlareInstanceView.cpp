@@ -53,9 +53,10 @@ double validRatio(double devicePixelRatio)
 QImage wrap(const std::shared_ptr<FlareInstanceView::Storage> &storage, QSize size)
 {
     auto *hold = new std::shared_ptr<FlareInstanceView::Storage>(storage);
-    QImage image(reinterpret_cast<uchar *>(storage->pixels.get()), size.width(), size.height(),
-                 qsizetype(size.width()) * qsizetype(sizeof(std::uint64_t)), QImage::Format_RGBA64_Premultiplied,
-                 [](void *info) { delete static_cast<std::shared_ptr<FlareInstanceView::Storage> *>(info); }, hold);
+    QImage image(
+        reinterpret_cast<uchar *>(storage->pixels.get()), size.width(), size.height(),
+        qsizetype(size.width()) * qsizetype(sizeof(std::uint64_t)), QImage::Format_RGBA64_Premultiplied,
+        [](void *info) { delete static_cast<std::shared_ptr<FlareInstanceView::Storage> *>(info); }, hold);
     if (image.isNull())
         delete hold;
     return image;
