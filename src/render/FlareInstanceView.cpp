@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace vantrel {
 
@@ -57,9 +58,52 @@ double validRatio(double devicePixelRatio)
     return devicePixelRatio > 0 && std::isfinite(devicePixelRatio) ? devicePixelRatio : 1.0;
 }
 
+// An image of `size` over `storage`'s pixels, holding a reference to them for as long as it
+// (or a copy of it) lives.
+QImage wrap(const std::shared_ptr<FlareInstanceView::Storage> &storage, QSize size)
+{
+    auto *hold = new std::shared_ptr<FlareInstanceView::Storage>(storage);
+    QImage image(
+        reinterpret_cast<uchar *>(storage->pixels.get()), size.width(), size.height(),
+        qsizetype(size.width()) * qsizetype(sizeof(std::uint64_t)), QImage::Format_RGBA64_Premultiplied,
+        [](void *info) { delete static_cast<std::shared_ptr<FlareInstanceView::Storage> *>(info); }, hold);
+    if (image.isNull())
+        delete hold;
+    return image;
+}
+
+// The image of a layer of `size`: in `recycled`'s memory when that is large enough and no longer
+// shown anywhere, else (or when `recycled` holds an image of its own of that size) as before,
+// else in fresh memory with a quarter to spare, so that a drag that grows the bounds a little
+// keeps drawing into it.
+void allocate(FlareInstanceView::Layer &layer, QSize size, FlareInstanceView::Layer recycled)
+{
+    const qsizetype pixels = qsizetype(size.width()) * qsizetype(size.height());
+    if (recycled.storage) {
+        recycled.image = QImage(); // lets go of the storage unless a copy of the image is still held
+        if (recycled.storage.use_count() == 1 && recycled.storage->capacity >= pixels) {
+            layer.image = wrap(recycled.storage, size);
+            layer.storage = std::move(recycled.storage);
+            return;
+        }
+    } else if (recycled.image.size() == size && recycled.image.format() == QImage::Format_RGBA64_Premultiplied) {
+        layer.image = std::move(recycled.image);
+        return;
+    }
+    const qsizetype capacity = pixels + pixels / 4;
+    auto storage = std::make_shared<FlareInstanceView::Storage>();
+    storage->pixels.reset(new (std::nothrow) std::uint64_t[std::size_t(capacity)]);
+    if (!storage->pixels)
+        return;
+    storage->capacity = capacity;
+    layer.image = wrap(storage, size);
+    if (!layer.image.isNull())
+        layer.storage = std::move(storage);
+}
+
 // The layer `drawer` needs, its image not yet drawn (nor cleared); null when it draws nothing.
 // With `extents`, what each drawing covers and costs is appended to it.
-FlareInstanceView::Layer prepare(const FlareDrawer &drawer, double dpr, QImage recycled,
+FlareInstanceView::Layer prepare(const FlareDrawer &drawer, double dpr, FlareInstanceView::Layer recycled,
                                  std::vector<DrawingContext::Extent> *extents = nullptr)
 {
     FlareInstanceView::Layer layer;
@@ -72,10 +116,7 @@ FlareInstanceView::Layer prepare(const FlareDrawer &drawer, double dpr, QImage r
         DrawingContext::measure(QTransform::fromScale(dpr, dpr), body, extents).toAlignedRect().intersected(container);
     if (rect.isEmpty())
         return layer;
-    if (recycled.size() == rect.size() && recycled.format() == QImage::Format_RGBA64_Premultiplied)
-        layer.image = std::move(recycled);
-    else
-        layer.image = QImage(rect.size(), QImage::Format_RGBA64_Premultiplied);
+    allocate(layer, rect.size(), std::move(recycled));
     if (!layer.image.isNull())
         layer.origin = rect.topLeft();
     return layer;
@@ -118,7 +159,7 @@ std::vector<double> rowGroupCosts(const QRect &rect, const std::vector<DrawingCo
 } // namespace
 
 std::vector<FlareInstanceView::Layer> FlareInstanceView::render(const std::vector<FlareDrawer> &drawers,
-                                                                double devicePixelRatio, std::vector<QImage> recycled)
+                                                                double devicePixelRatio, std::vector<Layer> recycled)
 {
     const double dpr = validRatio(devicePixelRatio);
     std::vector<Layer> layers(drawers.size());
@@ -133,7 +174,7 @@ std::vector<FlareInstanceView::Layer> FlareInstanceView::render(const std::vecto
     double total = 0;
     for (std::size_t i = 0; i < drawers.size(); ++i) {
         std::vector<DrawingContext::Extent> extents;
-        layers[i] = prepare(drawers[i], dpr, i < recycled.size() ? std::move(recycled[i]) : QImage(), &extents);
+        layers[i] = prepare(drawers[i], dpr, i < recycled.size() ? std::move(recycled[i]) : Layer(), &extents);
         if (layers[i].isNull())
             continue;
         bits[i] = layers[i].image.bits(); // detached here, once, before the workers share it
@@ -169,7 +210,7 @@ FlareInstanceView::Layer FlareInstanceView::render(const FlareDrawer &drawer, do
                                                    int threads)
 {
     const double dpr = validRatio(devicePixelRatio);
-    Layer layer = prepare(drawer, dpr, std::move(recycled));
+    Layer layer = prepare(drawer, dpr, Layer{std::move(recycled), QPoint(), 1, nullptr});
     if (layer.isNull())
         return layer;
     const QRect rect = layer.rect();

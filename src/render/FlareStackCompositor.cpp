@@ -144,7 +144,7 @@ QImage FlareStackCompositor::compose(const Scene &scene)
     // itself may run on worker threads. When preset data may have changed, a kept layer is
     // drawn again only when the content of its preset differs from what it was drawn with.
     std::vector<FlareDrawer> toDraw;
-    std::vector<QImage> recycled;
+    std::vector<FlareInstanceView::Layer> recycled;
     for (const FlareInstance &flare : scene.flares) {
         const auto it = m_layers.find(flare.id);
         // A layer drawn for an interactive frame stands in until the next frame at rest.
@@ -158,7 +158,8 @@ QImage FlareStackCompositor::compose(const Scene &scene)
         if (scene.interactive)
             drawer.setQuality(FlareDrawer::Quality::interactive);
         toDraw.push_back(std::move(drawer));
-        recycled.push_back(it != m_layers.end() ? std::exchange(it->layer.image, QImage()) : QImage());
+        recycled.push_back(it != m_layers.end() ? std::exchange(it->layer, FlareInstanceView::Layer())
+                                                : FlareInstanceView::Layer());
     }
     // Every layer in bands of rows, all bands of all flares spread over the workers together:
     // one heavy flare (a drag) takes every core rather than one.
