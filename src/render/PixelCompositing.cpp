@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -184,6 +185,12 @@ public:
         }
         // One transparent pixel on either side, so the horizontal sampling needs no checks.
         m_line.assign(std::size_t(4 * (sw + 2)), 0.0f);
+#if defined(__SSE2__)
+        m_step.assign(m_line.size(), 0.0f);
+        m_columnWeights.resize(std::size_t(4 * n));
+        for (int x = 0; x < n; ++x)
+            _mm_storeu_ps(m_columnWeights.data() + 4 * x, _mm_set1_ps(m_columnWeight[std::size_t(x)]));
+#endif
         m_spans.assign(std::size_t(sh), {0, -1});
         // Only the rows the rectangle reads are looked at: a band of a large layer reads a few.
         const auto sourceRow = [&](int y) {
@@ -202,9 +209,15 @@ public:
         }
     }
 
-    bool isEmpty() const { return m_rect.isEmpty(); }
+    bool isEmpty() const
+    {
+        return m_rect.isEmpty();
+    }
     // The device pixels sampled.
-    const QRect &rect() const { return m_rect; }
+    const QRect &rect() const
+    {
+        return m_rect;
+    }
 
     // Prepares device row `y`; false when nothing of the layer reaches it. Otherwise the
     // columns [x0, x1) of rect() may be sampled, and every other one is transparent.
@@ -240,8 +253,20 @@ public:
         const int count = 4 * (last - first + 1);
         if (r0 && r1) {
             const std::uint16_t *a = r0 + 4 * first, *b = r1 + 4 * first;
+#if defined(__SSE2__)
+            const __m128i zero = _mm_setzero_si128();
+            const __m128 wa = _mm_set1_ps(w0), wb = _mm_set1_ps(w1);
+            for (int i = 0; i < count; i += 4) {
+                const __m128 fa = _mm_cvtepi32_ps(
+                    _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(a + i)), zero));
+                const __m128 fb = _mm_cvtepi32_ps(
+                    _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(b + i)), zero));
+                _mm_storeu_ps(out + i, _mm_add_ps(_mm_mul_ps(fa, wa), _mm_mul_ps(fb, wb)));
+            }
+#else
             for (int i = 0; i < count; ++i)
                 out[i] = float(a[i]) * w0 + float(b[i]) * w1;
+#endif
         } else {
             const std::uint16_t *a = (r0 ? r0 : r1) + 4 * first;
             const float w = r0 ? w0 : w1;
@@ -250,6 +275,12 @@ public:
         }
         std::fill_n(l + 4 * (first - 1), 4, 0.0f);
         std::fill_n(l + 4 * (last + 1), 4, 0.0f);
+#if defined(__SSE2__)
+        // The step from each pixel to the next, for the pixels the sampling reads first.
+        float *step = m_step.data() + 4;
+        for (int i = first - 1; i <= last; ++i)
+            _mm_storeu_ps(step + 4 * i, _mm_sub_ps(_mm_loadu_ps(l + 4 * i + 4), _mm_loadu_ps(l + 4 * i)));
+#endif
         // Padded source index p = i + 1; device pixel x reads p = column[x] and column[x] + 1.
         x0 = int(std::lower_bound(m_column.begin(), m_column.end(), first) - m_column.begin());
         x1 = int(std::upper_bound(m_column.begin(), m_column.end(), last + 1) - m_column.begin());
@@ -267,9 +298,9 @@ public:
 #if defined(__SSE2__)
     __m128 sample(int x) const
     {
-        const float *a = m_line.data() + 4 * m_column[std::size_t(x)];
-        const __m128 left = _mm_loadu_ps(a), right = _mm_loadu_ps(a + 4);
-        return _mm_add_ps(left, _mm_mul_ps(_mm_sub_ps(right, left), _mm_set1_ps(m_columnWeight[std::size_t(x)])));
+        const std::size_t p = std::size_t(4 * m_column[std::size_t(x)]);
+        return _mm_add_ps(_mm_loadu_ps(m_line.data() + p),
+                          _mm_mul_ps(_mm_loadu_ps(m_step.data() + p), _mm_loadu_ps(m_columnWeights.data() + 4 * x)));
     }
 #endif
 
@@ -282,6 +313,12 @@ private:
     std::vector<int> m_column;
     std::vector<float> m_columnWeight;
     std::vector<float> m_line;
+#if defined(__SSE2__)
+    // Per padded pixel of the loaded row, the next one minus it; per column, its weight in
+    // every lane.
+    std::vector<float> m_step;
+    std::vector<float> m_columnWeights;
+#endif
     std::vector<std::pair<int, int>> m_spans;
 };
 
@@ -500,8 +537,124 @@ void PixelCompositing::drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip
     // The source columns this row of the rectangle reads.
     const int firstColumn = column.front();
     const int lastColumn = std::min(column.back() + 1, sw - 1);
-    std::vector<float> blended(static_cast<std::size_t>(4 * (lastColumn - firstColumn + 2)), 0.0f);
     std::vector<float> line(static_cast<std::size_t>(4 * n));
+#if defined(__SSE2__)
+    // The first run of columns the rectangle covers whole, [wholeBegin, wholeEnd): their
+    // samples skip the cover multiply (times one changes no bit).
+    int wholeBegin = 0;
+    while (wholeBegin < n && columnCover[std::size_t(wholeBegin)] != 1.0f)
+        ++wholeBegin;
+    int wholeEnd = wholeBegin;
+    while (wholeEnd < n && columnCover[std::size_t(wholeEnd)] == 1.0f)
+        ++wholeEnd;
+    // Each column's weight and cover in all four lanes.
+    std::vector<float> weights(static_cast<std::size_t>(4 * n)), covers(static_cast<std::size_t>(4 * n));
+    for (int i = 0; i < n; ++i) {
+        _mm_storeu_ps(weights.data() + 4 * i, _mm_set1_ps(columnWeight[std::size_t(i)]));
+        _mm_storeu_ps(covers.data() + 4 * i, _mm_set1_ps(columnCover[std::size_t(i)]));
+    }
+    // Magnified, the two rows are blended once per source column and each drawn pixel reads
+    // the blend and the step to the next column; minified (more source columns than drawn
+    // pixels), each drawn pixel blends the four source pixels it reads itself.
+    const bool direct = lastColumn - firstColumn + 1 > n;
+    // Per source column from firstColumn - 1 to lastColumn + 1: R, G, B, A and the step.
+    std::vector<float> pairs(direct ? 0 : static_cast<std::size_t>(8 * (lastColumn - firstColumn + 3)), 0.0f);
+    const auto pairAt = [&](int u) { return pairs.data() + 8 * (u - firstColumn + 1); };
+    const __m128i zero = _mm_setzero_si128();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const double v = std::clamp((y + 0.5 - deviceRect.top()) * scaleY - 0.5, 0.0, double(sh - 1));
+        const int v0 = std::min(int(v), sh - 1);
+        const float wy = v0 + 1 < sh ? float(v - v0) : 0.0f;
+        const float cover =
+            float(
+                std::clamp(std::min(y + 1.0, deviceRect.bottom()) - std::max(double(y), deviceRect.top()), 0.0, 1.0)) *
+            o * toWide;
+        const auto *r0 = reinterpret_cast<const std::uint32_t *>(image.constScanLine(v0));
+        const auto *r1 = reinterpret_cast<const std::uint32_t *>(image.constScanLine(std::min(v0 + 1, sh - 1)));
+        // Only the source pixels between the first and the last that are not transparent in
+        // either row give anything; the drawn pixels reading none of them are left alone.
+        int first = firstColumn, last = lastColumn;
+        while (first <= last && (r0[first] | r1[first]) == 0)
+            ++first;
+        while (last >= first && (r0[last] | r1[last]) == 0)
+            --last;
+        if (first > last)
+            continue;
+        const int i0 = int(std::lower_bound(column.begin(), column.end(), first - 1) - column.begin());
+        const int i1 = int(std::upper_bound(column.begin(), column.end(), last) - column.begin());
+        auto *d =
+            reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (area.left() - dstOrigin.x());
+        const __m128 wa = _mm_set1_ps((1 - wy) * cover), wb = _mm_set1_ps(wy * cover);
+        // The vertical blend of one pixel of each row, widened to B, G, R, A lanes.
+        const auto blend = [&](__m128i a, __m128i b) {
+            return _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(a), wa), _mm_mul_ps(_mm_cvtepi32_ps(b), wb));
+        };
+        // Samples of drawn pixels [from, to), with the cover multiply or without, blended in.
+        const auto draw = [&](int from, int to, auto whole, auto sampleAt) {
+            const auto at = [&](int i) {
+                if constexpr (decltype(whole)::value)
+                    return sampleAt(i);
+                else
+                    return _mm_mul_ps(sampleAt(i), _mm_loadu_ps(covers.data() + 4 * i));
+            };
+            if (from >= to)
+                return;
+            if (mode == BlendMode::plusLighter) {
+                int i = from;
+                for (; i + 1 < to; i += 2)
+                    addSamples(d + 4 * i, at(i), at(i + 1));
+                if (i < to)
+                    addSample(d + 4 * i, at(i));
+                return;
+            }
+            for (int i = from; i < to; ++i)
+                _mm_storeu_ps(line.data() + 4 * i, at(i));
+            blendFloatSpan(d + 4 * from, line.data() + 4 * from, to - from, mode);
+        };
+        const auto drawRow = [&](auto sampleAt) {
+            const int a = std::max(i0, std::min(wholeBegin, i1)), b = std::max(a, std::min(wholeEnd, i1));
+            draw(i0, a, std::false_type(), sampleAt);
+            draw(a, b, std::true_type(), sampleAt);
+            draw(b, i1, std::false_type(), sampleAt);
+        };
+        if (direct) {
+            drawRow([&](int i) {
+                const int u = column[std::size_t(i)];
+                // The last source column has no right neighbour: it reads as transparent.
+                const bool pair = u + 1 < sw;
+                const __m128i a = _mm_unpacklo_epi8(pair ? _mm_loadl_epi64(reinterpret_cast<const __m128i *>(r0 + u))
+                                                         : _mm_cvtsi32_si128(int(r0[u])),
+                                                    zero);
+                const __m128i b = _mm_unpacklo_epi8(pair ? _mm_loadl_epi64(reinterpret_cast<const __m128i *>(r1 + u))
+                                                         : _mm_cvtsi32_si128(int(r1[u])),
+                                                    zero);
+                const __m128 left = blend(_mm_unpacklo_epi16(a, zero), _mm_unpacklo_epi16(b, zero));
+                const __m128 right = blend(_mm_unpackhi_epi16(a, zero), _mm_unpackhi_epi16(b, zero));
+                const __m128 s =
+                    _mm_add_ps(left, _mm_mul_ps(_mm_sub_ps(right, left), _mm_loadu_ps(weights.data() + 4 * i)));
+                return _mm_shuffle_ps(s, s, _MM_SHUFFLE(3, 0, 1, 2));
+            });
+            continue;
+        }
+        for (int u = first; u <= last; ++u) {
+            const __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r0[u])), zero);
+            const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(r1[u])), zero);
+            const __m128 blended = blend(_mm_unpacklo_epi16(a, zero), _mm_unpacklo_epi16(b, zero));
+            _mm_storeu_ps(pairAt(u), _mm_shuffle_ps(blended, blended, _MM_SHUFFLE(3, 0, 1, 2)));
+        }
+        // The transparent neighbours on either side (cleared of an earlier row's blend), and
+        // each read column's step to the next.
+        _mm_storeu_ps(pairAt(first - 1), _mm_setzero_ps());
+        _mm_storeu_ps(pairAt(last + 1), _mm_setzero_ps());
+        for (int u = first - 1; u <= last; ++u)
+            _mm_storeu_ps(pairAt(u) + 4, _mm_sub_ps(_mm_loadu_ps(pairAt(u + 1)), _mm_loadu_ps(pairAt(u))));
+        drawRow([&](int i) {
+            const float *p = pairAt(column[std::size_t(i)]);
+            return _mm_add_ps(_mm_loadu_ps(p), _mm_mul_ps(_mm_loadu_ps(p + 4), _mm_loadu_ps(weights.data() + 4 * i)));
+        });
+    }
+#else
+    std::vector<float> blended(static_cast<std::size_t>(4 * (lastColumn - firstColumn + 2)), 0.0f);
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const double v = std::clamp((y + 0.5 - deviceRect.top()) * scaleY - 0.5, 0.0, double(sh - 1));
         const int v0 = std::min(int(v), sh - 1);
@@ -529,23 +682,6 @@ void PixelCompositing::drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip
             continue;
         auto *d =
             reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (area.left() - dstOrigin.x());
-#if defined(__SSE2__)
-        if (mode == BlendMode::plusLighter) {
-            const auto sampleAt = [&](int i) {
-                const float *a = blended.data() + 4 * (column[std::size_t(i)] - firstColumn);
-                const __m128 left = _mm_loadu_ps(a), right = _mm_loadu_ps(a + 4);
-                return _mm_mul_ps(
-                    _mm_add_ps(left, _mm_mul_ps(_mm_sub_ps(right, left), _mm_set1_ps(columnWeight[std::size_t(i)]))),
-                    _mm_set1_ps(columnCover[std::size_t(i)]));
-            };
-            int i = 0;
-            for (; i + 1 < n; i += 2)
-                addSamples(d + 4 * i, sampleAt(i), sampleAt(i + 1));
-            if (i < n)
-                addSample(d + 4 * i, sampleAt(i));
-            continue;
-        }
-#endif
         for (int i = 0; i < n; ++i) {
             const float *a = blended.data() + 4 * (column[std::size_t(i)] - firstColumn);
             const float wx = columnWeight[std::size_t(i)];
@@ -555,6 +691,7 @@ void PixelCompositing::drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip
         }
         blendFloatSpan(d, line.data(), n, mode);
     }
+#endif
 }
 
 void PixelCompositing::screenOnto8(const QImage &base, const QImage &layer, QPoint layerOrigin, double opacity,
