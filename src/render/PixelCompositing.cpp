@@ -67,8 +67,10 @@ inline void addSample(std::uint16_t *pixel, __m128 sample)
     const __m128i zero = _mm_setzero_si128();
     const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(pixel));
     const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(d, zero)), sample), _mm_set1_ps(0.5f));
-    // Truncated to 0..65535, then packed to unsigned 16 bits through the signed range.
-    const __m128i v = _mm_sub_epi32(_mm_cvttps_epi32(_mm_min_ps(sum, _mm_set1_ps(65535.0f))), _mm_set1_epi32(32768));
+    // Truncated, then packed to unsigned 16 bits through the signed range: the pack saturates
+    // at 65535 as the float minimum would (a sum beyond the integer range converts to the
+    // lowest integer, which the bias turns into the highest), so no minimum is taken.
+    const __m128i v = _mm_sub_epi32(_mm_cvttps_epi32(sum), _mm_set1_epi32(32768));
     const __m128i packed = _mm_xor_si128(_mm_packs_epi32(v, v), _mm_set1_epi16(short(0x8000)));
     _mm_storel_epi64(reinterpret_cast<__m128i *>(pixel), packed);
 }
@@ -79,12 +81,12 @@ inline void addSamples(std::uint16_t *pixels, __m128 first, __m128 second)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels));
-    const __m128 half = _mm_set1_ps(0.5f), top = _mm_set1_ps(65535.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
     const __m128 sum0 = _mm_add_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(d, zero)), first), half);
     const __m128 sum1 = _mm_add_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(d, zero)), second), half);
     const __m128i bias = _mm_set1_epi32(32768);
-    const __m128i v0 = _mm_sub_epi32(_mm_cvttps_epi32(_mm_min_ps(sum0, top)), bias);
-    const __m128i v1 = _mm_sub_epi32(_mm_cvttps_epi32(_mm_min_ps(sum1, top)), bias);
+    const __m128i v0 = _mm_sub_epi32(_mm_cvttps_epi32(sum0), bias);
+    const __m128i v1 = _mm_sub_epi32(_mm_cvttps_epi32(sum1), bias);
     _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels),
                      _mm_xor_si128(_mm_packs_epi32(v0, v1), _mm_set1_epi16(short(0x8000))));
 }
