@@ -563,6 +563,31 @@ void PixelCompositing::drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip
     std::vector<float> pairs(direct ? 0 : static_cast<std::size_t>(8 * (lastColumn - firstColumn + 3)), 0.0f);
     const auto pairAt = [&](int u) { return pairs.data() + 8 * (u - firstColumn + 1); };
     const __m128i zero = _mm_setzero_si128();
+    // Per source row, its first and last pixel within the columns read that is not
+    // transparent ({-1, -2} until the row is first read): a magnified sprite reads each row for
+    // several drawn rows, and most sprites have wide transparent margins.
+    std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(sh), {-1, -2});
+    const auto spanOf = [&](int j, const std::uint32_t *row) {
+        std::pair<int, int> &span = spans[std::size_t(j)];
+        if (span.first != -1)
+            return span;
+        const auto transparent = [&](int u) {
+            return _mm_movemask_epi8(
+                       _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + u)), zero)) == 0xffff;
+        };
+        int first = firstColumn, last = lastColumn;
+        while (first + 3 <= last && transparent(first))
+            first += 4;
+        while (first <= last && row[first] == 0)
+            ++first;
+        while (last - 3 >= first && transparent(last - 3))
+            last -= 4;
+        while (last >= first && row[last] == 0)
+            --last;
+        // A transparent row is no span at all, whatever it is joined with.
+        span = first <= last ? std::pair{first, last} : std::pair{sw, -1};
+        return span;
+    };
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const double v = std::clamp((y + 0.5 - deviceRect.top()) * scaleY - 0.5, 0.0, double(sh - 1));
         const int v0 = std::min(int(v), sh - 1);
@@ -575,11 +600,8 @@ void PixelCompositing::drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip
         const auto *r1 = reinterpret_cast<const std::uint32_t *>(image.constScanLine(std::min(v0 + 1, sh - 1)));
         // Only the source pixels between the first and the last that are not transparent in
         // either row give anything; the drawn pixels reading none of them are left alone.
-        int first = firstColumn, last = lastColumn;
-        while (first <= last && (r0[first] | r1[first]) == 0)
-            ++first;
-        while (last >= first && (r0[last] | r1[last]) == 0)
-            --last;
+        const std::pair<int, int> span0 = spanOf(v0, r0), span1 = spanOf(std::min(v0 + 1, sh - 1), r1);
+        const int first = std::min(span0.first, span1.first), last = std::max(span0.second, span1.second);
         if (first > last)
             continue;
         const int i0 = int(std::lower_bound(column.begin(), column.end(), first - 1) - column.begin());
