@@ -187,12 +187,10 @@ public:
         }
         // One transparent pixel on either side, so the horizontal sampling needs no checks.
         m_line.assign(std::size_t(4 * (sw + 2)), 0.0f);
-#if defined(__SSE2__)
         m_step.assign(m_line.size(), 0.0f);
         m_columnWeights.resize(std::size_t(4 * n));
         for (int x = 0; x < n; ++x)
-            _mm_storeu_ps(m_columnWeights.data() + 4 * x, _mm_set1_ps(m_columnWeight[std::size_t(x)]));
-#endif
+            std::fill_n(m_columnWeights.data() + 4 * x, 4, m_columnWeight[std::size_t(x)]);
         m_spans.assign(std::size_t(sh), {0, -1});
         // Only the rows the rectangle reads are looked at: a band of a large layer reads a few.
         const auto sourceRow = [&](int y) {
@@ -211,15 +209,9 @@ public:
         }
     }
 
-    bool isEmpty() const
-    {
-        return m_rect.isEmpty();
-    }
+    bool isEmpty() const { return m_rect.isEmpty(); }
     // The device pixels sampled.
-    const QRect &rect() const
-    {
-        return m_rect;
-    }
+    const QRect &rect() const { return m_rect; }
 
     // Prepares device row `y`; false when nothing of the layer reaches it. Otherwise the
     // columns [x0, x1) of rect() may be sampled, and every other one is transparent.
@@ -315,12 +307,10 @@ private:
     std::vector<int> m_column;
     std::vector<float> m_columnWeight;
     std::vector<float> m_line;
-#if defined(__SSE2__)
     // Per padded pixel of the loaded row, the next one minus it; per column, its weight in
-    // every lane.
+    // every lane (for the vector sampling).
     std::vector<float> m_step;
     std::vector<float> m_columnWeights;
-#endif
     std::vector<std::pair<int, int>> m_spans;
 };
 
