@@ -9,9 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
-#include <vector>
+#include <utility>
 
 using namespace vantrel;
 
