@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QUuid>
 
+#include <cmath>
 #include <cstdint>
 
 using namespace vantrel;
@@ -83,6 +84,77 @@ BENCHMARK(floorScreenPainter)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(floorScreen)->Name("Floor/screen8")->Args({1600, 1000})->Args({6000, 4000})->Unit(benchmark::kMillisecond);
+
+// A round glow sprite (ARGB32 premultiplied) with transparent corners, as most sprites have.
+QImage glowSprite(int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    const double radius = side / 2.0;
+    for (int y = 0; y < side; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < side; ++x) {
+            const double r = std::hypot(x + 0.5 - radius, y + 0.5 - radius) / radius;
+            const int a = r < 1 ? int(255 * (1 - r) * (1 - r)) : 0;
+            row[x] = qRgba(a * 9 / 10, a * 7 / 10, a, a);
+        }
+    }
+    return image;
+}
+
+// An unturned sprite drawn into a 16-bit layer, magnified (150 -> ~600 px) or minified
+// (600 -> ~150 px), at fractional device positions.
+void scaledSprite(benchmark::State &state)
+{
+    const int side = int(state.range(0));
+    const double drawn = double(state.range(1)) + 0.4;
+    const QImage sprite = glowSprite(side);
+    QImage layer(int(drawn) + 8, int(drawn) + 8, QImage::Format_RGBA64_Premultiplied);
+    layer.fill(Qt::transparent);
+    const QRectF rect(3.3, 2.7, drawn, drawn);
+    for (auto _ : state) {
+        PixelCompositing::drawScaledImage(layer, {}, layer.rect(), sprite, rect, BlendMode::plusLighter, 0.01);
+        benchmark::DoNotOptimize(layer.constBits());
+    }
+}
+BENCHMARK(scaledSprite)
+    ->Name("Sprite/plusLighter")
+    ->Args({150, 600})
+    ->Args({600, 150})
+    ->ArgNames({"side", "drawn"})
+    ->Unit(benchmark::kMicrosecond);
+
+// A blurred layer held at 1/8 resolution, enlarged over 1000 x 700 device pixels and added.
+void enlargedLayer(benchmark::State &state)
+{
+    const int factor = int(state.range(0));
+    const QSize device(1000, 700);
+    const QSize reduced(device.width() / factor + 2, device.height() / factor + 2);
+    QImage small(reduced, QImage::Format_RGBA64_Premultiplied);
+    const double radius = reduced.height() / 2.0;
+    for (int y = 0; y < reduced.height(); ++y) {
+        auto *p = reinterpret_cast<std::uint16_t *>(small.scanLine(y));
+        for (int x = 0; x < reduced.width(); ++x) {
+            const double r = std::hypot((x + 0.5 - reduced.width() / 2.0) * 0.7, y + 0.5 - radius) / radius;
+            const auto a = std::uint16_t(r < 1 ? 65535 * (1 - r) : 0);
+            p[4 * x] = std::uint16_t(a * 3 / 4);
+            p[4 * x + 1] = std::uint16_t(a / 2);
+            p[4 * x + 2] = a;
+            p[4 * x + 3] = a;
+        }
+    }
+    QImage layer(device, QImage::Format_RGBA64_Premultiplied);
+    layer.fill(Qt::transparent);
+    for (auto _ : state) {
+        PixelCompositing::compositeEnlarged(layer, {}, small, {-1, -1}, factor, layer.rect(), BlendMode::plusLighter,
+                                            0.01);
+        benchmark::DoNotOptimize(layer.constBits());
+    }
+}
+BENCHMARK(enlargedLayer)
+    ->Name("Enlarged/plusLighter/1000x700")
+    ->Arg(8)
+    ->ArgName("factor")
+    ->Unit(benchmark::kMicrosecond);
 
 void canvasFrame(benchmark::State &state)
 {
@@ -186,8 +258,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     for (const FlarePreset &preset : FlarePreset::builtIns())
-        benchmark::RegisterBenchmark(("BuiltIn/6000x4000/" + preset.id.toStdString()).c_str(), exportBuiltIn,
-                                     preset.id)
+        benchmark::RegisterBenchmark(("BuiltIn/6000x4000/" + preset.id.toStdString()).c_str(), exportBuiltIn, preset.id)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(1);
