@@ -557,6 +557,183 @@ void PixelCompositing::drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip
     }
 }
 
+namespace {
+
+// The share of a device pixel (a unit square) lying on the inner side of a straight edge, given
+// the signed distance `d` from the pixel's centre to the edge (positive inside). The square
+// seen across the edge is a trapezoid profile: `a` and `b` are the larger and smaller absolute
+// components of the edge's unit normal.
+class EdgeCoverage {
+public:
+    EdgeCoverage(double nx, double ny)
+        : m_a(std::max(std::abs(nx), std::abs(ny)))
+        , m_b(std::min(std::abs(nx), std::abs(ny)))
+        , m_half(0.5 * (m_a + m_b))
+        , m_inverseA(1.0 / m_a)
+        , m_inverse2ab(m_b > 0 ? 0.5 / (m_a * m_b) : 0.0)
+    {
+    }
+
+    // Distances at least this far inside (or outside) cover the pixel wholly (or not at all).
+    double half() const { return m_half; }
+
+    double operator()(double d) const
+    {
+        const double e = d + m_half; // from the point where the pixel starts to cross
+        if (e <= 0)
+            return 0;
+        if (e >= m_a + m_b)
+            return 1;
+        if (e < m_b)
+            return e * e * m_inverse2ab;
+        if (e <= m_a)
+            return (e - 0.5 * m_b) * m_inverseA;
+        const double rest = m_a + m_b - e;
+        return 1 - rest * rest * m_inverse2ab;
+    }
+
+private:
+    double m_a, m_b, m_half, m_inverseA, m_inverse2ab;
+};
+
+// The device columns [first, last] of a row along which `value + slope * (x + 0.5)` lies
+// strictly between `low` and `high`, widened by a column on either side and cut to
+// [left, right]; first > last when there are none.
+void columnsWithin(double value, double slope, double low, double high, int left, int right, int &first, int &last)
+{
+    if (slope == 0) {
+        if (!(value > low && value < high))
+            first = right + 1, last = left - 1;
+        return;
+    }
+    double a = (low - value) / slope - 0.5, b = (high - value) / slope - 0.5;
+    if (a > b)
+        std::swap(a, b);
+    const double lo = std::max(std::floor(a), double(left)), hi = std::min(std::ceil(b), double(right));
+    first = std::max(first, lo > double(right) ? right + 1 : int(lo));
+    last = std::min(last, hi < double(left) ? left - 1 : int(hi));
+}
+
+} // namespace
+
+void PixelCompositing::drawTransformedImage(QImage &dst, QPoint dstOrigin, QRect clip, const QImage &image,
+                                            const QRectF &rect, const QTransform &transform, BlendMode mode,
+                                            double opacity)
+{
+    const float o = float(std::clamp(opacity, 0.0, 1.0));
+    if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied || !(o > 0) || !(rect.width() > 0) ||
+        !(rect.height() > 0) || !transform.isAffine())
+        return;
+    const int sw = image.width();
+    const int sh = image.height();
+    // Source pixels to device pixels, and back.
+    const QTransform toDevice =
+        QTransform(rect.width() / sw, 0, 0, rect.height() / sh, rect.left(), rect.top()) * transform;
+    bool invertible = false;
+    const QTransform toSource = toDevice.inverted(&invertible);
+    if (!invertible)
+        return;
+    const double m11 = toSource.m11(), m21 = toSource.m21(), m12 = toSource.m12(), m22 = toSource.m22();
+    const double tx = toSource.dx(), ty = toSource.dy();
+    if (!std::isfinite(m11) || !std::isfinite(m21) || !std::isfinite(m12) || !std::isfinite(m22) ||
+        !std::isfinite(tx) || !std::isfinite(ty))
+        return;
+    const QRectF bounds = toDevice.mapRect(QRectF(0, 0, sw, sh));
+    if (!std::isfinite(bounds.left()) || !std::isfinite(bounds.right()) || !std::isfinite(bounds.top()) ||
+        !std::isfinite(bounds.bottom()))
+        return;
+    const QRect area =
+        bounds.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(clip).intersected(QRect(dstOrigin, dst.size()));
+    if (area.isEmpty())
+        return;
+
+    // The rectangle is the strip 0 < u < sw crossed with 0 < v < sh in source coordinates
+    // (u, v); a source coordinate divided by the length of its device gradient is a distance
+    // in device pixels.
+    const double gradientU = std::hypot(m11, m21), gradientV = std::hypot(m12, m22);
+    const EdgeCoverage coverU(m11 / gradientU, m21 / gradientU), coverV(m12 / gradientV, m22 / gradientV);
+    const double toDistanceU = 1.0 / gradientU, toDistanceV = 1.0 / gradientV;
+    const double reachU = coverU.half() * gradientU, reachV = coverV.half() * gradientV;
+    const double fullU = coverU.half(), fullV = coverV.half();
+    const float weight = o * 257.0f; // 8-bit samples to the 16-bit scale, at the opacity
+
+    std::vector<float> line;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const double cy = y + 0.5;
+        const double rowU = m21 * cy + tx, rowV = m22 * cy + ty;
+        // The columns whose pixels the rectangle may touch.
+        int first = area.left(), last = area.right();
+        columnsWithin(rowU, m11, -reachU, sw + reachU, area.left(), area.right(), first, last);
+        columnsWithin(rowV, m12, -reachV, sh + reachV, area.left(), area.right(), first, last);
+        if (first > last)
+            continue;
+        // Pixel x of the row is d + 4 * (x - first).
+        auto *d = reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (first - dstOrigin.x());
+        if (mode != BlendMode::plusLighter)
+            line.assign(std::size_t(4 * (last - first + 1)), 0.0f);
+        for (int x = first; x <= last; ++x) {
+            const double cx = x + 0.5;
+            const double u = rowU + m11 * cx, v = rowV + m12 * cx;
+            const double insideU0 = u * toDistanceU, insideU1 = (sw - u) * toDistanceU;
+            const double insideV0 = v * toDistanceV, insideV1 = (sh - v) * toDistanceV;
+            float cover = 1.0f;
+            if (insideU0 < fullU || insideU1 < fullU || insideV0 < fullV || insideV1 < fullV) {
+                // Each strip's share is its two half-planes' shares less the one both cover.
+                const double stripU = coverU(insideU0) + coverU(insideU1) - 1;
+                const double stripV = coverV(insideV0) + coverV(insideV1) - 1;
+                if (!(stripU > 0) || !(stripV > 0))
+                    continue;
+                cover = float(std::min(stripU * stripV, 1.0));
+            }
+            // Bilinear sampling between pixel centres; outside them the edge pixels repeat.
+            const double su = std::clamp(u - 0.5, 0.0, double(sw - 1));
+            const double sv = std::clamp(v - 0.5, 0.0, double(sh - 1));
+            const int c0 = int(su), r0 = int(sv);
+            const int c1 = std::min(c0 + 1, sw - 1), r1 = std::min(r0 + 1, sh - 1);
+            const float wx = float(su - c0), wy = float(sv - r0);
+            const auto *top = reinterpret_cast<const std::uint32_t *>(image.constScanLine(r0));
+            const auto *bottom = reinterpret_cast<const std::uint32_t *>(image.constScanLine(r1));
+            const std::uint32_t p00 = top[c0], p01 = top[c1], p10 = bottom[c0], p11 = bottom[c1];
+            if ((p00 | p01 | p10 | p11) == 0)
+                continue;
+            const float k = cover * weight;
+            const float w0 = (1 - wy) * k, w1 = wy * k;
+#if defined(__SSE2__)
+            const __m128i zero = _mm_setzero_si128();
+            const auto widen = [&zero](std::uint32_t p) {
+                return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p)), zero), zero));
+            };
+            const __m128 vw0 = _mm_set1_ps(w0), vw1 = _mm_set1_ps(w1);
+            const __m128 left = _mm_add_ps(_mm_mul_ps(widen(p00), vw0), _mm_mul_ps(widen(p10), vw1));
+            const __m128 right = _mm_add_ps(_mm_mul_ps(widen(p01), vw0), _mm_mul_ps(widen(p11), vw1));
+            const __m128 bgra = _mm_add_ps(left, _mm_mul_ps(_mm_sub_ps(right, left), _mm_set1_ps(wx)));
+            // B, G, R, A as the pixels lie in memory, to R, G, B, A.
+            const __m128 sample = _mm_shuffle_ps(bgra, bgra, _MM_SHUFFLE(3, 0, 1, 2));
+            if (mode == BlendMode::plusLighter) {
+                addSample(d + 4 * (x - first), sample);
+                continue;
+            }
+            _mm_storeu_ps(line.data() + 4 * (x - first), sample);
+#else
+            float own[4];
+            float *s = mode == BlendMode::plusLighter ? own : line.data() + 4 * (x - first);
+            for (int c = 0; c < 4; ++c) {
+                const int shift = c == 3 ? 24 : 16 - 8 * c;
+                const float a = float((p00 >> shift) & 0xff) * w0 + float((p10 >> shift) & 0xff) * w1;
+                const float b = float((p01 >> shift) & 0xff) * w0 + float((p11 >> shift) & 0xff) * w1;
+                s[c] = a + (b - a) * wx;
+            }
+            if (mode == BlendMode::plusLighter) {
+                blendFloatSpan(d + 4 * (x - first), s, 1, mode);
+                continue;
+            }
+#endif
+        }
+        if (mode != BlendMode::plusLighter)
+            blendFloatSpan(d, line.data(), last - first + 1, mode);
+    }
+}
+
 void PixelCompositing::screenOnto8(const QImage &base, const QImage &layer, QPoint layerOrigin, double opacity,
                                    QImage &out)
 {
