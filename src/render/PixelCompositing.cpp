@@ -596,6 +596,46 @@ private:
     double m_a, m_b, m_half, m_inverseA, m_inverse2ab;
 };
 
+// The area of a device pixel (the unit square about its centre) inside the parallelogram
+// 0 <= u <= uMax, 0 <= v <= vMax, where u and v are affine in device coordinates: at the
+// pixel's centre they are `u` and `v`, and a step of one pixel along x (or y) adds `ux` (or
+// `uy`) to u and `vx` (or `vy`) to v. The square is clipped by each side in turn.
+double pixelArea(double u, double v, double ux, double uy, double vx, double vy, double uMax, double vMax)
+{
+    struct Point {
+        double x, y;
+    };
+    Point polygon[8] = {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}};
+    int count = 4;
+    // Each side as c + gx * x + gy * y >= 0 for points (x, y) relative to the centre.
+    const double sides[4][3] = {{u, ux, uy}, {uMax - u, -ux, -uy}, {v, vx, vy}, {vMax - v, -vx, -vy}};
+    for (const auto &side : sides) {
+        Point kept[8];
+        int n = 0;
+        for (int i = 0; i < count; ++i) {
+            const Point &p = polygon[i], &q = polygon[(i + 1) % count];
+            const double fp = side[0] + side[1] * p.x + side[2] * p.y;
+            const double fq = side[0] + side[1] * q.x + side[2] * q.y;
+            if (fp >= 0)
+                kept[n++] = p;
+            if ((fp >= 0) != (fq >= 0) && n < 8) {
+                const double t = fp / (fp - fq);
+                kept[n++] = {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
+            }
+        }
+        count = n;
+        if (count < 3)
+            return 0;
+        std::copy(kept, kept + n, polygon);
+    }
+    double twice = 0;
+    for (int i = 0; i < count; ++i) {
+        const Point &p = polygon[i], &q = polygon[(i + 1) % count];
+        twice += p.x * q.y - q.x * p.y;
+    }
+    return std::min(std::abs(twice) * 0.5, 1.0);
+}
+
 // The device columns [first, last] of a row along which `value + slope * (x + 0.5)` lies
 // strictly between `low` and `high`, widened by a column on either side and cut to
 // [left, right]; first > last when there are none.
@@ -676,14 +716,22 @@ void PixelCompositing::drawTransformedImage(QImage &dst, QPoint dstOrigin, QRect
             const double u = rowU + m11 * cx, v = rowV + m12 * cx;
             const double insideU0 = u * toDistanceU, insideU1 = (sw - u) * toDistanceU;
             const double insideV0 = v * toDistanceV, insideV1 = (sh - v) * toDistanceV;
+            // The share of the pixel the rectangle covers, exactly: where only one pair of
+            // sides crosses the pixel, the share of that strip (its two half-planes' shares
+            // less the one both cover); where sides of both pairs cross it (corners, and
+            // rectangles thinner than a pixel), the area of the clipped square.
             float cover = 1.0f;
-            if (insideU0 < fullU || insideU1 < fullU || insideV0 < fullV || insideV1 < fullV) {
-                // Each strip's share is its two half-planes' shares less the one both cover.
-                const double stripU = coverU(insideU0) + coverU(insideU1) - 1;
-                const double stripV = coverV(insideV0) + coverV(insideV1) - 1;
+            const bool wholeU = insideU0 >= fullU && insideU1 >= fullU;
+            const bool wholeV = insideV0 >= fullV && insideV1 >= fullV;
+            if (!wholeU || !wholeV) {
+                const double stripU = wholeU ? 1.0 : coverU(insideU0) + coverU(insideU1) - 1;
+                const double stripV = wholeV ? 1.0 : coverV(insideV0) + coverV(insideV1) - 1;
                 if (!(stripU > 0) || !(stripV > 0))
                     continue;
-                cover = float(std::min(stripU * stripV, 1.0));
+                const double share = wholeU || wholeV ? stripU * stripV : pixelArea(u, v, m11, m21, m12, m22, sw, sh);
+                if (!(share > 0))
+                    continue;
+                cover = float(std::min(share, 1.0));
             }
             // Bilinear sampling between pixel centres; outside them the edge pixels repeat.
             const double su = std::clamp(u - 0.5, 0.0, double(sw - 1));
