@@ -636,23 +636,68 @@ double pixelArea(double u, double v, double ux, double uy, double vx, double vy,
     return std::min(std::abs(twice) * 0.5, 1.0);
 }
 
-// The device columns [first, last] of a row along which `value + slope * (x + 0.5)` lies
-// strictly between `low` and `high`, widened by a column on either side and cut to
-// [left, right]; first > last when there are none.
-void columnsWithin(double value, double slope, double low, double high, int left, int right, int &first, int &last)
+// Narrows the device columns [first, last] of a row to those along which
+// `value + slope * (x + 0.5)` lies strictly between `low` and `high`: with `widen`, a column
+// more on either side (so that no column that may reach the range is left out), without it
+// only columns well inside it. `first` > `last` when none are left.
+void narrowColumns(double value, double slope, double low, double high, bool widen, int &first, int &last)
 {
-    if (slope == 0) {
-        if (!(value > low && value < high))
-            first = right + 1, last = left - 1;
+    if (!(low < high) || (slope == 0 && !(value > low && value < high))) {
+        last = first - 1;
         return;
     }
+    if (slope == 0)
+        return;
     double a = (low - value) / slope - 0.5, b = (high - value) / slope - 0.5;
     if (a > b)
         std::swap(a, b);
-    const double lo = std::max(std::floor(a), double(left)), hi = std::min(std::ceil(b), double(right));
-    first = std::max(first, lo > double(right) ? right + 1 : int(lo));
-    last = std::min(last, hi < double(left) ? left - 1 : int(hi));
+    a = widen ? std::floor(a) : std::ceil(a + 1e-6);
+    b = widen ? std::ceil(b) : std::floor(b - 1e-6);
+    if (a > last || b < first || !(a <= b)) {
+        last = first - 1;
+        return;
+    }
+    first = std::max(first, int(std::max(a, double(first))));
+    last = std::min(last, int(std::min(b, double(last))));
 }
+
+#if defined(__SSE2__)
+// The bilinear sample between the source pixel at `p`, its right neighbour and the two below
+// them: the rows weighted by `w0` and `w1` (opacity and coverage folded in), the columns by
+// `wx`; R, G, B, A floats on the 16-bit scale. False when all four pixels are transparent.
+inline bool bilinearSample(const std::uint32_t *p, qsizetype stride, float wx, float w0, float w1, __m128 &sample)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
+    const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + stride));
+    if (_mm_cvtsi128_si64(_mm_or_si128(top, bottom)) == 0)
+        return false;
+    const __m128i t = _mm_unpacklo_epi8(top, zero), b = _mm_unpacklo_epi8(bottom, zero);
+    const __m128 vw0 = _mm_set1_ps(w0), vw1 = _mm_set1_ps(w1);
+    const __m128 left = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(t, zero)), vw0),
+                                   _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(b, zero)), vw1));
+    const __m128 right = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(t, zero)), vw0),
+                                    _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(b, zero)), vw1));
+    const __m128 bgra = _mm_add_ps(left, _mm_mul_ps(_mm_sub_ps(right, left), _mm_set1_ps(wx)));
+    // B, G, R, A as the pixels lie in memory, to R, G, B, A.
+    sample = _mm_shuffle_ps(bgra, bgra, _MM_SHUFFLE(3, 0, 1, 2));
+    return true;
+}
+#else
+inline bool bilinearSample(const std::uint32_t *p, qsizetype stride, float wx, float w0, float w1, float *sample)
+{
+    const std::uint32_t p00 = p[0], p01 = p[1], p10 = p[stride], p11 = p[stride + 1];
+    if ((p00 | p01 | p10 | p11) == 0)
+        return false;
+    for (int c = 0; c < 4; ++c) {
+        const int shift = c == 3 ? 24 : 16 - 8 * c;
+        const float a = float((p00 >> shift) & 0xff) * w0 + float((p10 >> shift) & 0xff) * w1;
+        const float b = float((p01 >> shift) & 0xff) * w0 + float((p11 >> shift) & 0xff) * w1;
+        sample[c] = a + (b - a) * wx;
+    }
+    return true;
+}
+#endif
 
 } // namespace
 
@@ -664,6 +709,14 @@ void PixelCompositing::drawTransformedImage(QImage &dst, QPoint dstOrigin, QRect
     if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied || !(o > 0) || !(rect.width() > 0) ||
         !(rect.height() > 0) || !transform.isAffine())
         return;
+    if (image.width() < 2 || image.height() < 2) {
+        // The filter reads pixels in pairs: a single column or row is doubled, which samples
+        // the same.
+        const QImage doubled =
+            image.scaled(image.width() < 2 ? 2 : image.width(), image.height() < 2 ? 2 : image.height());
+        drawTransformedImage(dst, dstOrigin, clip, doubled, rect, transform, mode, opacity);
+        return;
+    }
     const int sw = image.width();
     const int sh = image.height();
     // Source pixels to device pixels, and back.
@@ -680,7 +733,8 @@ void PixelCompositing::drawTransformedImage(QImage &dst, QPoint dstOrigin, QRect
         return;
     const QRectF bounds = toDevice.mapRect(QRectF(0, 0, sw, sh));
     if (!std::isfinite(bounds.left()) || !std::isfinite(bounds.right()) || !std::isfinite(bounds.top()) ||
-        !std::isfinite(bounds.bottom()))
+        !std::isfinite(bounds.bottom()) || std::abs(bounds.left()) > 1e9 || std::abs(bounds.right()) > 1e9 ||
+        std::abs(bounds.top()) > 1e9 || std::abs(bounds.bottom()) > 1e9)
         return;
     const QRect area =
         bounds.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(clip).intersected(QRect(dstOrigin, dst.size()));
@@ -693,9 +747,11 @@ void PixelCompositing::drawTransformedImage(QImage &dst, QPoint dstOrigin, QRect
     const double gradientU = std::hypot(m11, m21), gradientV = std::hypot(m12, m22);
     const EdgeCoverage coverU(m11 / gradientU, m21 / gradientU), coverV(m12 / gradientV, m22 / gradientV);
     const double toDistanceU = 1.0 / gradientU, toDistanceV = 1.0 / gradientV;
-    const double reachU = coverU.half() * gradientU, reachV = coverV.half() * gradientV;
     const double fullU = coverU.half(), fullV = coverV.half();
+    const double reachU = fullU * gradientU, reachV = fullV * gradientV;
     const float weight = o * 257.0f; // 8-bit samples to the 16-bit scale, at the opacity
+    const auto *bits = reinterpret_cast<const std::uint32_t *>(image.constBits());
+    const qsizetype stride = image.bytesPerLine() / 4;
 
     std::vector<float> line;
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -703,15 +759,42 @@ void PixelCompositing::drawTransformedImage(QImage &dst, QPoint dstOrigin, QRect
         const double rowU = m21 * cy + tx, rowV = m22 * cy + ty;
         // The columns whose pixels the rectangle may touch.
         int first = area.left(), last = area.right();
-        columnsWithin(rowU, m11, -reachU, sw + reachU, area.left(), area.right(), first, last);
-        columnsWithin(rowV, m12, -reachV, sh + reachV, area.left(), area.right(), first, last);
+        narrowColumns(rowU, m11, -reachU, sw + reachU, true, first, last);
+        narrowColumns(rowV, m12, -reachV, sh + reachV, true, first, last);
         if (first > last)
             continue;
+        // Among them, those the rectangle covers wholly and whose samples need no clamping.
+        int innerFirst = first, innerLast = last;
+        narrowColumns(rowU, m11, std::max(reachU, 0.5), sw - std::max(reachU, 0.5), false, innerFirst, innerLast);
+        narrowColumns(rowV, m12, std::max(reachV, 0.5), sh - std::max(reachV, 0.5), false, innerFirst, innerLast);
+        if (innerFirst > innerLast)
+            innerFirst = last + 1, innerLast = last;
+
         // Pixel x of the row is d + 4 * (x - first).
         auto *d = reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (first - dstOrigin.x());
         if (mode != BlendMode::plusLighter)
             line.assign(std::size_t(4 * (last - first + 1)), 0.0f);
-        for (int x = first; x <= last; ++x) {
+#if defined(__SSE2__)
+        __m128 sample;
+        const auto put = [&](int x) {
+            if (mode == BlendMode::plusLighter)
+                addSample(d + 4 * (x - first), sample);
+            else
+                _mm_storeu_ps(line.data() + 4 * (x - first), sample);
+        };
+#else
+        float own[4];
+        float *sample = own;
+        const auto put = [&](int x) {
+            if (mode == BlendMode::plusLighter)
+                blendFloatSpan(d + 4 * (x - first), sample, 1, mode);
+            else
+                std::copy(own, own + 4, line.data() + 4 * (x - first));
+        };
+#endif
+        // Near the rectangle's sides: how much of each pixel it covers, and samples clamped to
+        // the image.
+        const auto edgePixel = [&](int x) {
             const double cx = x + 0.5;
             const double u = rowU + m11 * cx, v = rowV + m12 * cx;
             const double insideU0 = u * toDistanceU, insideU1 = (sw - u) * toDistanceU;
@@ -727,56 +810,39 @@ void PixelCompositing::drawTransformedImage(QImage &dst, QPoint dstOrigin, QRect
                 const double stripU = wholeU ? 1.0 : coverU(insideU0) + coverU(insideU1) - 1;
                 const double stripV = wholeV ? 1.0 : coverV(insideV0) + coverV(insideV1) - 1;
                 if (!(stripU > 0) || !(stripV > 0))
-                    continue;
+                    return;
                 const double share = wholeU || wholeV ? stripU * stripV : pixelArea(u, v, m11, m21, m12, m22, sw, sh);
                 if (!(share > 0))
-                    continue;
+                    return;
                 cover = float(std::min(share, 1.0));
             }
             // Bilinear sampling between pixel centres; outside them the edge pixels repeat.
             const double su = std::clamp(u - 0.5, 0.0, double(sw - 1));
             const double sv = std::clamp(v - 0.5, 0.0, double(sh - 1));
-            const int c0 = int(su), r0 = int(sv);
-            const int c1 = std::min(c0 + 1, sw - 1), r1 = std::min(r0 + 1, sh - 1);
-            const float wx = float(su - c0), wy = float(sv - r0);
-            const auto *top = reinterpret_cast<const std::uint32_t *>(image.constScanLine(r0));
-            const auto *bottom = reinterpret_cast<const std::uint32_t *>(image.constScanLine(r1));
-            const std::uint32_t p00 = top[c0], p01 = top[c1], p10 = bottom[c0], p11 = bottom[c1];
-            if ((p00 | p01 | p10 | p11) == 0)
-                continue;
-            const float k = cover * weight;
-            const float w0 = (1 - wy) * k, w1 = wy * k;
-#if defined(__SSE2__)
-            const __m128i zero = _mm_setzero_si128();
-            const auto widen = [&zero](std::uint32_t p) {
-                return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p)), zero), zero));
-            };
-            const __m128 vw0 = _mm_set1_ps(w0), vw1 = _mm_set1_ps(w1);
-            const __m128 left = _mm_add_ps(_mm_mul_ps(widen(p00), vw0), _mm_mul_ps(widen(p10), vw1));
-            const __m128 right = _mm_add_ps(_mm_mul_ps(widen(p01), vw0), _mm_mul_ps(widen(p11), vw1));
-            const __m128 bgra = _mm_add_ps(left, _mm_mul_ps(_mm_sub_ps(right, left), _mm_set1_ps(wx)));
-            // B, G, R, A as the pixels lie in memory, to R, G, B, A.
-            const __m128 sample = _mm_shuffle_ps(bgra, bgra, _MM_SHUFFLE(3, 0, 1, 2));
-            if (mode == BlendMode::plusLighter) {
-                addSample(d + 4 * (x - first), sample);
-                continue;
+            const int c0 = std::min(int(su), sw - 2), r0 = std::min(int(sv), sh - 2);
+            const float wy = float(sv - r0), k = cover * weight;
+            if (bilinearSample(bits + r0 * stride + c0, stride, float(su - c0), (1 - wy) * k, wy * k, sample))
+                put(x);
+        };
+        for (int x = first; x < innerFirst; ++x)
+            edgePixel(x);
+        // Inside: whole coverage, and all four samples within the image.
+        if (innerFirst <= innerLast) {
+            const double startU = rowU + m11 * (innerFirst + 0.5) - 0.5;
+            const double startV = rowV + m12 * (innerFirst + 0.5) - 0.5;
+            const float baseU = float(startU), baseV = float(startV), stepU = float(m11), stepV = float(m12);
+            for (int x = innerFirst; x <= innerLast; ++x) {
+                const float su = baseU + stepU * float(x - innerFirst);
+                const float sv = baseV + stepV * float(x - innerFirst);
+                const int c0 = std::clamp(int(su), 0, sw - 2), r0 = std::clamp(int(sv), 0, sh - 2);
+                const float wy = sv - float(r0);
+                if (bilinearSample(bits + r0 * stride + c0, stride, su - float(c0), (1 - wy) * weight, wy * weight,
+                                   sample))
+                    put(x);
             }
-            _mm_storeu_ps(line.data() + 4 * (x - first), sample);
-#else
-            float own[4];
-            float *s = mode == BlendMode::plusLighter ? own : line.data() + 4 * (x - first);
-            for (int c = 0; c < 4; ++c) {
-                const int shift = c == 3 ? 24 : 16 - 8 * c;
-                const float a = float((p00 >> shift) & 0xff) * w0 + float((p10 >> shift) & 0xff) * w1;
-                const float b = float((p01 >> shift) & 0xff) * w0 + float((p11 >> shift) & 0xff) * w1;
-                s[c] = a + (b - a) * wx;
-            }
-            if (mode == BlendMode::plusLighter) {
-                blendFloatSpan(d + 4 * (x - first), s, 1, mode);
-                continue;
-            }
-#endif
         }
+        for (int x = std::max(innerLast + 1, innerFirst); x <= last; ++x)
+            edgePixel(x);
         if (mode != BlendMode::plusLighter)
             blendFloatSpan(d, line.data(), last - first + 1, mode);
     }
