@@ -8,6 +8,7 @@
 #include "render/ExportRenderView.h"
 #include "render/FlarePresetPreview.h"
 #include "render/FlareStackCompositor.h"
+#include "render/ImageMipmaps.h"
 #include "render/PixelCompositing.h"
 
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 using namespace vantrel;
 
@@ -235,6 +237,50 @@ BENCHMARK_CAPTURE(exportOneFlare, warm, false)
     ->Name("Export/6000x4000/1flare/warm")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// One turned sprite (a caustic, 30 degrees) drawn additively into a 16-bit layer, by our own
+// filter and by the painter's transformed-image path, on one thread:
+//   render_bench --benchmark_filter=TurnedSprite --benchmark_repetitions=5
+void turnedSprite(benchmark::State &state, bool painter)
+{
+    const std::optional<QImage> full = FlareImageLibrary::spriteImage(QStringLiteral("Light_Interior_Caustic.png"));
+    if (!full) {
+        state.SkipWithError("sprite missing");
+        return;
+    }
+    const double size = double(state.range(0));
+    // The level of detail the drawing context would draw from.
+    const QImage sprite = ImageMipmaps::levelFor(*full, size / full->width());
+    const int side = int(std::ceil(size * 1.5)) + 4;
+    QImage layer(side, side, QImage::Format_RGBA64_Premultiplied);
+    layer.fill(Qt::transparent);
+    const QTransform transform = QTransform::fromTranslate(side / 2.0 + 0.3, side / 2.0 + 0.6).rotate(30);
+    const QRectF rect(-size / 2, -size / 2, size, size);
+    for (auto _ : state) {
+        if (painter) {
+            QPainter p(&layer);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            p.setTransform(transform);
+            p.setCompositionMode(QPainter::CompositionMode_Plus);
+            p.setOpacity(0.8);
+            p.drawImage(rect, sprite);
+        } else {
+            PixelCompositing::drawTransformedImage(layer, {}, layer.rect(), sprite, rect, transform,
+                                                   BlendMode::plusLighter, 0.8);
+        }
+        benchmark::DoNotOptimize(layer.constBits());
+    }
+}
+BENCHMARK_CAPTURE(turnedSprite, ours, false)
+    ->Name("TurnedSprite/ours")
+    ->Arg(150)
+    ->Arg(600)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(turnedSprite, painter, true)
+    ->Name("TurnedSprite/painter")
+    ->Arg(150)
+    ->Arg(600)
+    ->Unit(benchmark::kMicrosecond);
 
 // Every built-in alone at 6000 x 4000 (sprites warm), on one thread, to compare their costs
 // (on one thread other work on the machine disturbs the comparison least):

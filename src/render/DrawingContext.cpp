@@ -352,17 +352,23 @@ void DrawingContext::draw(const QImage &image, const QRectF &rect)
     const double scale = std::max(rect.width() / image.width(), rect.height() / image.height()) * deviceScale;
     const QImage source = ImageMipmaps::levelFor(image, scale);
 
-    // Unturned images (most sprites) are drawn by our own filter, several times faster
-    // than the general transformed-image path into a 16-bit target.
+    // Sprites that are not blurred are drawn by our own filters, several times faster than
+    // the general transformed-image path into a 16-bit target: unturned ones by the
+    // axis-aligned one, turned (or mirrored) ones by the general affine one.
     const Effective e = effective();
     const Target &target = *m_target;
     const bool axisAligned = m_transform.m12() == 0 && m_transform.m21() == 0 && m_transform.m11() > 0 &&
                              m_transform.m22() > 0 && rect.width() > 0 && rect.height() > 0;
-    if (axisAligned && !isBlurred(e.variance) && source.format() == QImage::Format_ARGB32_Premultiplied &&
-        isDrawable(deviceRect)) {
-        if (e.opacity > 0)
+    if (!isBlurred(e.variance) && source.format() == QImage::Format_ARGB32_Premultiplied && isDrawable(deviceRect) &&
+        m_transform.isAffine() && isFinite(m_transform)) {
+        if (!(e.opacity > 0))
+            return;
+        if (axisAligned)
             PixelCompositing::drawScaledImage(*target.image, target.origin, target.clip, source, deviceRect, e.mode,
                                               e.opacity);
+        else
+            PixelCompositing::drawTransformedImage(*target.image, target.origin, target.clip, source, rect, m_transform,
+                                                   e.mode, e.opacity);
         return;
     }
     drawOp(deviceRect, [&](QPainter &painter) { painter.drawImage(rect, source); });
