@@ -17,7 +17,10 @@ namespace vantrel {
 
 namespace {
 
-constexpr int kBandHeight = 128;
+// Rows per band when the base is made or the frame screened: a multiple of eight (the dither
+// repeats every eight rows), small enough that a band's 16-bit scratch stays in a core's
+// cache and that the bands spread evenly over the workers.
+constexpr int kBandHeight = 32;
 
 // Whether two placements of a flare draw the same layer (opacity is applied when screening).
 bool sameDrawing(const FlareInstance &a, const FlareInstance &b)
