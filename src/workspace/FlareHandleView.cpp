@@ -253,14 +253,24 @@ void FlareHandleView::paintEvent(QPaintEvent *)
     }
     const qreal dpr = devicePixelRatioF();
 
-    // A one-point line whose edges fall on device pixels, so it stays crisp at any ratio.
-    QRectF outline = centredSquare(toLocal(center()), m_diameter);
-    auto snap = [dpr](double v) { return (std::round(v * dpr - 0.5) + 0.5) / dpr; };
-    outline = QRectF(QPointF(snap(outline.left()), snap(outline.top())),
-                     QPointF(snap(outline.right()), snap(outline.bottom())));
-    painter.setPen(QPen(themeWhite(0.9), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(outline);
+    // A one-point line on whole device pixels, so it stays crisp at any ratio: four bars
+    // filled without antialiasing (an antialiased stroke of a large square costs the raster
+    // engine more than the whole flare layer of a drag step).
+    const QRectF square = centredSquare(toLocal(center()), m_diameter);
+    auto pixel = [dpr](double v) { return std::round(v * dpr - 0.5); };
+    const double left = pixel(square.left()), top = pixel(square.top());
+    const double right = pixel(square.right()) + 1, bottom = pixel(square.bottom()) + 1;
+    const double line = std::max(1.0, std::round(dpr));
+    const QColor white = themeWhite(0.9);
+    const auto bar = [&](double x0, double y0, double x1, double y1) {
+        painter.fillRect(QRectF(QPointF(x0, y0) / dpr, QPointF(x1, y1) / dpr), white);
+    };
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    bar(left, top, right, top + line);
+    bar(left, bottom - line, right, bottom);
+    bar(left, top + line, left + line, bottom - line);
+    bar(right - line, top + line, right, bottom - line);
+    painter.setRenderHint(QPainter::Antialiasing);
 
     const QRectF button = centredSquare(toLocal(deleteButtonCenter()), kDeleteButtonDiameter);
     painter.setPen(Qt::NoPen);
