@@ -193,18 +193,25 @@ void FlareHandleView::refresh()
         setGeometry(frame);
     }
 
+    // The mask is made again only when one of its shapes moved by a pixel: every handle is
+    // refreshed on every step of a drag, and an elliptic region is costly to build.
     const QPointF local = toLocal(c);
-    QRegion mask(centredSquare(local, m_diameter).toAlignedRect(), QRegion::Ellipse);
-    if (m_selected) {
-        const QRectF outline = centredSquare(local, m_diameter);
-        mask += QRegion(outline.adjusted(-1.5, -1.5, 1.5, 1.5).toAlignedRect()) -
-                QRegion(outline.adjusted(1.5, 1.5, -1.5, -1.5).toAlignedRect());
-        mask += QRegion(centredSquare(toLocal(deleteButtonCenter()), kDeleteButtonDiameter).toAlignedRect(),
-                        QRegion::Ellipse);
-        mask += QRegion(centredSquare(toLocal(resizeHandleCenter()), kResizeHandleSide).toAlignedRect());
-    }
-    if (mask != m_lastMask) {
-        m_lastMask = mask;
+    const QRectF outline = centredSquare(local, m_diameter);
+    const MaskShapes shapes{
+        outline.toAlignedRect(),
+        m_selected ? outline.adjusted(-1.5, -1.5, 1.5, 1.5).toAlignedRect() : QRect(),
+        m_selected ? outline.adjusted(1.5, 1.5, -1.5, -1.5).toAlignedRect() : QRect(),
+        m_selected ? centredSquare(toLocal(deleteButtonCenter()), kDeleteButtonDiameter).toAlignedRect() : QRect(),
+        m_selected ? centredSquare(toLocal(resizeHandleCenter()), kResizeHandleSide).toAlignedRect() : QRect(),
+    };
+    if (!m_maskShapes || *m_maskShapes != shapes) {
+        m_maskShapes = shapes;
+        QRegion mask(shapes.disc, QRegion::Ellipse);
+        if (m_selected) {
+            mask += QRegion(shapes.outlineOuter) - QRegion(shapes.outlineInner);
+            mask += QRegion(shapes.deleteButton, QRegion::Ellipse);
+            mask += QRegion(shapes.resizeHandle);
+        }
         setMask(mask);
     }
     if (isHidden()) {
