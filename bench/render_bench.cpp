@@ -8,6 +8,7 @@
 #include "render/ExportRenderView.h"
 #include "render/FlarePresetPreview.h"
 #include "render/FlareStackCompositor.h"
+#include "render/ImageMipmaps.h"
 #include "render/PixelCompositing.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +17,9 @@
 #include <QPainter>
 #include <QUuid>
 
+#include <cmath>
 #include <cstdint>
+#include <optional>
 
 using namespace vantrel;
 
@@ -83,6 +86,77 @@ BENCHMARK(floorScreenPainter)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(floorScreen)->Name("Floor/screen8")->Args({1600, 1000})->Args({6000, 4000})->Unit(benchmark::kMillisecond);
+
+// A round glow sprite (ARGB32 premultiplied) with transparent corners, as most sprites have.
+QImage glowSprite(int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    const double radius = side / 2.0;
+    for (int y = 0; y < side; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < side; ++x) {
+            const double r = std::hypot(x + 0.5 - radius, y + 0.5 - radius) / radius;
+            const int a = r < 1 ? int(255 * (1 - r) * (1 - r)) : 0;
+            row[x] = qRgba(a * 9 / 10, a * 7 / 10, a, a);
+        }
+    }
+    return image;
+}
+
+// An unturned sprite drawn into a 16-bit layer, magnified (150 -> ~600 px) or minified
+// (600 -> ~150 px), at fractional device positions.
+void scaledSprite(benchmark::State &state)
+{
+    const int side = int(state.range(0));
+    const double drawn = double(state.range(1)) + 0.4;
+    const QImage sprite = glowSprite(side);
+    QImage layer(int(drawn) + 8, int(drawn) + 8, QImage::Format_RGBA64_Premultiplied);
+    layer.fill(Qt::transparent);
+    const QRectF rect(3.3, 2.7, drawn, drawn);
+    for (auto _ : state) {
+        PixelCompositing::drawScaledImage(layer, {}, layer.rect(), sprite, rect, BlendMode::plusLighter, 0.01);
+        benchmark::DoNotOptimize(layer.constBits());
+    }
+}
+BENCHMARK(scaledSprite)
+    ->Name("Sprite/plusLighter")
+    ->Args({150, 600})
+    ->Args({600, 150})
+    ->ArgNames({"side", "drawn"})
+    ->Unit(benchmark::kMicrosecond);
+
+// A blurred layer held at 1/8 resolution, enlarged over 1000 x 700 device pixels and added.
+void enlargedLayer(benchmark::State &state)
+{
+    const int factor = int(state.range(0));
+    const QSize device(1000, 700);
+    const QSize reduced(device.width() / factor + 2, device.height() / factor + 2);
+    QImage small(reduced, QImage::Format_RGBA64_Premultiplied);
+    const double radius = reduced.height() / 2.0;
+    for (int y = 0; y < reduced.height(); ++y) {
+        auto *p = reinterpret_cast<std::uint16_t *>(small.scanLine(y));
+        for (int x = 0; x < reduced.width(); ++x) {
+            const double r = std::hypot((x + 0.5 - reduced.width() / 2.0) * 0.7, y + 0.5 - radius) / radius;
+            const auto a = std::uint16_t(r < 1 ? 65535 * (1 - r) : 0);
+            p[4 * x] = std::uint16_t(a * 3 / 4);
+            p[4 * x + 1] = std::uint16_t(a / 2);
+            p[4 * x + 2] = a;
+            p[4 * x + 3] = a;
+        }
+    }
+    QImage layer(device, QImage::Format_RGBA64_Premultiplied);
+    layer.fill(Qt::transparent);
+    for (auto _ : state) {
+        PixelCompositing::compositeEnlarged(layer, {}, small, {-1, -1}, factor, layer.rect(), BlendMode::plusLighter,
+                                            0.01);
+        benchmark::DoNotOptimize(layer.constBits());
+    }
+}
+BENCHMARK(enlargedLayer)
+    ->Name("Enlarged/plusLighter/1000x700")
+    ->Arg(8)
+    ->ArgName("factor")
+    ->Unit(benchmark::kMicrosecond);
 
 void canvasFrame(benchmark::State &state)
 {
@@ -164,6 +238,50 @@ BENCHMARK_CAPTURE(exportOneFlare, warm, false)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// One turned sprite (a caustic, 30 degrees) drawn additively into a 16-bit layer, by our own
+// filter and by the painter's transformed-image path, on one thread:
+//   render_bench --benchmark_filter=TurnedSprite --benchmark_repetitions=5
+void turnedSprite(benchmark::State &state, bool painter)
+{
+    const std::optional<QImage> full = FlareImageLibrary::spriteImage(QStringLiteral("Light_Interior_Caustic.png"));
+    if (!full) {
+        state.SkipWithError("sprite missing");
+        return;
+    }
+    const double size = double(state.range(0));
+    // The level of detail the drawing context would draw from.
+    const QImage sprite = ImageMipmaps::levelFor(*full, size / full->width());
+    const int side = int(std::ceil(size * 1.5)) + 4;
+    QImage layer(side, side, QImage::Format_RGBA64_Premultiplied);
+    layer.fill(Qt::transparent);
+    const QTransform transform = QTransform::fromTranslate(side / 2.0 + 0.3, side / 2.0 + 0.6).rotate(30);
+    const QRectF rect(-size / 2, -size / 2, size, size);
+    for (auto _ : state) {
+        if (painter) {
+            QPainter p(&layer);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            p.setTransform(transform);
+            p.setCompositionMode(QPainter::CompositionMode_Plus);
+            p.setOpacity(0.8);
+            p.drawImage(rect, sprite);
+        } else {
+            PixelCompositing::drawTransformedImage(layer, {}, layer.rect(), sprite, rect, transform,
+                                                   BlendMode::plusLighter, 0.8);
+        }
+        benchmark::DoNotOptimize(layer.constBits());
+    }
+}
+BENCHMARK_CAPTURE(turnedSprite, ours, false)
+    ->Name("TurnedSprite/ours")
+    ->Arg(150)
+    ->Arg(600)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(turnedSprite, painter, true)
+    ->Name("TurnedSprite/painter")
+    ->Arg(150)
+    ->Arg(600)
+    ->Unit(benchmark::kMicrosecond);
+
 // Every built-in alone at 6000 x 4000 (sprites warm), on one thread, to compare their costs
 // (on one thread other work on the machine disturbs the comparison least):
 //   render_bench --benchmark_filter=BuiltIn --benchmark_repetitions=5
@@ -186,8 +304,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     for (const FlarePreset &preset : FlarePreset::builtIns())
-        benchmark::RegisterBenchmark(("BuiltIn/6000x4000/" + preset.id.toStdString()).c_str(), exportBuiltIn,
-                                     preset.id)
+        benchmark::RegisterBenchmark(("BuiltIn/6000x4000/" + preset.id.toStdString()).c_str(), exportBuiltIn, preset.id)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(1);

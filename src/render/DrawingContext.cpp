@@ -91,24 +91,27 @@ DrawingContext::DrawingContext(QImage &target, QPoint origin)
 }
 
 DrawingContext::DrawingContext(std::shared_ptr<Target> target, const QTransform &transform, Forward forward,
-                               int measureDepth)
+                               int measureDepth, double costScale)
     : m_target(std::move(target))
     , m_transform(transform)
     , m_forward(forward)
     , m_measureDepth(measureDepth)
+    , m_costScale(costScale)
 {
 }
 
-QRectF DrawingContext::measure(const QTransform &transform, const Body &body)
+QRectF DrawingContext::measure(const QTransform &transform, const Body &body, std::vector<Extent> *extents)
 {
-    return measureBody(transform, body).bounds;
+    return measureBody(transform, body, extents).bounds;
 }
 
-DrawingContext::Measure DrawingContext::measureBody(const QTransform &transform, const Body &body)
+DrawingContext::Measure DrawingContext::measureBody(const QTransform &transform, const Body &body,
+                                                    std::vector<Extent> *extents)
 {
     Measure result;
     auto target = std::make_shared<Target>();
     target->measure = &result;
+    target->extents = extents;
     DrawingContext probe(target, transform, Forward{}, 0);
     body(probe);
     return result;
@@ -151,7 +154,7 @@ DrawingContext::Effective DrawingContext::effective() const
     return {m_forward.mode.value_or(m_blendMode), m_opacity * m_forward.opacity, m_blurVariance + m_forward.variance};
 }
 
-void DrawingContext::drawOp(const QRectF &deviceBounds, const std::function<void(QPainter &)> &paint)
+void DrawingContext::drawOp(const QRectF &deviceBounds, const std::function<void(QPainter &)> &paint, double cost)
 {
     const Effective e = effective();
     if (!(e.opacity > 0) || !isFinite(m_transform) || !isDrawable(deviceBounds))
@@ -167,6 +170,8 @@ void DrawingContext::drawOp(const QRectF &deviceBounds, const std::function<void
             target.measure->allPlus = target.measure->allPlus && e.mode == BlendMode::plusLighter;
         }
         target.measure->bounds |= reach;
+        if (target.extents)
+            target.extents->push_back({reach, (blurred ? kBlurredCost : cost) * m_costScale});
         return;
     }
     if (reach.toAlignedRect().intersected(target.clip).isEmpty())
@@ -216,7 +221,7 @@ void DrawingContext::drawLayer(const Body &body)
             ++target.measure->items;
             target.measure->allPlus = target.measure->allPlus && e.mode == BlendMode::plusLighter;
         }
-        DrawingContext child(m_target, m_transform, composed, m_measureDepth + 1);
+        DrawingContext child(m_target, m_transform, composed, m_measureDepth + 1, m_costScale);
         body(child);
         return;
     }
@@ -260,6 +265,21 @@ void DrawingContext::drawReducedLayer(int divisor, const Body &body)
 {
     const Effective e = effective();
     Target &target = *m_target;
+    if (target.measure && target.extents && divisor > 1) {
+        // Measured as a layer whose drawings cost a divisor² less, plus the enlargement of
+        // what they cover.
+        const std::size_t first = target.extents->size();
+        const double scale = m_costScale;
+        m_costScale = scale / (double(divisor) * divisor);
+        drawLayer(body);
+        m_costScale = scale;
+        QRectF covered;
+        for (std::size_t i = first; i < target.extents->size(); ++i)
+            covered |= (*target.extents)[i].bounds;
+        if (!covered.isEmpty())
+            target.extents->push_back({covered, scale});
+        return;
+    }
     if (divisor <= 1 || target.measure) {
         drawLayer(body);
         return;
@@ -322,7 +342,9 @@ void DrawingContext::draw(const QImage &image, const QRectF &rect)
         return;
     const QRectF deviceRect = m_transform.mapRect(rect);
     if (m_target->measure) {
-        drawOp(deviceRect, {});
+        // Unturned sprites are drawn by our own filter, turned ones by QPainter.
+        const bool turned = m_transform.m12() != 0 || m_transform.m21() != 0;
+        drawOp(deviceRect, {}, turned ? kPainterCost : 1.0);
         return;
     }
     // Draw from a pre-shrunk copy when the image lands much smaller than its pixel size.
@@ -330,17 +352,23 @@ void DrawingContext::draw(const QImage &image, const QRectF &rect)
     const double scale = std::max(rect.width() / image.width(), rect.height() / image.height()) * deviceScale;
     const QImage source = ImageMipmaps::levelFor(image, scale);
 
-    // Unturned images (most sprites) are drawn by our own filter, several times faster
-    // than the general transformed-image path into a 16-bit target.
+    // Sprites that are not blurred are drawn by our own filters, several times faster than
+    // the general transformed-image path into a 16-bit target: unturned ones by the
+    // axis-aligned one, turned (or mirrored) ones by the general affine one.
     const Effective e = effective();
     const Target &target = *m_target;
     const bool axisAligned = m_transform.m12() == 0 && m_transform.m21() == 0 && m_transform.m11() > 0 &&
                              m_transform.m22() > 0 && rect.width() > 0 && rect.height() > 0;
-    if (axisAligned && !isBlurred(e.variance) && source.format() == QImage::Format_ARGB32_Premultiplied &&
-        isDrawable(deviceRect)) {
-        if (e.opacity > 0)
+    if (!isBlurred(e.variance) && source.format() == QImage::Format_ARGB32_Premultiplied && isDrawable(deviceRect) &&
+        m_transform.isAffine() && isFinite(m_transform)) {
+        if (!(e.opacity > 0))
+            return;
+        if (axisAligned)
             PixelCompositing::drawScaledImage(*target.image, target.origin, target.clip, source, deviceRect, e.mode,
                                               e.opacity);
+        else
+            PixelCompositing::drawTransformedImage(*target.image, target.origin, target.clip, source, rect, m_transform,
+                                                   e.mode, e.opacity);
         return;
     }
     drawOp(deviceRect, [&](QPainter &painter) { painter.drawImage(rect, source); });

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vantrel {
 
@@ -40,9 +41,18 @@ public:
     // lies at `origin` in device space. The target must outlive the context and its copies.
     explicit DrawingContext(QImage &target, QPoint origin = {});
 
+    // One drawing as measuring found it: its device bounds (blur margins included) and a
+    // rough relative cost per device pixel of drawing it (1: a sprite our own filter draws
+    // unturned), for splitting the work of a layer into pieces of similar cost.
+    struct Extent {
+        QRectF bounds;
+        double cost = 1;
+    };
+
     // The device bounds (blur margins included) of everything `body` would draw in a context
-    // whose transform starts as `transform`. Nothing is drawn.
-    static QRectF measure(const QTransform &transform, const Body &body);
+    // whose transform starts as `transform`. Nothing is drawn. With `extents`, each drawing's
+    // bounds and cost are appended to it.
+    static QRectF measure(const QTransform &transform, const Body &body, std::vector<Extent> *extents = nullptr);
 
     void translateBy(double x, double y);
     void rotate(double radians);
@@ -85,6 +95,7 @@ private:
         QPoint origin;
         QRect clip; // device pixels that may be written
         Measure *measure = nullptr;
+        std::vector<Extent> *extents = nullptr; // while measuring, when asked for
     };
     // How the enclosing layer maps this context's drawing when it draws straight into its
     // target instead of into a buffer of its own.
@@ -99,12 +110,14 @@ private:
         double variance; // device pixels squared
     };
 
-    DrawingContext(std::shared_ptr<Target> target, const QTransform &transform, Forward forward, int measureDepth);
+    DrawingContext(std::shared_ptr<Target> target, const QTransform &transform, Forward forward, int measureDepth,
+                   double costScale = 1);
     Effective effective() const;
     // What `body` would draw under `transform`: its device bounds, how many items, and whether
     // all of them add light.
-    static Measure measureBody(const QTransform &transform, const Body &body);
-    void drawOp(const QRectF &deviceBounds, const std::function<void(QPainter &)> &paint);
+    static Measure measureBody(const QTransform &transform, const Body &body, std::vector<Extent> *extents = nullptr);
+    // `cost`: the drawing's cost per device pixel, as Extent has it, when it is not blurred.
+    void drawOp(const QRectF &deviceBounds, const std::function<void(QPainter &)> &paint, double cost = kPainterCost);
 
     std::shared_ptr<Target> m_target;
     QTransform m_transform;
@@ -113,6 +126,12 @@ private:
     double m_blurVariance = 0;
     Forward m_forward;
     int m_measureDepth = 0;
+    double m_costScale = 1; // the cost of a device pixel drawn here (below 1 in a reduced layer)
+
+    // Relative costs per device pixel: what QPainter draws (shapes, turned images), and a
+    // blurred shape (drawn and blurred small, then enlarged).
+    static constexpr double kPainterCost = 3;
+    static constexpr double kBlurredCost = 1;
 };
 
 } // namespace vantrel

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace vantrel {
 
@@ -14,6 +15,16 @@ namespace {
 // Rows per band when a layer is split over threads: a multiple of eight, so every band starts
 // on the same row of the dither pattern as the whole image would.
 constexpr int kMinBandHeight = 64;
+
+// Several layers drawn together are cut into bands of whole groups of kRowGroup rows, of
+// about equal estimated cost (in DrawingContext::Extent's units: device pixels our sprite
+// filter draws), kBandsPerWorker per worker but none below kMinBandCost, as each band
+// measures its flare again and sets up each of its drawings. Clearing a pixel costs
+// kClearCost.
+constexpr int kRowGroup = 8;
+constexpr double kBandsPerWorker = 2;
+constexpr double kMinBandCost = 20000;
+constexpr double kClearCost = 0.1;
 
 // The rows per band (at least kMinBandHeight, a multiple of eight) when `height` rows are split
 // for `threads` threads (0: all cores): one band per thread, as every band costs its blur
@@ -47,8 +58,53 @@ double validRatio(double devicePixelRatio)
     return devicePixelRatio > 0 && std::isfinite(devicePixelRatio) ? devicePixelRatio : 1.0;
 }
 
+// An image of `size` over `storage`'s pixels, holding a reference to them for as long as it
+// (or a copy of it) lives.
+QImage wrap(const std::shared_ptr<FlareInstanceView::Storage> &storage, QSize size)
+{
+    auto *hold = new std::shared_ptr<FlareInstanceView::Storage>(storage);
+    QImage image(
+        reinterpret_cast<uchar *>(storage->pixels.get()), size.width(), size.height(),
+        qsizetype(size.width()) * qsizetype(sizeof(std::uint64_t)), QImage::Format_RGBA64_Premultiplied,
+        [](void *info) { delete static_cast<std::shared_ptr<FlareInstanceView::Storage> *>(info); }, hold);
+    if (image.isNull())
+        delete hold;
+    return image;
+}
+
+// The image of a layer of `size`: in `recycled`'s memory when that is large enough and no longer
+// shown anywhere, else (or when `recycled` holds an image of its own of that size) as before,
+// else in fresh memory with a quarter to spare, so that a drag that grows the bounds a little
+// keeps drawing into it.
+void allocate(FlareInstanceView::Layer &layer, QSize size, FlareInstanceView::Layer recycled)
+{
+    const qsizetype pixels = qsizetype(size.width()) * qsizetype(size.height());
+    if (recycled.storage) {
+        recycled.image = QImage(); // lets go of the storage unless a copy of the image is still held
+        if (recycled.storage.use_count() == 1 && recycled.storage->capacity >= pixels) {
+            layer.image = wrap(recycled.storage, size);
+            layer.storage = std::move(recycled.storage);
+            return;
+        }
+    } else if (recycled.image.size() == size && recycled.image.format() == QImage::Format_RGBA64_Premultiplied) {
+        layer.image = std::move(recycled.image);
+        return;
+    }
+    const qsizetype capacity = pixels + pixels / 4;
+    auto storage = std::make_shared<FlareInstanceView::Storage>();
+    storage->pixels.reset(new (std::nothrow) std::uint64_t[std::size_t(capacity)]);
+    if (!storage->pixels)
+        return;
+    storage->capacity = capacity;
+    layer.image = wrap(storage, size);
+    if (!layer.image.isNull())
+        layer.storage = std::move(storage);
+}
+
 // The layer `drawer` needs, its image not yet drawn (nor cleared); null when it draws nothing.
-FlareInstanceView::Layer prepare(const FlareDrawer &drawer, double dpr, QImage recycled)
+// With `extents`, what each drawing covers and costs is appended to it.
+FlareInstanceView::Layer prepare(const FlareDrawer &drawer, double dpr, FlareInstanceView::Layer recycled,
+                                 std::vector<DrawingContext::Extent> *extents = nullptr)
 {
     FlareInstanceView::Layer layer;
     const QSizeF size = drawer.containerSize() * dpr;
@@ -57,13 +113,10 @@ FlareInstanceView::Layer prepare(const FlareDrawer &drawer, double dpr, QImage r
     const QRect container(0, 0, int(std::ceil(size.width())), int(std::ceil(size.height())));
     const auto body = [&drawer](DrawingContext &context) { drawer.draw(context); };
     const QRect rect =
-        DrawingContext::measure(QTransform::fromScale(dpr, dpr), body).toAlignedRect().intersected(container);
+        DrawingContext::measure(QTransform::fromScale(dpr, dpr), body, extents).toAlignedRect().intersected(container);
     if (rect.isEmpty())
         return layer;
-    if (recycled.size() == rect.size() && recycled.format() == QImage::Format_RGBA64_Premultiplied)
-        layer.image = std::move(recycled);
-    else
-        layer.image = QImage(rect.size(), QImage::Format_RGBA64_Premultiplied);
+    allocate(layer, rect.size(), std::move(recycled));
     if (!layer.image.isNull())
         layer.origin = rect.topLeft();
     return layer;
@@ -79,10 +132,34 @@ void drawRows(const FlareDrawer &drawer, double dpr, FlareInstanceView::Layer &l
     drawer.draw(context);
 }
 
+// The estimated cost of drawing each group of kRowGroup rows of a layer covering `rect`: its
+// clearing, plus every drawing's cost per pixel over the pixels it covers there.
+std::vector<double> rowGroupCosts(const QRect &rect, const std::vector<DrawingContext::Extent> &extents)
+{
+    // The cost of one row changes where drawings start and end: a running sum of steps.
+    std::vector<double> steps(std::size_t(rect.height()) + 1, 0.0);
+    steps[0] = kClearCost * rect.width();
+    for (const DrawingContext::Extent &e : extents) {
+        const QRect r = e.bounds.toAlignedRect().intersected(rect);
+        if (r.isEmpty())
+            continue;
+        const double perRow = e.cost * r.width();
+        steps[std::size_t(r.top() - rect.top())] += perRow;
+        steps[std::size_t(r.bottom() + 1 - rect.top())] -= perRow;
+    }
+    std::vector<double> costs(std::size_t((rect.height() + kRowGroup - 1) / kRowGroup), 0.0);
+    double perRow = 0;
+    for (int y = 0; y < rect.height(); ++y) {
+        perRow += steps[std::size_t(y)];
+        costs[std::size_t(y / kRowGroup)] += perRow;
+    }
+    return costs;
+}
+
 } // namespace
 
 std::vector<FlareInstanceView::Layer> FlareInstanceView::render(const std::vector<FlareDrawer> &drawers,
-                                                                double devicePixelRatio, std::vector<QImage> recycled)
+                                                                double devicePixelRatio, std::vector<Layer> recycled)
 {
     const double dpr = validRatio(devicePixelRatio);
     std::vector<Layer> layers(drawers.size());
@@ -93,16 +170,34 @@ std::vector<FlareInstanceView::Layer> FlareInstanceView::render(const std::vecto
     };
     std::vector<Band> bands;
     std::vector<uchar *> bits(drawers.size(), nullptr);
-    const int threads = RenderThreads::available();
+    std::vector<std::vector<double>> costs(drawers.size());
+    double total = 0;
     for (std::size_t i = 0; i < drawers.size(); ++i) {
-        layers[i] = prepare(drawers[i], dpr, i < recycled.size() ? std::move(recycled[i]) : QImage());
+        std::vector<DrawingContext::Extent> extents;
+        layers[i] = prepare(drawers[i], dpr, i < recycled.size() ? std::move(recycled[i]) : Layer(), &extents);
         if (layers[i].isNull())
             continue;
         bits[i] = layers[i].image.bits(); // detached here, once, before the workers share it
+        costs[i] = rowGroupCosts(layers[i].rect(), extents);
+        for (const double c : costs[i])
+            total += c;
+    }
+    // Bands of about equal estimated cost, a few per worker, so that the workers taking them
+    // in turn finish together: a flare gathers most of its drawing in the rows of its light.
+    const double bandCost = std::max(total / (kBandsPerWorker * RenderThreads::available()), kMinBandCost);
+    for (std::size_t i = 0; i < drawers.size(); ++i) {
         const int height = layers[i].image.height();
-        const int bandHeight = bandHeightFor(height, threads);
-        for (int y0 = 0; y0 < height; y0 += bandHeight)
-            bands.push_back({i, y0, std::min(bandHeight, height - y0)});
+        int y0 = 0;
+        double cost = 0;
+        for (std::size_t group = 0; group < costs[i].size(); ++group) {
+            cost += costs[i][group];
+            const int end = std::min(int(group + 1) * kRowGroup, height);
+            if (cost >= bandCost || end == height) {
+                bands.push_back({i, y0, end - y0});
+                y0 = end;
+                cost = 0;
+            }
+        }
     }
     RenderThreads::run(int(bands.size()), [&](int k) {
         const Band &band = bands[std::size_t(k)];
@@ -115,7 +210,7 @@ FlareInstanceView::Layer FlareInstanceView::render(const FlareDrawer &drawer, do
                                                    int threads)
 {
     const double dpr = validRatio(devicePixelRatio);
-    Layer layer = prepare(drawer, dpr, std::move(recycled));
+    Layer layer = prepare(drawer, dpr, Layer{std::move(recycled), QPoint(), 1, nullptr});
     if (layer.isNull())
         return layer;
     const QRect rect = layer.rect();

@@ -8,6 +8,8 @@
 #include <QPointF>
 #include <QSizeF>
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vantrel {
@@ -21,10 +23,20 @@ public:
     // the container's device pixels. Null when the flare draws nothing inside the container.
     // A layer drawn at a reduced resolution for a frame in motion has a `factor` above 1: its
     // pixels (and `origin`) are on a grid of factor x factor device pixels.
+    // Pixel memory a layer image is drawn in, kept with the layer so that the next drawing of
+    // the same flare can use it again even when its size changed (a dragged flare's bounds
+    // change every frame; fresh memory of that size costs a page fault per 4 KiB).
+    struct Storage {
+        std::unique_ptr<std::uint64_t[]> pixels;
+        qsizetype capacity = 0; // in pixels
+    };
+
     struct Layer {
         QImage image;
         QPoint origin;
         int factor = 1;
+        // What `image` wraps when render() allocated it; null for an image made elsewhere.
+        std::shared_ptr<Storage> storage;
         bool isNull() const { return image.isNull(); }
         QRect rect() const { return QRect(origin, image.size()); }
         // The device pixels the layer covers.
@@ -40,10 +52,12 @@ public:
     static Layer render(const FlareDrawer &drawer, double devicePixelRatio = 1, QImage recycled = QImage(),
                         int threads = 1);
 
-    // Several flares at once, as render() each with `recycled[i]` (empty or one image per
-    // drawer), their bands of rows spread together over the core's worker threads.
+    // Several flares at once, as render() each, their bands of rows spread together over the
+    // core's worker threads. `recycled` is empty or holds one layer per drawer that is no longer
+    // needed: its memory is drawn into again when it is large enough and nothing else still
+    // holds its image.
     static std::vector<Layer> render(const std::vector<FlareDrawer> &drawers, double devicePixelRatio,
-                                     std::vector<QImage> recycled);
+                                     std::vector<Layer> recycled);
 
     // The flare on a container of `containerSize` points at `devicePixelRatio`, its sprites
     // scaled for an image `referencePixelWidth` pixels wide (0 or less: the container width).

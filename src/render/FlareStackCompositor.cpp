@@ -17,7 +17,10 @@ namespace vantrel {
 
 namespace {
 
-constexpr int kBandHeight = 128;
+// Rows per band when the base is made or the frame screened: a multiple of eight (the dither
+// repeats every eight rows), small enough that a band's 16-bit scratch stays in a core's
+// cache and that the bands spread evenly over the workers.
+constexpr int kBandHeight = 32;
 
 // Whether two placements of a flare draw the same layer (opacity is applied when screening).
 bool sameDrawing(const FlareInstance &a, const FlareInstance &b)
@@ -144,7 +147,7 @@ QImage FlareStackCompositor::compose(const Scene &scene)
     // itself may run on worker threads. When preset data may have changed, a kept layer is
     // drawn again only when the content of its preset differs from what it was drawn with.
     std::vector<FlareDrawer> toDraw;
-    std::vector<QImage> recycled;
+    std::vector<FlareInstanceView::Layer> recycled;
     for (const FlareInstance &flare : scene.flares) {
         const auto it = m_layers.find(flare.id);
         // A layer drawn for an interactive frame stands in until the next frame at rest.
@@ -158,7 +161,8 @@ QImage FlareStackCompositor::compose(const Scene &scene)
         if (scene.interactive)
             drawer.setQuality(FlareDrawer::Quality::interactive);
         toDraw.push_back(std::move(drawer));
-        recycled.push_back(it != m_layers.end() ? std::exchange(it->layer.image, QImage()) : QImage());
+        recycled.push_back(it != m_layers.end() ? std::exchange(it->layer, FlareInstanceView::Layer())
+                                                : FlareInstanceView::Layer());
     }
     // Every layer in bands of rows, all bands of all flares spread over the workers together:
     // one heavy flare (a drag) takes every core rather than one.
@@ -230,6 +234,9 @@ QImage FlareStackCompositor::compose(const Scene &scene)
     }
 
     // The frame: the base, plus the active flare inside its bounds.
+    // With no flare kept out of the base, the base is the frame: it is shown as it is.
+    if (active < 0)
+        return m_base;
     QRect restore = m_frameStale ? m_frame.rect() : m_activeRect;
     if (m_frame.size() != m_base.size() || m_frame.format() != m_base.format()) {
         m_frame = m_base.copy();

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QTransform>
 
 namespace vantrel {
 
@@ -34,6 +35,15 @@ public:
     // that are not turned.
     static void drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip, const QImage &image, QRectF deviceRect,
                                 BlendMode mode, double opacity);
+
+    // As drawScaledImage() for any invertible affine `transform` (user space to device
+    // pixels): `image` is stretched over the user rectangle `rect` and mapped by `transform`
+    // into `dst`, bilinearly filtered (edge pixels repeat outward), with each device pixel the
+    // turned rectangle's border crosses weighted by the share of it the rectangle covers.
+    // Only the pixels of each row the rectangle reaches are visited. A transform that does not
+    // invert, or an empty rectangle, draws nothing. The fast path for turned sprites.
+    static void drawTransformedImage(QImage &dst, QPoint dstOrigin, QRect clip, const QImage &image, const QRectF &rect,
+                                     const QTransform &transform, BlendMode mode, double opacity);
 
     // Screens `layer` (RGBA64 premultiplied, top-left at `layerOrigin` in `base`'s pixels) at
     // `opacity` over the opaque 8-bit image `base` (Format_RGB32 or ARGB32 premultiplied

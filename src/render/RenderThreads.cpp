@@ -1,13 +1,10 @@
 #include "render/RenderThreads.h"
 
+#include "render/RenderCrew.h"
+
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
-#include <atomic>
-#include <latch>
-#include <memory>
-#include <vector>
 
 #include <sched.h>
 
@@ -31,37 +28,12 @@ void RenderThreads::run(int count, const std::function<void(int)> &job, int maxT
     if (count <= 0)
         return;
     const int threads = std::clamp(maxThreads > 0 ? maxThreads : available(), 1, count);
-    std::atomic<int> next{0};
-    auto work = [&] {
-        for (int i = next++; i < count; i = next++)
-            job(i);
-    };
-    if (threads == 1) {
-        work();
+    if (threads > 1 && RenderCrew::instance().tryRun(count, job, threads - 1))
         return;
-    }
-    QThreadPool *pool = QThreadPool::globalInstance();
-    if (pool->maxThreadCount() < threads - 1)
-        pool->setMaxThreadCount(threads - 1);
-    std::latch done(threads - 1);
-    std::vector<std::unique_ptr<QRunnable>> helpers;
-    helpers.reserve(std::size_t(threads - 1));
-    for (int i = 1; i < threads; ++i) {
-        helpers.push_back(std::unique_ptr<QRunnable>(QRunnable::create([&work, &done] {
-            work();
-            done.count_down();
-        })));
-        helpers.back()->setAutoDelete(false);
-        pool->start(helpers.back().get());
-    }
-    work();
-    // Helpers still queued (the pool busy elsewhere, perhaps with our own caller) are taken
-    // back rather than waited for: all pieces are done by now.
-    for (const auto &helper : helpers) {
-        if (pool->tryTake(helper.get()))
-            done.count_down();
-    }
-    done.wait();
+    // One thread asked for, or the crew busy with another run (another thread's, or the one
+    // whose job this is): the pieces are done here.
+    for (int i = 0; i < count; ++i)
+        job(i);
 }
 
 } // namespace vantrel

@@ -193,18 +193,25 @@ void FlareHandleView::refresh()
         setGeometry(frame);
     }
 
+    // The mask is made again only when one of its shapes moved by a pixel: every handle is
+    // refreshed on every step of a drag, and an elliptic region is costly to build.
     const QPointF local = toLocal(c);
-    QRegion mask(centredSquare(local, m_diameter).toAlignedRect(), QRegion::Ellipse);
-    if (m_selected) {
-        const QRectF outline = centredSquare(local, m_diameter);
-        mask += QRegion(outline.adjusted(-1.5, -1.5, 1.5, 1.5).toAlignedRect()) -
-                QRegion(outline.adjusted(1.5, 1.5, -1.5, -1.5).toAlignedRect());
-        mask += QRegion(centredSquare(toLocal(deleteButtonCenter()), kDeleteButtonDiameter).toAlignedRect(),
-                        QRegion::Ellipse);
-        mask += QRegion(centredSquare(toLocal(resizeHandleCenter()), kResizeHandleSide).toAlignedRect());
-    }
-    if (mask != m_lastMask) {
-        m_lastMask = mask;
+    const QRectF outline = centredSquare(local, m_diameter);
+    const MaskShapes shapes{
+        outline.toAlignedRect(),
+        m_selected ? outline.adjusted(-1.5, -1.5, 1.5, 1.5).toAlignedRect() : QRect(),
+        m_selected ? outline.adjusted(1.5, 1.5, -1.5, -1.5).toAlignedRect() : QRect(),
+        m_selected ? centredSquare(toLocal(deleteButtonCenter()), kDeleteButtonDiameter).toAlignedRect() : QRect(),
+        m_selected ? centredSquare(toLocal(resizeHandleCenter()), kResizeHandleSide).toAlignedRect() : QRect(),
+    };
+    if (!m_maskShapes || *m_maskShapes != shapes) {
+        m_maskShapes = shapes;
+        QRegion mask(shapes.disc, QRegion::Ellipse);
+        if (m_selected) {
+            mask += QRegion(shapes.outlineOuter) - QRegion(shapes.outlineInner);
+            mask += QRegion(shapes.deleteButton, QRegion::Ellipse);
+            mask += QRegion(shapes.resizeHandle);
+        }
         setMask(mask);
     }
     if (isHidden()) {
@@ -253,14 +260,24 @@ void FlareHandleView::paintEvent(QPaintEvent *)
     }
     const qreal dpr = devicePixelRatioF();
 
-    // A one-point line whose edges fall on device pixels, so it stays crisp at any ratio.
-    QRectF outline = centredSquare(toLocal(center()), m_diameter);
-    auto snap = [dpr](double v) { return (std::round(v * dpr - 0.5) + 0.5) / dpr; };
-    outline = QRectF(QPointF(snap(outline.left()), snap(outline.top())),
-                     QPointF(snap(outline.right()), snap(outline.bottom())));
-    painter.setPen(QPen(themeWhite(0.9), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(outline);
+    // A one-point line on whole device pixels, so it stays crisp at any ratio: four bars
+    // filled without antialiasing (an antialiased stroke of a large square costs the raster
+    // engine more than the whole flare layer of a drag step).
+    const QRectF square = centredSquare(toLocal(center()), m_diameter);
+    auto pixel = [dpr](double v) { return std::round(v * dpr - 0.5); };
+    const double left = pixel(square.left()), top = pixel(square.top());
+    const double right = pixel(square.right()) + 1, bottom = pixel(square.bottom()) + 1;
+    const double line = std::max(1.0, std::round(dpr));
+    const QColor white = themeWhite(0.9);
+    const auto bar = [&](double x0, double y0, double x1, double y1) {
+        painter.fillRect(QRectF(QPointF(x0, y0) / dpr, QPointF(x1, y1) / dpr), white);
+    };
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    bar(left, top, right, top + line);
+    bar(left, bottom - line, right, bottom);
+    bar(left, top + line, left + line, bottom - line);
+    bar(right - line, top + line, right, bottom - line);
+    painter.setRenderHint(QPainter::Antialiasing);
 
     const QRectF button = centredSquare(toLocal(deleteButtonCenter()), kDeleteButtonDiameter);
     painter.setPen(Qt::NoPen);

@@ -103,7 +103,14 @@ private:
     std::optional<FlareInstance> m_flare;
     bool m_selected = false;
     double m_diameter = kMinimumHitDiameter;
-    QRegion m_lastMask;
+    // The rectangles the mask was last made of (device-independent pixels, widget coordinates):
+    // the disc, the selection square's outer and inner edges, the delete button, the resize
+    // corner (the last four empty when not selected).
+    struct MaskShapes {
+        QRect disc, outlineOuter, outlineInner, deleteButton, resizeHandle;
+        bool operator==(const MaskShapes &) const = default;
+    };
+    std::optional<MaskShapes> m_maskShapes;
 
     // The gesture under way, if any.
     Part m_pressed = Part::none;

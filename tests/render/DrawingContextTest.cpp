@@ -301,6 +301,35 @@ TEST(DrawingContext, MeasureCoversDrawingAndBlur)
     EXPECT_LT(bounds.right(), 130 + 20);
 }
 
+// What measuring tells of each drawing, to split a layer's work: where it lands, and a cost
+// per pixel that is lower for what a reduced layer draws and higher for what QPainter draws.
+TEST(DrawingContext, MeasureReportsEachDrawingWithItsCost)
+{
+    QImage sprite(8, 8, QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(Qt::white);
+    std::vector<DrawingContext::Extent> extents;
+    const QRectF bounds = DrawingContext::measure(
+        QTransform(),
+        [&](DrawingContext &c) {
+            c.draw(sprite, QRectF(0, 0, 40, 40));
+            c.drawReducedLayer(4, [&](DrawingContext &reduced) { reduced.draw(sprite, QRectF(100, 0, 80, 80)); });
+            DrawingContext turned = c;
+            turned.rotate(0.5);
+            turned.draw(sprite, QRectF(0, 0, 10, 10));
+        },
+        &extents);
+    ASSERT_EQ(extents.size(), 4u); // the sprite, the reduced sprite, its enlargement, the turned sprite
+    QRectF covered;
+    for (const DrawingContext::Extent &e : extents)
+        covered |= e.bounds;
+    EXPECT_EQ(covered, bounds);
+    EXPECT_DOUBLE_EQ(extents[0].cost, 1.0);
+    EXPECT_DOUBLE_EQ(extents[1].cost, 1.0 / 16);
+    EXPECT_DOUBLE_EQ(extents[2].cost, 1.0);
+    EXPECT_TRUE(extents[2].bounds.contains(extents[1].bounds));
+    EXPECT_GT(extents[3].cost, 1.0);
+}
+
 TEST(DrawingContext, AbsurdGeometryIsSkipped)
 {
     QImage image = canvas(20, 20);

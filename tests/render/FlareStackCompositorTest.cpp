@@ -2,9 +2,9 @@
 // photo with all flares screened over it, whatever was cached.
 #include "TestSupport.h"
 
-#include "render/FlareStackCompositor.h"
 #include "render/ExportRenderView.h"
 #include "render/FlareInstanceView.h"
+#include "render/FlareStackCompositor.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +166,10 @@ TEST(FlareStackCompositor, PresetEditDrawsOnlyThatPresetsFlares)
     const Step steps[] = {
         {"revision without a change of content", [] {}, 0},
         {"the edited preset's glow grows",
-         [&] { edited.replace({make(Kind::glow, 0.8, 1, {1, 0.6, 0.3, 1})}); }, 3},
+         [&] {
+             edited.replace({make(Kind::glow, 0.8, 1, {1, 0.6, 0.3, 1})});
+         },
+         3},
         {"an element added to the other preset",
          [&] {
              other.replace({make(Kind::ring, 0.4, 0.5, {0.4, 0.8, 1, 1}), make(Kind::core, 0.2, 1, {1, 1, 1, 1})});
@@ -215,8 +218,8 @@ TEST(FlareStackCompositor, LayerDrawnInBandsMatchesOneThread)
         const test::ImageDiff diff =
             test::compareImages(banded.image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
                                 one.image.convertToFormat(QImage::Format_ARGB32_Premultiplied), 1);
-        EXPECT_EQ(diff.differingPixels, 0) << c.preset << " at " << c.devicePixelRatio << ", worst "
-                                           << diff.maxChannelDelta;
+        EXPECT_EQ(diff.differingPixels, 0)
+            << c.preset << " at " << c.devicePixelRatio << ", worst " << diff.maxChannelDelta;
         // Drawn together with another flare, bands of both spread over the workers at once.
         FlareInstance second = flare;
         second.id = QUuid::createUuid();
@@ -313,5 +316,60 @@ TEST(FlareStackCompositor, InteractiveFramesLookLikeTheFrameAtRestAndGiveWayToIt
             << c.motion << " at " << c.devicePixelRatio;
         compositor.compose(scene);
         EXPECT_EQ(compositor.layersDrawnLastFrame(), 0) << c.motion;
+    }
+}
+
+// A layer handed back for the next drawing of a flare whose bounds changed is drawn into
+// again when its memory is large enough and nothing else holds its image; either way the
+// result is what a fresh drawing gives, and an image still held elsewhere keeps its pixels.
+TEST(FlareStackCompositor, RecycledLayerMemoryIsDrawnIntoOnlyWhenFree)
+{
+    struct Case {
+        const char *name;
+        QPointF first, second; // the flare's position in the two drawings
+        double firstScale;
+        bool holdFirst; // a copy of the first image is still held
+        bool reused;    // the second drawing uses the first one's memory
+    };
+    const Case cases[] = {
+        {"smaller bounds, free", {0.3, 0.4}, {0.05, 0.05}, 1, false, true},
+        {"smaller bounds, held", {0.3, 0.4}, {0.05, 0.05}, 1, true, false},
+        {"larger bounds", {0.3, 0.4}, {0.3, 0.4}, 0.2, false, false},
+    };
+    const QSizeF container(400, 260);
+    for (const Case &c : cases) {
+        FlareInstance flare;
+        flare.id = QUuid::createUuid();
+        flare.presetID = QStringLiteral("fashionShoot");
+        flare.position = c.first;
+        flare.scale = c.firstScale;
+        const FlareDrawer firstDrawer(flare, container, 4000, QPointF(0.5, 0.5));
+        std::vector<FlareInstanceView::Layer> first =
+            FlareInstanceView::render(std::vector<FlareDrawer>{firstDrawer}, 1, {});
+        ASSERT_FALSE(first[0].isNull()) << c.name;
+        const uchar *firstBits = first[0].image.constBits();
+        const QImage held = c.holdFirst ? first[0].image : QImage();
+        const QImage heldPixels = held.copy();
+
+        flare.position = c.second;
+        flare.scale = 1;
+        const FlareDrawer secondDrawer(flare, container, 4000, QPointF(0.5, 0.5));
+        const std::vector<FlareInstanceView::Layer> second =
+            FlareInstanceView::render(std::vector<FlareDrawer>{secondDrawer}, 1, std::move(first));
+        const std::vector<FlareInstanceView::Layer> fresh =
+            FlareInstanceView::render(std::vector<FlareDrawer>{secondDrawer}, 1, {});
+        ASSERT_FALSE(second[0].isNull()) << c.name;
+        ASSERT_EQ(second[0].rect(), fresh[0].rect()) << c.name;
+        // The first drawing after the sprite caches warm up may differ by one 16-bit step in
+        // a few values, so the comparison is made as the canvas shows it.
+        EXPECT_EQ(test::compareImages(second[0].image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                                      fresh[0].image.convertToFormat(QImage::Format_ARGB32_Premultiplied), 1)
+                      .differingPixels,
+                  0)
+            << c.name;
+        EXPECT_EQ(second[0].image.constBits() == firstBits, c.reused) << c.name;
+        if (c.holdFirst) {
+            EXPECT_EQ(held, heldPixels) << c.name;
+        }
     }
 }

@@ -1,12 +1,20 @@
 // The fused pixel loops must give what the plain steps they stand for give: a reduced layer
-// enlarged and screened in one pass, and the screen blend of an enlarged layer.
+// enlarged and screened in one pass, the screen blend of an enlarged layer, and turned
+// sprites drawn as the platform's painter draws them.
 #include "TestSupport.h"
 
+#include "model/FlareImageLibrary.h"
 #include "render/PixelCompositing.h"
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <numbers>
+#include <vector>
 
 using namespace vantrel;
 
@@ -44,7 +52,184 @@ QImage makeBase(QSize size)
     return base;
 }
 
+QImage canvas16(QSize size, QColor fill = Qt::transparent)
+{
+    QImage image(size, QImage::Format_RGBA64_Premultiplied);
+    image.fill(fill);
+    return image;
+}
+
+// What the drawing context does for a turned image when it leaves it to the painter.
+void paintTransformed(QImage &target, QPoint origin, const QImage &image, const QRectF &rect,
+                      const QTransform &transform, QPainter::CompositionMode mode, double opacity)
+{
+    QPainter painter(&target);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setTransform(transform * QTransform::fromTranslate(-origin.x(), -origin.y()));
+    painter.setCompositionMode(mode);
+    painter.setOpacity(opacity);
+    painter.drawImage(rect, image);
+}
+
+// Channel differences (16-bit units) over the pixels either image drew into.
+struct Difference {
+    int max = 0;
+    int p99 = 0;
+};
+
+Difference difference(const QImage &a, const QImage &b, const QImage &background)
+{
+    std::vector<int> diffs;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *pa = reinterpret_cast<const std::uint16_t *>(a.constScanLine(y));
+        const auto *pb = reinterpret_cast<const std::uint16_t *>(b.constScanLine(y));
+        const auto *pg = reinterpret_cast<const std::uint16_t *>(background.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const auto same = [&](const std::uint16_t *p) { return std::equal(p + 4 * x, p + 4 * x + 4, pg + 4 * x); };
+            if (same(pa) && same(pb))
+                continue;
+            for (int c = 0; c < 4; ++c)
+                diffs.push_back(std::abs(int(pa[4 * x + c]) - int(pb[4 * x + c])));
+        }
+    }
+    if (diffs.empty())
+        return {};
+    std::sort(diffs.begin(), diffs.end());
+    return {diffs.back(), diffs[std::min(diffs.size() - 1, diffs.size() * 99 / 100)]};
+}
+
+double totalRed(const QImage &image)
+{
+    double total = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *p = reinterpret_cast<const std::uint16_t *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            total += p[4 * x];
+    }
+    return total / 65535.0;
+}
+
 } // namespace
+
+TEST(PixelCompositing, TurnedImageMatchesThePainter)
+{
+    // Sprites of every character (a soft glow, thin rays, a ring with hard edges, a hexagon),
+    // turned by small and large angles, magnified and minified, at full and partial opacity,
+    // in every blend mode, centred at fractional device positions.
+    struct Case {
+        const char *sprite;
+        double degrees;
+        double size; // device pixels across the sprite's width
+        double opacity;
+        BlendMode mode;
+    };
+    const Case cases[] = {
+        {"whiteGlowDot.png", 0.3, 154, 1.0, BlendMode::plusLighter},
+        {"whiteGlowDot.png", 137, 420, 0.6, BlendMode::plusLighter},
+        {"thinRaysCenter.png", 1, 133, 1.0, BlendMode::plusLighter},
+        {"thinRaysCenter.png", 45, 900, 0.8, BlendMode::plusLighter},
+        {"blueHoopBig.png", 90, 150, 1.0, BlendMode::plusLighter},
+        {"blueHoopBig.png", 137, 700, 0.35, BlendMode::screen},
+        {"Polygon6_teal.png", 45, 60, 1.0, BlendMode::plusLighter},
+        {"Polygon6_teal.png", 1, 330, 0.7, BlendMode::normal},
+        {"cyanStreak.png", 137, 240, 1.0, BlendMode::plusLighter},
+    };
+    for (const Case &c : cases) {
+        const std::optional<QImage> sprite = FlareImageLibrary::spriteImage(QString::fromLatin1(c.sprite));
+        ASSERT_TRUE(sprite) << c.sprite;
+        const double w = c.size, h = c.size * sprite->height() / sprite->width();
+        const int side = int(std::ceil(std::hypot(w, h))) + 6;
+        const QPoint origin(-7, 5); // the target's top-left pixel in device space
+        const QTransform transform =
+            QTransform::fromTranslate(origin.x() + side / 2.0 + 0.37, origin.y() + side / 2.0 + 0.71)
+                .rotateRadians(c.degrees * std::numbers::pi / 180);
+        const QRectF rect(-w / 2, -h / 2, w, h);
+        // Screen and normal are shown over a partly covered background.
+        const QImage background =
+            canvas16(QSize(side, side), c.mode == BlendMode::plusLighter ? Qt::transparent : QColor(60, 90, 30, 160));
+        QImage expected = background.copy();
+        const auto mode = c.mode == BlendMode::plusLighter ? QPainter::CompositionMode_Plus
+                          : c.mode == BlendMode::screen    ? QPainter::CompositionMode_Screen
+                                                           : QPainter::CompositionMode_SourceOver;
+        paintTransformed(expected, origin, *sprite, rect, transform, mode, c.opacity);
+        QImage actual = background.copy();
+        PixelCompositing::drawTransformedImage(actual, origin, QRect(origin, actual.size()), *sprite, rect, transform,
+                                               c.mode, c.opacity);
+        // The painter rounds its filter weights and coverage to 1/256 (half an 8-bit step
+        // apart at most, where thin rays are steep) and applies a partial opacity to 8-bit
+        // samples (a whole step, 257, apart in places). Two steps at most, and within one
+        // step for 99 % of the channels, leaves room for both and for nothing more.
+        const Difference d = difference(actual, expected, background);
+        const std::string name =
+            std::string(c.sprite) + " " + std::to_string(c.degrees) + " deg " + std::to_string(int(c.size)) + " px";
+        RecordProperty(name + " max", d.max);
+        RecordProperty(name + " p99", d.p99);
+        EXPECT_LE(d.max, 2 * 257) << name;
+        EXPECT_LE(d.p99, 257) << name;
+        EXPECT_NE(test::compareImages(actual, background, 0).differingPixels, 0) << name;
+    }
+}
+
+TEST(PixelCompositing, TurnedImageEdgeCases)
+{
+    QImage sprite(8, 8, QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(QColor(200, 100, 50));
+    const QImage blank = canvas16(QSize(60, 50));
+    const QTransform turned = QTransform::fromTranslate(30.25, 25.5).rotate(30);
+    const QRectF rect(-20, -15, 40, 30);
+
+    // Cut by the clip: inside it the same pixels as drawn whole, outside it nothing.
+    QImage whole = blank.copy();
+    PixelCompositing::drawTransformedImage(whole, {}, whole.rect(), sprite, rect, turned, BlendMode::plusLighter, 1.0);
+    const QRect clip(10, 30, 70, 40); // reaching beyond the target too
+    QImage clipped = blank.copy();
+    PixelCompositing::drawTransformedImage(clipped, {}, clip, sprite, rect, turned, BlendMode::plusLighter, 1.0);
+    const QRect inside = clip.intersected(blank.rect());
+    EXPECT_EQ(clipped.copy(inside), whole.copy(inside));
+    EXPECT_NE(clipped.copy(inside), blank.copy(inside));
+    QImage outside = clipped.copy();
+    {
+        QPainter eraser(&outside);
+        eraser.setCompositionMode(QPainter::CompositionMode_Source);
+        eraser.fillRect(inside, Qt::transparent);
+    }
+    EXPECT_EQ(outside, blank);
+
+    // Transforms that do not invert, or are not numbers, and empty rectangles draw nothing.
+    const double nan = std::nan("");
+    const struct {
+        QTransform transform;
+        QRectF rect;
+    } nothing[] = {
+        {QTransform(0, 0, 0, 0, 30, 25), rect},
+        {QTransform(1, 2, 2, 4, 30, 25), rect},
+        {QTransform(nan, 0, 0, 1, 30, 25), rect},
+        {QTransform(1, 0, 0, 1, 1e300, 25).rotate(10), rect},
+        {turned, QRectF(0, 0, 0, 10)},
+        {turned, QRectF(0, 0, 10, -3)},
+    };
+    for (std::size_t i = 0; i < std::size(nothing); ++i) {
+        const auto &c = nothing[i];
+        QImage image = blank.copy();
+        PixelCompositing::drawTransformedImage(image, {}, image.rect(), sprite, c.rect, c.transform,
+                                               BlendMode::plusLighter, 1.0);
+        EXPECT_EQ(image, blank) << "case " << i;
+    }
+
+    // A rectangle smaller than a pixel adds its area's worth of light, wherever it lies and
+    // however it is turned, into the few pixels around it.
+    for (const double degrees : {0.0, 30.0, 45.0}) {
+        for (const QPointF at : {QPointF(20.5, 20.5), QPointF(20.02, 20.9), QPointF(21.0, 20.0)}) {
+            QImage image = blank.copy();
+            const QTransform t = QTransform::fromTranslate(at.x(), at.y()).rotate(degrees);
+            PixelCompositing::drawTransformedImage(image, {}, image.rect(), sprite, QRectF(-0.2, -0.15, 0.4, 0.3), t,
+                                                   BlendMode::plusLighter, 1.0);
+            EXPECT_NEAR(totalRed(image), 0.4 * 0.3 * 200 / 255.0, 1e-3) << degrees << " " << at.x() << " " << at.y();
+            const double near = totalRed(image.copy(18, 18, 5, 5));
+            EXPECT_EQ(near, totalRed(image)) << degrees << " " << at.x() << " " << at.y();
+        }
+    }
+}
 
 TEST(PixelCompositing, EnlargedScreenInOnePassMatchesEnlargingThenScreening)
 {

@@ -197,3 +197,34 @@ TEST_F(FlareHandleViewTest, AnAltDragMovesTheOpticalCentreInsideThePhotoWithoutU
     EXPECT_EQ(undoDepth(), depth);
     QTest::keyRelease(canvas.get(), Qt::Key_Alt, Qt::NoModifier);
 }
+
+// The selection square is one point wide on whole device pixels: selecting a flare changes
+// the rows and columns of its edges and nothing beside them.
+TEST_F(FlareHandleViewTest, TheSelectionSquareIsACrispOnePixelLine)
+{
+    const QImage unselected = canvas->grab().toImage();
+    pointer->click(kCentreA);
+    ASSERT_EQ(engine->selectedID(), a);
+    const QImage selected = canvas->grab().toImage();
+    ASSERT_EQ(selected.devicePixelRatio(), 1.0);
+    // The square spans 140 points round A's light at (540, 350): edges at 470, 280, 610, 420.
+    struct Probe {
+        QPoint at;
+        bool onLine;
+    };
+    const Probe probes[] = {
+        {{470, 330}, true}, {{469, 330}, false}, {{471, 330}, false}, // left edge
+        {{610, 330}, true}, {{609, 330}, false}, {{611, 330}, false}, // right edge
+        {{520, 280}, true}, {{520, 279}, false}, {{520, 281}, false}, // top edge
+        {{520, 420}, true}, {{520, 419}, false}, {{520, 421}, false}, // bottom edge
+        {{470, 280}, true}, {{610, 420}, true},                       // corners
+    };
+    for (const Probe &p : probes) {
+        const QColor before = unselected.pixelColor(p.at), after = selected.pixelColor(p.at);
+        if (p.onLine) {
+            EXPECT_GE(after.lightness(), 220) << p.at.x() << "," << p.at.y();
+        } else {
+            EXPECT_EQ(after, before) << p.at.x() << "," << p.at.y();
+        }
+    }
+}
