@@ -526,6 +526,26 @@ void PixelCompositing::drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip
             float(std::clamp(std::min(x + 1, deviceRect.right()) - std::max(x, deviceRect.left()), 0.0, 1.0));
     }
     constexpr float toWide = 257.0f; // 8-bit to 16-bit
+    // For a drawn row: the first of the two source rows it reads, the weight of the second,
+    // how much of it the rectangle covers (times opacity, on the 16-bit scale), and both rows.
+    struct SourceRows {
+        int v0;
+        float wy;
+        float cover;
+        const std::uint32_t *r0;
+        const std::uint32_t *r1;
+    };
+    const auto sourceRows = [&](int y) {
+        const double v = std::clamp((y + 0.5 - deviceRect.top()) * scaleY - 0.5, 0.0, double(sh - 1));
+        const int v0 = std::min(int(v), sh - 1);
+        return SourceRows{
+            v0, v0 + 1 < sh ? float(v - v0) : 0.0f,
+            float(
+                std::clamp(std::min(y + 1.0, deviceRect.bottom()) - std::max(double(y), deviceRect.top()), 0.0, 1.0)) *
+                o * toWide,
+            reinterpret_cast<const std::uint32_t *>(image.constScanLine(v0)),
+            reinterpret_cast<const std::uint32_t *>(image.constScanLine(std::min(v0 + 1, sh - 1)))};
+    };
     // The source columns this row of the rectangle reads.
     const int firstColumn = column.front();
     const int lastColumn = std::min(column.back() + 1, sw - 1);
@@ -579,15 +599,7 @@ void PixelCompositing::drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip
         return span;
     };
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const double v = std::clamp((y + 0.5 - deviceRect.top()) * scaleY - 0.5, 0.0, double(sh - 1));
-        const int v0 = std::min(int(v), sh - 1);
-        const float wy = v0 + 1 < sh ? float(v - v0) : 0.0f;
-        const float cover =
-            float(
-                std::clamp(std::min(y + 1.0, deviceRect.bottom()) - std::max(double(y), deviceRect.top()), 0.0, 1.0)) *
-            o * toWide;
-        const auto *r0 = reinterpret_cast<const std::uint32_t *>(image.constScanLine(v0));
-        const auto *r1 = reinterpret_cast<const std::uint32_t *>(image.constScanLine(std::min(v0 + 1, sh - 1)));
+        const auto [v0, wy, cover, r0, r1] = sourceRows(y);
         // Only the source pixels between the first and the last that are not transparent in
         // either row give anything; the drawn pixels reading none of them are left alone.
         const std::pair<int, int> span0 = spanOf(v0, r0), span1 = spanOf(std::min(v0 + 1, sh - 1), r1);
@@ -670,15 +682,7 @@ void PixelCompositing::drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip
 #else
     std::vector<float> blended(static_cast<std::size_t>(4 * (lastColumn - firstColumn + 2)), 0.0f);
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const double v = std::clamp((y + 0.5 - deviceRect.top()) * scaleY - 0.5, 0.0, double(sh - 1));
-        const int v0 = std::min(int(v), sh - 1);
-        const float wy = v0 + 1 < sh ? float(v - v0) : 0.0f;
-        const float cover =
-            float(
-                std::clamp(std::min(y + 1.0, deviceRect.bottom()) - std::max(double(y), deviceRect.top()), 0.0, 1.0)) *
-            o * toWide;
-        const auto *r0 = reinterpret_cast<const std::uint32_t *>(image.constScanLine(v0));
-        const auto *r1 = reinterpret_cast<const std::uint32_t *>(image.constScanLine(std::min(v0 + 1, sh - 1)));
+        const auto [v0, wy, cover, r0, r1] = sourceRows(y);
         // Blend the two source rows once per source pixel (R, G, B, A order), then sample
         // that line horizontally once per drawn pixel.
         const float w0 = (1 - wy) * cover, w1 = wy * cover;
