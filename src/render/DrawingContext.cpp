@@ -341,10 +341,12 @@ void DrawingContext::draw(const QImage &image, const QRectF &rect)
     if (image.isNull() || rect.isEmpty())
         return;
     const QRectF deviceRect = m_transform.mapRect(rect);
+    const bool axisAligned = m_transform.m12() == 0 && m_transform.m21() == 0 && m_transform.m11() > 0 &&
+                             m_transform.m22() > 0 && rect.width() > 0 && rect.height() > 0;
     if (m_target->measure) {
-        // Unturned sprites are drawn by our own filter, turned ones by QPainter.
-        const bool turned = m_transform.m12() != 0 || m_transform.m21() != 0;
-        drawOp(deviceRect, {}, turned ? kPainterCost : 1.0);
+        // Sprites turned or mirrored take the affine filter, a little dearer than the
+        // axis-aligned one.
+        drawOp(deviceRect, {}, axisAligned ? 1.0 : kTurnedCost);
         return;
     }
     // Draw from a pre-shrunk copy when the image lands much smaller than its pixel size.
@@ -357,8 +359,6 @@ void DrawingContext::draw(const QImage &image, const QRectF &rect)
     // axis-aligned one, turned (or mirrored) ones by the general affine one.
     const Effective e = effective();
     const Target &target = *m_target;
-    const bool axisAligned = m_transform.m12() == 0 && m_transform.m21() == 0 && m_transform.m11() > 0 &&
-                             m_transform.m22() > 0 && rect.width() > 0 && rect.height() > 0;
     if (!isBlurred(e.variance) && source.format() == QImage::Format_ARGB32_Premultiplied && isDrawable(deviceRect) &&
         m_transform.isAffine() && isFinite(m_transform)) {
         if (!(e.opacity > 0))

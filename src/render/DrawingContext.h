@@ -128,9 +128,11 @@ private:
     int m_measureDepth = 0;
     double m_costScale = 1; // the cost of a device pixel drawn here (below 1 in a reduced layer)
 
-    // Relative costs per device pixel: what QPainter draws (shapes, turned images), and a
-    // blurred shape (drawn and blurred small, then enlarged).
+    // Relative costs per device pixel: what QPainter draws (shapes), a sprite our affine
+    // filter draws turned or mirrored, and a blurred shape (drawn and blurred small, then
+    // enlarged).
     static constexpr double kPainterCost = 3;
+    static constexpr double kTurnedCost = 1.5;
     static constexpr double kBlurredCost = 1;
 };
 
