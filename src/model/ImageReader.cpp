@@ -472,7 +472,42 @@ void convertToSrgb(QImage &image)
     const QColorSpace space = image.colorSpace();
     if (!space.isValid() || space == QColorSpace(QColorSpace::SRgb))
         return;
-    image.convertToColorSpace(QColorSpace::SRgb);
+    const bool grey8 = image.format() == QImage::Format_Grayscale8;
+    if (!grey8 && image.format() != QImage::Format_Grayscale16) {
+        image.convertToColorSpace(QColorSpace::SRgb);
+        return;
+    }
+    // Qt takes grey pixels through the conversion five to seven times slower than colour ones
+    // (over half a second for 24 megapixels). A grey level turns
+    // into one level whatever its neighbours, so Qt converts a ramp of every level once and the
+    // picture is mapped through it in place.
+    const int levels = grey8 ? 256 : 65536;
+    QImage ramp(levels, 1, image.format());
+    if (ramp.isNull())
+        throw std::bad_alloc();
+    for (int level = 0; level < levels; ++level) {
+        if (grey8)
+            ramp.scanLine(0)[level] = uchar(level);
+        else
+            reinterpret_cast<quint16 *>(ramp.scanLine(0))[level] = quint16(level);
+    }
+    ramp.setColorSpace(space);
+    ramp.convertToColorSpace(QColorSpace::SRgb);
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        if (grey8) {
+            const uchar *map = ramp.constScanLine(0);
+            uchar *row = image.scanLine(y);
+            for (int x = 0; x < width; ++x)
+                row[x] = map[row[x]];
+        } else {
+            const auto *map = reinterpret_cast<const quint16 *>(ramp.constScanLine(0));
+            auto *row = reinterpret_cast<quint16 *>(image.scanLine(y));
+            for (int x = 0; x < width; ++x)
+                row[x] = map[row[x]];
+        }
+    }
+    image.setColorSpace(QColorSpace::SRgb);
 }
 
 // Whether a file's first bytes are those of a photo format read here, as the decoders recognise
