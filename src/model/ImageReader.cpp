@@ -1,6 +1,7 @@
 #include "model/ImageReader.h"
 
 #include "model/LargeImage.h"
+#include "model/PhotoOrientation.h"
 #include "model/RegularFile.h"
 
 #ifdef VANTREL_HAVE_LIBHEIF
@@ -8,16 +9,19 @@
 #endif
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace vantrel {
 
@@ -276,25 +280,51 @@ QString notAPhoto()
         "the file is not a photo in a format this program reads (JPEG, PNG, HEIC, TIFF, WebP, GIF or BMP)");
 }
 
-// Reads through Qt's plugins. maxPixelSize 0 means the full image.
-QImage readWithQt(QIODevice *device, int maxPixelSize, Status &status)
+// A size with its sides made positive (the most negative int, which has no positive
+// counterpart, becomes the largest int, which the size check refuses).
+QSize withoutSigns(QSize size)
+{
+    const auto magnitude = [](int side) { return side == INT_MIN ? INT_MAX : std::abs(side); };
+    return QSize(magnitude(size.width()), magnitude(size.height()));
+}
+
+std::function<void()> &beforeDecodeHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void runBeforeDecodeHook()
+{
+    if (const std::function<void()> &hook = beforeDecodeHook())
+        hook();
+}
+
+// Reads through Qt's plugins from the photo's bytes. maxPixelSize 0 means the full image.
+// `orientation` is set to the EXIF orientation Qt's reader left for us to apply (1 when none).
+QImage readWithQt(const QByteArray &bytes, int maxPixelSize, Status &status, int &orientation)
 {
     prepareQtReader();
-    const qint64 start = device->pos();
+    orientation = 1;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) {
+        status = Status::failure(QStringLiteral("the image data could not be read"));
+        return {};
+    }
+    QIODevice *device = &buffer;
     if (isJpeg(device)) {
         status = checkJpeg(device);
         if (!status)
             return {};
-        if (!device->seek(start)) {
-            status = Status::failure(QStringLiteral("the file could not be read again"));
-            return {};
-        }
+        device->seek(0);
     } else if (isGif(device)) {
         if (status = checkGifScreen(device); !status)
             return {};
     } else if (status = checkWebpCanvas(device); !status) {
         return {};
     }
+    runBeforeDecodeHook();
     QImageReader reader(device);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
@@ -303,8 +333,11 @@ QImage readWithQt(QIODevice *device, int maxPixelSize, Status &status)
         return {};
     }
     // A format that cannot tell its size before decoding could make us decode (and allocate)
-    // anything; every photo format we read declares it up front.
-    const QSize declared = reader.size();
+    // anything; every photo format we read declares it up front. A BMP stored top-down says so
+    // by a negative height, which Qt's reader passes on as it is.
+    QSize declared = reader.size();
+    if (reader.format() == "bmp")
+        declared = withoutSigns(declared);
     if (!declared.isValid()) {
         status = Status::failure(QStringLiteral("the image data is damaged"));
         return {};
@@ -336,6 +369,9 @@ QImage readWithQt(QIODevice *device, int maxPixelSize, Status &status)
     }
     if (status = ImageReader::checkSize(image.size()); !status)
         return {};
+    // Qt's PNG and WebP readers ignore the orientation those formats may carry.
+    if ((format == "png" || format == "webp") && reader.transformation() == QImageIOHandler::TransformationNone)
+        orientation = format == "png" ? PhotoOrientation::ofPng(bytes) : PhotoOrientation::ofWebp(bytes);
     return maxPixelSize > 0 ? shrinkToFit(image, maxPixelSize) : image;
 }
 
@@ -358,6 +394,7 @@ bool looksLikeHeif(const QByteArray &head)
 QImage readHeif(QIODevice *device, Status &status)
 {
 #ifdef VANTREL_HAVE_LIBHEIF
+    runBeforeDecodeHook();
     return HeifDecoder::read(device, status);
 #else
     Q_UNUSED(device);
@@ -394,6 +431,144 @@ template <typename Read> auto guarded(Status &status, Read read) -> decltype(rea
     return {};
 }
 
+// The most a photo file may hold: the largest picture read, stored without compression at 16
+// bits per channel with alpha, and room for its metadata. Larger files are refused unread.
+constexpr qint64 kMaxFileBytes = ImageReader::kMaxPixelCount * 8 + (qint64(64) << 20);
+
+// Reads the whole file into one buffer. The checks and the decoder then look at these bytes,
+// never at the file again: a file cut or replaced while it is being opened cannot pass the
+// checks as one file and be decoded as another.
+Status readWholeFile(QFile &file, QByteArray &bytes)
+{
+    const qint64 size = file.size();
+    if (size > kMaxFileBytes)
+        return Status::failure(QStringLiteral("the file is larger than any photo this program opens"));
+    bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
+    qint64 filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            // The file may have grown since its size was taken; read on while it does.
+            if (bytes.size() >= kMaxFileBytes)
+                return Status::failure(QStringLiteral("the file is larger than any photo this program opens"));
+            bytes.resize(std::min(kMaxFileBytes, std::max<qint64>(bytes.size() * 2, 1 << 16)));
+        }
+        const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
+        if (got < 0)
+            return Status::failure(QStringLiteral("the file could not be read"));
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.truncate(qsizetype(filled));
+    return Status::success();
+}
+
+// Takes a decoded photo into sRGB, the space flares are drawn in and the export is written in
+// (it carries no profile): the pixels are converted where they are. Qt converts any RGB or grey
+// profile it reads; a photo whose profile it cannot read (CMYK, table-only profiles) has no
+// colour space and is taken as sRGB.
+void convertToSrgb(QImage &image)
+{
+    const QColorSpace space = image.colorSpace();
+    if (!space.isValid() || space == QColorSpace(QColorSpace::SRgb))
+        return;
+    const bool grey8 = image.format() == QImage::Format_Grayscale8;
+    if (!grey8 && image.format() != QImage::Format_Grayscale16) {
+        image.convertToColorSpace(QColorSpace::SRgb);
+        return;
+    }
+    // Qt takes grey pixels through the conversion five to seven times slower than colour ones
+    // (over half a second for 24 megapixels). A grey level turns
+    // into one level whatever its neighbours, so Qt converts a ramp of every level once and the
+    // picture is mapped through it in place.
+    const int levels = grey8 ? 256 : 65536;
+    QImage ramp(levels, 1, image.format());
+    if (ramp.isNull())
+        throw std::bad_alloc();
+    for (int level = 0; level < levels; ++level) {
+        if (grey8)
+            ramp.scanLine(0)[level] = uchar(level);
+        else
+            reinterpret_cast<quint16 *>(ramp.scanLine(0))[level] = quint16(level);
+    }
+    ramp.setColorSpace(space);
+    ramp.convertToColorSpace(QColorSpace::SRgb);
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        if (grey8) {
+            const uchar *map = ramp.constScanLine(0);
+            uchar *row = image.scanLine(y);
+            for (int x = 0; x < width; ++x)
+                row[x] = map[row[x]];
+        } else {
+            const auto *map = reinterpret_cast<const quint16 *>(ramp.constScanLine(0));
+            auto *row = reinterpret_cast<quint16 *>(image.scanLine(y));
+            for (int x = 0; x < width; ++x)
+                row[x] = map[row[x]];
+        }
+    }
+    image.setColorSpace(QColorSpace::SRgb);
+}
+
+// Whether a file's first bytes are those of a photo format read here, as the decoders recognise
+// them: a file that is none is refused before it is read into memory.
+bool startsLikePhoto(const QByteArray &head)
+{
+    static constexpr QByteArrayView kSignatures[] = {
+        QByteArrayView("\xff\xd8", 2), QByteArrayView("\x89PNG\r\n\x1a\n", 8),
+        QByteArrayView("GIF8", 4),     QByteArrayView("BM", 2),
+        QByteArrayView("II*\0", 4),    QByteArrayView("MM\0*", 4),
+    };
+    for (const QByteArrayView signature : kSignatures) {
+        if (head.startsWith(signature))
+            return true;
+    }
+    if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
+        return true;
+    return looksLikeHeif(head);
+}
+
+// Opens a photo file and reads it whole into `bytes`.
+Status readPhotoFile(const QString &path, QByteArray &bytes)
+{
+    QFile file;
+    if (Status opened = openFile(file, path); !opened)
+        return opened;
+    if (!startsLikePhoto(fileHead(file)))
+        return Status::failure(notAPhoto());
+    return readWholeFile(file, bytes);
+}
+
+// Decodes a photo's bytes, upright and in sRGB. The bytes are let go as soon as the decoder is
+// done (when the caller holds no other reference), before turning the picture may copy it.
+QImage decodePhoto(QByteArray bytes, int maxPixelSize, Status &status)
+{
+    QImage image;
+    int orientation = 1;
+    if (looksLikeHeif(bytes.left(64))) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        if (buffer.open(QIODevice::ReadOnly))
+            image = readHeif(&buffer, status);
+        else
+            status = Status::failure(QStringLiteral("the image data could not be read"));
+        if (maxPixelSize > 0)
+            image = shrinkToFit(image, maxPixelSize);
+    } else {
+        image = readWithQt(bytes, maxPixelSize, status, orientation);
+    }
+    bytes = QByteArray();
+    if (image.isNull())
+        return {};
+    image = PhotoOrientation::apply(std::move(image), orientation);
+    if (image.isNull()) {
+        status = Status::failure(QString(ImageReader::kOutOfMemory));
+        return {};
+    }
+    convertToSrgb(image);
+    return image;
+}
+
 } // namespace
 
 void ImageReader::prepare()
@@ -402,6 +577,11 @@ void ImageReader::prepare()
 #ifdef VANTREL_HAVE_LIBHEIF
     HeifDecoder::prepare();
 #endif
+}
+
+void ImageReader::setBeforeDecodeHook(std::function<void()> hook)
+{
+    beforeDecodeHook() = std::move(hook);
 }
 
 bool ImageReader::isAcceptableSize(const QSize &size)
@@ -427,12 +607,10 @@ QImage ImageReader::readFile(const QString &path, Status *status)
     Status &why = status ? *status : local;
     why = Status::success();
     return guarded(why, [&]() -> QImage {
-        QFile file;
-        if (why = openFile(file, path); !why)
+        QByteArray bytes;
+        if (why = readPhotoFile(path, bytes); !why)
             return {};
-        if (looksLikeHeif(fileHead(file)))
-            return readHeif(&file, why);
-        return readWithQt(&file, 0, why);
+        return decodePhoto(std::move(bytes), 0, why);
     });
 }
 
@@ -446,15 +624,7 @@ QImage ImageReader::readData(const QByteArray &data, Status *status)
             why = Status::failure(QStringLiteral("there is no image data"));
             return {};
         }
-        QBuffer buffer;
-        buffer.setData(data);
-        if (!buffer.open(QIODevice::ReadOnly)) {
-            why = Status::failure(QStringLiteral("the image data could not be read"));
-            return {};
-        }
-        if (looksLikeHeif(data.left(64)))
-            return readHeif(&buffer, why);
-        return readWithQt(&buffer, 0, why);
+        return decodePhoto(data, 0, why);
     });
 }
 
@@ -478,7 +648,9 @@ std::optional<QSize> ImageReader::storedSize(const QString &path)
             return std::nullopt;
         // Without automatic orientation the reader reports the size as stored.
         reader.setAutoTransform(false);
-        const QSize size = reader.size();
+        QSize size = reader.size();
+        if (reader.format() == "bmp") // a top-down BMP declares a negative height
+            size = withoutSigns(size);
         if (size.width() <= 0 || size.height() <= 0)
             return std::nullopt;
         return size;
@@ -491,12 +663,10 @@ QImage ImageReader::readThumbnail(const QString &path, int maxPixelSize)
     return guarded(why, [&]() -> QImage {
         if (maxPixelSize < 1)
             return {};
-        QFile file;
-        if (!RegularFile::open(file, path))
+        QByteArray bytes;
+        if (why = readPhotoFile(path, bytes); !why)
             return {};
-        if (looksLikeHeif(fileHead(file)))
-            return shrinkToFit(readHeif(&file, why), maxPixelSize);
-        return readWithQt(&file, maxPixelSize, why);
+        return decodePhoto(std::move(bytes), maxPixelSize, why);
     });
 }
 

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace vantrel {
@@ -15,9 +16,11 @@ namespace vantrel {
 //
 // PNG, JPEG and TIFF (and whatever else Qt's image plugins read) go through QImageReader with
 // automatic orientation; HEIC/HEIF goes through libheif, recognised by the file's content, not
-// its name, because Debian's Qt has no HEIF plugin. Images are returned upright (EXIF orientation
-// or the HEIF rotation and mirroring applied) in whatever format the decoder produced; callers
-// convert to the format they draw with.
+// its name, because Debian's Qt has no HEIF plugin. Images are returned upright (EXIF orientation,
+// a PNG's eXIf or a WebP's EXIF orientation, or the HEIF rotation and mirroring applied) and in
+// sRGB (a photo with a colour profile Qt reads is converted; one without, or with a profile Qt
+// cannot use, is taken as sRGB already), in whatever format the decoder produced; callers convert
+// to the format they draw with.
 //
 // Only photo formats are read: JPEG, PNG, HEIC/HEIF, TIFF, WebP, GIF and BMP, recognised by
 // content. Every failure, including a declared size beyond kMaxSide or kMaxPixelCount, gives a
@@ -27,9 +30,11 @@ namespace vantrel {
 // without waiting on it). A JPEG that stops before its end marker, declares more pixels than
 // its data could code or has more scans than any encoder writes is refused rather than
 // decoded; a GIF is checked at the size of its logical screen and an animated WebP at its
-// canvas, which is what gets allocated; a HEIC grid at the size it produces. HEIF files are
-// read piece by piece, never copied whole into memory. All functions are safe to call from
-// several threads at once.
+// canvas, which is what gets allocated; a HEIC grid at the size it produces. A file is read
+// once, whole, into memory, and the checks and the decoder look at those same bytes, so a file
+// cut or replaced while it opens is never checked as one and decoded as another; a file that
+// does not start as a photo, or is larger than the largest photo read could be uncompressed,
+// is refused unread. All functions are safe to call from several threads at once.
 class ImageReader {
 public:
     // Reads a whole image file, orientation applied; a null image on any failure, with the
@@ -59,6 +64,10 @@ public:
     static bool isAcceptableSize(const QSize &size);
     // The same, with the reason when it does not ("the image is larger than 256 megapixels").
     static Status checkSize(const QSize &size);
+
+    // For tests: called by every read after the photo's bytes are checked and before they are
+    // decoded, so a test can change the file in between. Set it while no read runs.
+    static void setBeforeDecodeHook(std::function<void()> hook);
 
     static constexpr QLatin1StringView kOutOfMemory{"there is not enough memory to open the image"};
 };

@@ -5,6 +5,7 @@
 #include "engine/AppSettings.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -402,3 +403,34 @@ TEST_F(PhotoInputTest, NullPhotoChangesNothing)
 }
 
 } // namespace
+
+// A photo in Adobe RGB shows and exports the colours a colour-managed viewer shows for it:
+// converted to sRGB on reading, so the display copy, the gamma preview and the export (which
+// carries no profile) all start from them.
+TEST_F(PhotoInputTest, ProfiledPhotoShowsAndExportsItsColours)
+{
+    QImage photo = filled(40, 30, QColor(200, 100, 50));
+    photo.setColorSpace(QColorSpace::AdobeRgb);
+    services.photoFile = writeImage(QStringLiteral("adobe.png"), photo);
+    engine->openImage();
+    ASSERT_EQ(engine->originalImage().size(), QSize(40, 30));
+    const QColor expected = crafted::adobeRgbToSrgb(QColor(200, 100, 50));
+    const auto expectNear = [&expected](const QImage &image) {
+        ASSERT_FALSE(image.isNull());
+        const QColor got = image.pixelColor(20, 15);
+        EXPECT_NEAR(got.red(), expected.red(), 2);
+        EXPECT_NEAR(got.green(), expected.green(), 2);
+        EXPECT_NEAR(got.blue(), expected.blue(), 2);
+    };
+    expectNear(engine->image());
+    const QString exported = folder.filePath(QStringLiteral("exported.png"));
+    services.exportTarget = DesktopServices::SaveTarget{exported, DesktopServices::ImageFormat::png};
+    engine->exportImage();
+    expectNear(QImage(exported));
+
+    // The gamma preview raises the converted levels, not the stored ones.
+    engine->setGamma(2.0);
+    const QColor raised = engine->image().pixelColor(20, 15);
+    EXPECT_NEAR(raised.red(), 255 * std::sqrt(expected.red() / 255.0), 2);
+    EXPECT_NEAR(raised.blue(), 255 * std::sqrt(expected.blue() / 255.0), 2);
+}

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QImageReader>
 #include <QImageWriter>
@@ -260,12 +261,13 @@ TEST(ImageReaderTest, GifScreensCountInTheSizeCheck)
     EXPECT_LT(peakMemory() - memoryBefore, 200 * 1024 * 1024);
 }
 
-TEST(ImageReaderTest, HeifIsReadFromTheFileNotCopiedIntoMemory)
+TEST(ImageReaderTest, FilesLargerThanAnyPhotoAreRefusedUnread)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer keeps its own account of memory";
 #endif
-    // A HEIF header followed by gigabytes of padding (a sparse file: it takes no disk).
+    // A HEIF header followed by 3 GB of padding (a sparse file: it takes no disk), more than a
+    // 256-megapixel photo of 16-bit RGBA takes uncompressed.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("padded.heic"));
     const QByteArray head("\0\0\0\x18"
@@ -277,7 +279,9 @@ TEST(ImageReaderTest, HeifIsReadFromTheFileNotCopiedIntoMemory)
     ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 3LL << 30), 0);
 
     const qint64 memoryBefore = peakMemory();
-    EXPECT_TRUE(ImageReader::readFile(path).isNull());
+    Status why;
+    EXPECT_TRUE(ImageReader::readFile(path, &why).isNull());
+    EXPECT_EQ(why.reason, QStringLiteral("the file is larger than any photo this program opens"));
     EXPECT_TRUE(ImageReader::readThumbnail(path, 100).isNull());
     EXPECT_FALSE(ImageReader::storedSize(path));
     EXPECT_LT(peakMemory() - memoryBefore, 200 * 1024 * 1024);
@@ -529,6 +533,11 @@ TEST(ImageReaderTest, FuzzSeedsAreEveryPhotoFormatAndEveryRefusal)
         {"webp-animated-small.webp", nullptr},
         {"tiny.gif", nullptr},
         {"tiny.bmp", nullptr},
+        {"bmp-top-down.bmp", nullptr},
+        {"png-exif-orientation-6.png", nullptr},
+        {"webp-exif-orientation-8.webp", nullptr},
+        {"png-grey-profile.png", nullptr},
+        {"jpeg-adobe-rgb.jpg", nullptr},
         {"jpeg-declares-16000.jpg", "more pixels than its data"},
         {"jpeg-declares-16000-exif6.jpg", "more pixels than its data"},
         {"progressive-150-extra-scans.jpg", "scans"},
@@ -663,4 +672,168 @@ TEST(ImageReaderTest, FailuresSayWhy)
     EXPECT_EQ(why.reason, QStringLiteral("the JPEG data is cut off or damaged"));
     EXPECT_FALSE(ImageReader::readData(jpeg, &why).isNull());
     EXPECT_TRUE(why.ok);
+}
+
+// A photo's bytes are read once: what the checks passed is what gets decoded, whatever happens
+// to the file meanwhile. Here the file is cut to half its size between the two (a JPEG cut so
+// decodes with its lower half grey), for every format and every way of reading a file.
+TEST(ImageReaderTest, DecodesTheBytesItChecked)
+{
+    const QImage picture = gradientImage(300, 200);
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    QList<Case> cases = {
+        {"photo.jpg", encode(picture, "jpeg")},  {"photo.png", encode(picture, "png")},
+        {"photo.webp", encode(picture, "webp")}, {"photo.tiff", encode(picture, "tiff")},
+        {"photo.bmp", encode(picture, "bmp")},
+    };
+    const QDir corpus(QStringLiteral(VANTREL_TEST_DATA_DIR "/../../fuzz/corpus/image"));
+    cases.append({"photo.gif", readFile(corpus.filePath(QStringLiteral("tiny.gif")))});
+    // HEIF when this build reads it.
+    const QByteArray heic = readFile(corpus.filePath(QStringLiteral("tiny.heic")));
+    if (!ImageReader::readData(heic).isNull())
+        cases.append({"photo.heic", heic});
+    QTemporaryDir dir;
+    const std::pair<const char *, std::function<QImage(const QString &)>> reads[] = {
+        {"readFile", [](const QString &path) { return ImageReader::readFile(path); }},
+        {"readThumbnail", [](const QString &path) { return ImageReader::readThumbnail(path, 1000); }},
+    };
+    for (const Case &c : cases) {
+        ASSERT_FALSE(c.bytes.isEmpty()) << c.name;
+        const QImage whole = ImageReader::readData(c.bytes);
+        ASSERT_FALSE(whole.isNull()) << c.name;
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        for (const auto &[how, read] : reads) {
+            SCOPED_TRACE(std::string(c.name) + " " + how);
+            ASSERT_TRUE(writeFile(path, c.bytes));
+            ImageReader::setBeforeDecodeHook(
+                [&] { ::truncate(QFile::encodeName(path).constData(), c.bytes.size() / 2); });
+            const QImage image = read(path);
+            ImageReader::setBeforeDecodeHook({});
+            EXPECT_TRUE(image == whole) << "read as " << image.width() << " x " << image.height();
+        }
+    }
+}
+
+// PNG eXIf and WebP EXIF orientation is applied as JPEG's is. The stored picture is 96 x 64
+// with a red block at its first corner; each orientation turns the picture and puts that
+// corner where it says. The stored size stays as stored.
+TEST(ImageReaderTest, PngAndWebpExifOrientationIsApplied)
+{
+    QImage stored(96, 64, QImage::Format_RGB32);
+    stored.fill(Qt::white);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            stored.setPixel(x, y, qRgb(255, 0, 0));
+    enum Corner { topLeft, topRight, bottomRight, bottomLeft };
+    const struct {
+        int orientation;
+        QSize size;
+        Corner red;
+    } orientations[] = {
+        {1, {96, 64}, topLeft}, {2, {96, 64}, topRight}, {3, {96, 64}, bottomRight}, {4, {96, 64}, bottomLeft},
+        {5, {64, 96}, topLeft}, {6, {64, 96}, topRight}, {7, {64, 96}, bottomRight}, {8, {64, 96}, bottomLeft},
+    };
+    const QByteArray png = encode(stored, "png");
+    const QByteArray webp = crafted::encode(stored, "webp", 100);
+    QTemporaryDir dir;
+    for (const auto &o : orientations) {
+        const std::pair<const char *, QByteArray> files[] = {
+            {"eXIf.png", crafted::pngWithExifOrientation(png, o.orientation)},
+            {"EXIF.webp", crafted::webpWithExifOrientation(webp, stored.size(), o.orientation, false)},
+            {"Exif-header.webp", crafted::webpWithExifOrientation(webp, stored.size(), o.orientation, true)},
+        };
+        for (const auto &[name, bytes] : files) {
+            SCOPED_TRACE(std::to_string(o.orientation) + " " + name);
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            ASSERT_TRUE(writeFile(path, bytes));
+            const QImage image = ImageReader::readFile(path);
+            ASSERT_EQ(image.size(), o.size);
+            const int right = o.size.width() - 3, bottom = o.size.height() - 3;
+            const QPoint corners[] = {{2, 2}, {right, 2}, {right, bottom}, {2, bottom}};
+            for (int corner = topLeft; corner <= bottomLeft; ++corner) {
+                const QColor pixel = image.pixelColor(corners[corner]);
+                EXPECT_EQ(pixel.green() < 64, corner == o.red) << "corner " << corner;
+            }
+            EXPECT_EQ(ImageReader::readData(bytes), image);
+            EXPECT_EQ(ImageReader::readThumbnail(path, 48).size(), o.size / 2);
+            EXPECT_EQ(ImageReader::storedSize(path), stored.size());
+        }
+    }
+}
+
+// A BMP may store its rows top-down, saying so by a negative height; Qt reads it.
+TEST(ImageReaderTest, TopDownBmpIsRead)
+{
+    const QImage picture = gradientImage(30, 20);
+    QByteArray bmp = encode(picture, "bmp");
+    const qint32 height = qFromLittleEndian<qint32>(bmp.constData() + 22);
+    ASSERT_EQ(height, 20);
+    const quint32 pixelsAt = qFromLittleEndian<quint32>(bmp.constData() + 10);
+    const int rowBytes = (30 * qFromLittleEndian<quint16>(bmp.constData() + 28) + 31) / 32 * 4;
+    QByteArray topDown = bmp.left(pixelsAt);
+    for (int row = height - 1; row >= 0; --row)
+        topDown += bmp.mid(pixelsAt + qsizetype(row) * rowBytes, rowBytes);
+    qToLittleEndian<qint32>(-height, topDown.data() + 22);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("top-down.bmp"));
+    ASSERT_TRUE(writeFile(path, topDown));
+    Status why;
+    const QImage image = ImageReader::readFile(path, &why);
+    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), picture) << qPrintable(why.reason);
+    EXPECT_EQ(ImageReader::readThumbnail(path, 15).size(), QSize(15, 10));
+    EXPECT_EQ(ImageReader::storedSize(path), QSize(30, 20));
+}
+
+// A photo with a colour profile is read in sRGB, the colours a colour-managed viewer shows for
+// it, within two levels of the conversion worked out from the colour spaces' definitions.
+// Grey profiles too, at either depth.
+TEST(ImageReaderTest, ProfiledPhotosAreReadInSrgb)
+{
+    const QColor colour(200, 100, 50);
+    QImage adobe(16, 16, QImage::Format_RGB32);
+    adobe.fill(colour);
+    adobe.setColorSpace(QColorSpace::AdobeRgb);
+    QImage adobeDeep = adobe.convertToFormat(QImage::Format_RGBA64);
+    QImage grey(16, 16, QImage::Format_Grayscale8);
+    grey.fill(100);
+    QImage greyDeep(16, 16, QImage::Format_Grayscale16);
+    greyDeep.fill(100 * 257);
+    // A grey tone curve of 1.0: level 100 is 39 % of the light, sRGB level 170.
+    const QByteArray linearGrey = crafted::grayIccProfile(1.0);
+    const int greyInSrgb = int(std::lround(crafted::srgbLevel(100 / 255.0)));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool adobeRgb; // else grey
+    } cases[] = {
+        {"adobe.png", encode(adobe, "png"), true},
+        {"adobe.jpg", crafted::encode(adobe, "jpeg", 95), true},
+        {"adobe-16-bit.png", encode(adobeDeep, "png"), true},
+        {"adobe.tiff", encode(adobe, "tiff"), true},
+        {"adobe.webp", crafted::encode(adobe, "webp", 100), true},
+        {"grey.png", crafted::pngWithIccProfile(encode(grey, "png"), linearGrey), false},
+        {"grey-16-bit.png", crafted::pngWithIccProfile(encode(greyDeep, "png"), linearGrey), false},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // What the file holds, with its profile tag, as Qt decodes it.
+        const QImage stored = QImage::fromData(c.bytes);
+        ASSERT_TRUE(stored.colorSpace().isValid());
+        const QColor raw = stored.pixelColor(8, 8);
+        const QColor expected = c.adobeRgb ? crafted::adobeRgbToSrgb(raw) : QColor(greyInSrgb, greyInSrgb, greyInSrgb);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(writeFile(path, c.bytes));
+        for (const QImage &image : {ImageReader::readFile(path), ImageReader::readThumbnail(path, 8)}) {
+            ASSERT_FALSE(image.isNull());
+            const QColor got = image.pixelColor(image.width() / 2, image.height() / 2);
+            EXPECT_NEAR(got.red(), expected.red(), 2);
+            EXPECT_NEAR(got.green(), expected.green(), 2);
+            EXPECT_NEAR(got.blue(), expected.blue(), 2);
+        }
+    }
 }

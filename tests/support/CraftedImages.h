@@ -1,17 +1,22 @@
 #pragma once
 
-// Hostile image files made on the spot: small files that declare huge pictures, or cost far
-// more to decode than their size suggests. Shared by the reader tests and the photo probe, so
-// the measured files are the tested ones.
+// Image files made on the spot: hostile ones (small files that declare huge pictures, or cost
+// far more to decode than their size suggests) and unusual but legitimate ones (orientation
+// and colour profiles in the places some writers put them). Shared by the reader tests and the
+// photo probe, so the measured files are the tested ones.
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QImageWriter>
 #include <QSize>
 #include <QtEndian>
 
 #include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vantrel::crafted {
 
@@ -193,6 +198,105 @@ inline QByteArray animatedWebp(QSize canvas)
     const QByteArray body = QByteArray("WEBP") + riffChunk("VP8X", vp8x) +
                             riffChunk("ANIM", QByteArray("\0\0\0\0\0\0", 6)) + riffChunk("ANMF", anmf);
     return QByteArray("RIFF") + littleEndian(quint32(body.size()), 4) + body;
+}
+
+// The TIFF structure EXIF is made of, holding only an orientation (1 to 8), in either byte order.
+inline QByteArray exifTiff(int orientation, bool bigEndianOrder)
+{
+    const auto u16 = [bigEndianOrder](quint16 v) { return bigEndianOrder ? bigEndian16(v) : littleEndian(v, 2); };
+    const auto u32 = [bigEndianOrder](quint32 v) { return bigEndianOrder ? bigEndian32(v) : littleEndian(v, 4); };
+    QByteArray tiff = bigEndianOrder ? QByteArray("MM\0*", 4) : QByteArray("II*\0", 4);
+    tiff += u32(8) + u16(1) + u16(0x0112) + u16(3) + u32(1) + u16(quint16(orientation)) + u16(0) + u32(0);
+    return tiff;
+}
+
+// `png` with an eXIf chunk asking for `orientation`, right after its header chunk.
+inline QByteArray pngWithExifOrientation(QByteArray png, int orientation)
+{
+    png.insert(33, pngChunk("eXIf", exifTiff(orientation, true)));
+    return png;
+}
+
+// A still WebP turned into the extended form with an EXIF chunk asking for `orientation` after
+// the image data, where libwebp's own tools put it; `exifHeader` writes the "Exif\0\0" some
+// writers put before the TIFF structure.
+inline QByteArray webpWithExifOrientation(const QByteArray &webp, QSize size, int orientation, bool exifHeader)
+{
+    QByteArray vp8x("\x08\0\0\0", 4);
+    vp8x += littleEndian(quint32(size.width() - 1), 3) + littleEndian(quint32(size.height() - 1), 3);
+    QByteArray exif = exifTiff(orientation, false);
+    if (exifHeader)
+        exif.prepend(QByteArray("Exif\0\0", 6));
+    const QByteArray body = QByteArray("WEBP") + riffChunk("VP8X", vp8x) + webp.mid(12) + riffChunk("EXIF", exif);
+    return QByteArray("RIFF") + littleEndian(quint32(body.size()), 4) + body;
+}
+
+// A grey ICC profile (version 2, display class) whose tone curve is a pure power `gamma`.
+inline QByteArray grayIccProfile(double gamma)
+{
+    const auto s15 = [](double v) { return bigEndian32(quint32(qint32(std::lround(v * 65536)))); };
+    const QByteArray d50 = s15(0.9642) + s15(1.0) + s15(0.8249);
+    QByteArray description = QByteArray("desc") + bigEndian32(0) + bigEndian32(5) + QByteArray("Grey\0", 5) +
+                             QByteArray(4 + 4 + 2 + 1 + 67, '\0');
+    const std::pair<const char *, QByteArray> tags[] = {
+        {"desc", description},
+        {"wtpt", QByteArray("XYZ ") + bigEndian32(0) + d50},
+        {"kTRC", QByteArray("curv") + bigEndian32(0) + bigEndian32(1) + bigEndian16(quint16(std::lround(gamma * 256))) +
+                     bigEndian16(0)},
+    };
+    QByteArray table = bigEndian32(quint32(std::size(tags)));
+    QByteArray data;
+    const int dataAt = 128 + 4 + 12 * int(std::size(tags));
+    for (const auto &[signature, content] : tags) {
+        table +=
+            QByteArray(signature) + bigEndian32(quint32(dataAt + data.size())) + bigEndian32(quint32(content.size()));
+        data += content;
+        while (data.size() % 4)
+            data += '\0';
+    }
+    QByteArray header(128, '\0');
+    const auto put = [&header](int at, const QByteArray &bytes) { header.replace(at, bytes.size(), bytes); };
+    put(0, bigEndian32(quint32(128 + table.size() + data.size())));
+    put(8, bigEndian32(0x02100000));
+    put(12, "mntr");
+    put(16, "GRAY");
+    put(20, "XYZ ");
+    put(36, "acsp");
+    put(68, d50);
+    return header + table + data;
+}
+
+// `png` with an iCCP chunk holding `profile`, right after its header chunk.
+inline QByteArray pngWithIccProfile(QByteArray png, const QByteArray &profile)
+{
+    uLongf size = compressBound(uLong(profile.size()));
+    QByteArray packed(qsizetype(size), '\0');
+    compress(reinterpret_cast<Bytef *>(packed.data()), &size, reinterpret_cast<const Bytef *>(profile.constData()),
+             uLong(profile.size()));
+    packed.truncate(qsizetype(size));
+    png.insert(33, pngChunk("iCCP", QByteArray("profile\0\0", 9) + packed));
+    return png;
+}
+
+// The sRGB encoding of a linear value, 0 to 255.
+inline double srgbLevel(double linear)
+{
+    linear = std::clamp(linear, 0.0, 1.0);
+    return 255 * (linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055);
+}
+
+// Adobe RGB (1998) to sRGB as the colour-space definitions give it (both white points D65),
+// worked out here apart from Qt, to measure conversions against.
+inline QColor adobeRgbToSrgb(QColor adobe)
+{
+    const auto linear = [](int level) { return std::pow(level / 255.0, 563.0 / 256.0); };
+    const double r = linear(adobe.red()), g = linear(adobe.green()), b = linear(adobe.blue());
+    const double x = 0.5767309 * r + 0.1855540 * g + 0.1881852 * b;
+    const double y = 0.2973769 * r + 0.6273491 * g + 0.0752741 * b;
+    const double z = 0.0270343 * r + 0.0706872 * g + 0.9911085 * b;
+    return QColor(int(std::lround(srgbLevel(3.2404542 * x - 1.5371385 * y - 0.4985314 * z))),
+                  int(std::lround(srgbLevel(-0.9692660 * x + 1.8760108 * y + 0.0415560 * z))),
+                  int(std::lround(srgbLevel(0.0556434 * x - 0.2040259 * y + 1.0572252 * z))));
 }
 
 } // namespace vantrel::crafted
