@@ -422,3 +422,25 @@ TEST_F(KeyboardReachTest, TheAccentRingFollowsKeyboardFocusAndLeavesOnAClick)
     EXPECT_EQ(FocusRing::target(), nullptr);
     EXPECT_FALSE(FocusRing::shows(slider));
 }
+
+TEST_F(KeyboardReachTest, AClickOnWhatAlreadyHasTheKeyboardTakesItsRingAway)
+{
+    placeTwoFlares();
+    // The canvas reached by Tab shows the ring; a click on it (focus does not move) hides it.
+    canvas().setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_EQ(FocusRing::target(), &canvas());
+    QTest::mouseClick(&canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), &canvas());
+    EXPECT_EQ(FocusRing::target(), nullptr);
+
+    // The same for a handle, which draws its own ring.
+    FlareHandleView *handle = canvas().handle(engine->flares().at(0).id);
+    handle->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_TRUE(FocusRing::shows(handle));
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, handle->rect().center());
+    settle();
+    EXPECT_FALSE(FocusRing::shows(handle));
+}
