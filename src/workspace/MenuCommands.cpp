@@ -2,8 +2,11 @@
 
 #include "engine/DesktopServices.h"
 #include "engine/EditorViewModel.h"
+#include "widgets/ConfirmationAlert.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QMessageBox>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +28,19 @@ QAction *addItem(QMenu *menu, const QString &label, const QKeySequence &shortcut
 }
 
 } // namespace
+
+QString MenuCommands::aboutTitle()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return QStringLiteral("Vantrel ") + (version.isEmpty() ? QStringLiteral("1.0") : version);
+}
+
+QString MenuCommands::aboutText()
+{
+    return QStringLiteral("Adds optical lens flares to photographs.\n"
+                          "Interface symbols from KDE's Breeze icons (LGPL-3+); display font League Spartan "
+                          "(SIL Open Font License 1.1).");
+}
 
 QUrl MenuCommands::moreAppsUrl()
 {
@@ -54,6 +70,13 @@ MenuCommands::MenuCommands(EditorViewModel &model, DesktopServices &services, QM
     connect(m_quit, &QAction::triggered, &window, &QMainWindow::close);
 
     QMenu *edit = bar->addMenu(QStringLiteral("&Edit"));
+    // The history's two keys live here, as every desktop program puts them; the toolbar's
+    // buttons show the same keys in their tooltips.
+    m_undo = addItem(edit, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(m_undo, &QAction::triggered, &m_model, &EditorViewModel::undo);
+    m_redo = addItem(edit, QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    connect(m_redo, &QAction::triggered, &m_model, &EditorViewModel::redo);
+    edit->addSeparator();
     m_copyFlares = addItem(edit, QStringLiteral("Copy Flares"), QKeySequence(Qt::CTRL | Qt::Key_C));
     connect(m_copyFlares, &QAction::triggered, this, [this] { m_model.copyRenderedImage(true); });
     m_copyImage = addItem(edit, QStringLiteral("Copy Image"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
@@ -77,8 +100,16 @@ MenuCommands::MenuCommands(EditorViewModel &model, DesktopServices &services, QM
             m_services.openUrl(url);
         }
     });
+    help->addSeparator();
+    m_about = addItem(help, QStringLiteral("About Vantrel"), {});
+    m_about->setMenuRole(QAction::AboutRole);
+    connect(m_about, &QAction::triggered, this, [&window] {
+        makeInformationAlert(&window, aboutTitle(), aboutText())->open();
+    });
 
     connect(&m_model, &EditorViewModel::imageChanged, this, &MenuCommands::updateEnablement);
+    connect(&m_model, &EditorViewModel::canUndoChanged, this, &MenuCommands::updateEnablement);
+    connect(&m_model, &EditorViewModel::canRedoChanged, this, &MenuCommands::updateEnablement);
     updateEnablement();
 }
 
@@ -88,6 +119,8 @@ void MenuCommands::updateEnablement()
     for (QAction *action : {m_copyFlares, m_copyImage, m_saveImage, m_saveFlares}) {
         action->setEnabled(hasPhoto);
     }
+    m_undo->setEnabled(m_model.canUndo());
+    m_redo->setEnabled(m_model.canRedo());
 }
 
 } // namespace vantrel

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -105,6 +106,9 @@ TEST_F(MainWindowTest, MenuLabelsAndShortcutsAreTheProgramsOwn)
         {menus().settings(), QStringLiteral("Settings..."), QKeySequence(QStringLiteral("Ctrl+,"))},
         {menus().showWelcome(), QStringLiteral("Show Welcome"), QKeySequence()},
         {menus().moreApps(), QStringLiteral("MORE APPS..."), QKeySequence()},
+        {menus().undo(), QStringLiteral("Undo"), QKeySequence(QStringLiteral("Ctrl+Z"))},
+        {menus().redo(), QStringLiteral("Redo"), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))},
+        {menus().about(), QStringLiteral("About Vantrel"), QKeySequence()},
     };
     for (const auto &[action, label, keys] : table) {
         EXPECT_EQ(action->text(), label);
@@ -171,6 +175,58 @@ TEST_F(MainWindowTest, SheetShortcutsAndMoreAppsAskTheEngine)
     menus().moreApps()->trigger();
     ASSERT_EQ(services.openedUrls.size(), 1);
     EXPECT_TRUE(services.openedUrls.front().isValid());
+}
+
+TEST_F(MainWindowTest, UndoAndRedoItemsFollowTheHistory)
+{
+    EXPECT_FALSE(menus().undo()->isEnabled());
+    EXPECT_FALSE(menus().redo()->isEnabled());
+    engine->newBlankCanvas(320, 200);
+    engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
+    EXPECT_TRUE(menus().undo()->isEnabled());
+    EXPECT_FALSE(menus().redo()->isEnabled());
+
+    menus().undo()->trigger();
+    EXPECT_TRUE(engine->flares().isEmpty());
+    EXPECT_FALSE(menus().undo()->isEnabled());
+    EXPECT_TRUE(menus().redo()->isEnabled());
+    menus().redo()->trigger();
+    EXPECT_EQ(engine->flares().size(), 1);
+}
+
+TEST_F(MainWindowTest, AboutNamesTheProgramAndItsVersion)
+{
+    menus().about()->trigger();
+    QMessageBox *alert = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        alert = window->findChild<QMessageBox *>();
+        return alert != nullptr && alert->isVisible();
+    }));
+    EXPECT_TRUE(alert->text().startsWith(QStringLiteral("Vantrel "))) << alert->text().toStdString();
+    alert->close();
+}
+
+TEST_F(MainWindowTest, SheetsStayCentredWhenTheWindowIsPlacedAfterThem)
+{
+    // A window manager may move and resize the window after the first sheet opened over it.
+    engine->setShowingSettings(true);
+    QDialog *sheet = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        sheet = window->findChild<QDialog *>();
+        return sheet != nullptr && sheet->isVisible();
+    }));
+    const auto offCentre = [&] {
+        const QPoint delta = sheet->frameGeometry().center() - window->geometry().center();
+        return delta.manhattanLength();
+    };
+    EXPECT_LE(offCentre(), 2);
+    window->setGeometry(QRect(QPoint(300, 200), QSize(1200, 760)));
+    QCoreApplication::processEvents();
+    EXPECT_LE(offCentre(), 2);
+    window->move(40, 30);
+    QCoreApplication::processEvents();
+    EXPECT_LE(offCentre(), 2);
+    engine->setShowingSettings(false);
 }
 
 TEST_F(MainWindowTest, ShortcutsOfDisabledButtonsDoNothing)
