@@ -1,7 +1,9 @@
 #include "workspace/MenuCommands.h"
 
 #include "engine/DesktopServices.h"
+#include "engine/AppSettings.h"
 #include "engine/EditorViewModel.h"
+#include "workspace/EditorCanvasView.h"
 #include "widgets/ConfirmationAlert.h"
 
 #include <QAction>
@@ -10,6 +12,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 namespace vantrel {
 
@@ -56,9 +59,13 @@ MenuCommands::MenuCommands(EditorViewModel &model, DesktopServices &services, QM
 
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
     m_newBlankImage = addItem(file, QStringLiteral("New Blank Image"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    connect(m_newBlankImage, &QAction::triggered, this, [this] { m_model.setShowingNewCanvas(true); });
+    connect(m_newBlankImage, &QAction::triggered, this, [this, &window] {
+        askBeforeReplacing(window, Replacement::blankImage, [this] { m_model.setShowingNewCanvas(true); });
+    });
     m_openPhoto = addItem(file, QStringLiteral("Open Photo…"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(m_openPhoto, &QAction::triggered, &m_model, &EditorViewModel::openImage);
+    connect(m_openPhoto, &QAction::triggered, this, [this, &window] {
+        askBeforeReplacing(window, Replacement::photo, [this] { m_model.openImage(); });
+    });
     file->addSeparator();
     m_saveImage = addItem(file, QStringLiteral("Save Image..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     connect(m_saveImage, &QAction::triggered, &m_model, &EditorViewModel::exportImage);
@@ -111,6 +118,41 @@ MenuCommands::MenuCommands(EditorViewModel &model, DesktopServices &services, QM
     connect(&m_model, &EditorViewModel::canUndoChanged, this, &MenuCommands::updateEnablement);
     connect(&m_model, &EditorViewModel::canRedoChanged, this, &MenuCommands::updateEnablement);
     updateEnablement();
+}
+
+QString MenuCommands::replaceAlertMessage(Replacement replacement)
+{
+    return replacement == Replacement::photo
+               ? QStringLiteral("Opening a new photo clears the flares in your current project.")
+               : QStringLiteral("A new blank image clears the flares in your current project.");
+}
+
+QString MenuCommands::replaceAlertConfirmText(Replacement replacement)
+{
+    return replacement == Replacement::photo ? QStringLiteral("Open Photo") : QStringLiteral("New Blank Image");
+}
+
+void MenuCommands::askBeforeReplacing(QWidget &window, Replacement replacement, std::function<void()> proceed)
+{
+    // The flares are lost once the document is replaced (its history goes with it), so, as
+    // before a drop, a paste or quitting, flares not exported since their last change are
+    // asked about first.
+    if (!m_model.hasUnexportedFlares() || AppSettings::skipReplaceConfirm()) {
+        proceed();
+        return;
+    }
+    if (m_replaceAlert) {
+        m_replaceAlert->raise();
+        return;
+    }
+    QMessageBox *alert =
+        makeConfirmationAlert(&window, EditorCanvasView::replaceAlertTitle(), replaceAlertMessage(replacement),
+                              replaceAlertConfirmText(replacement), AlertActionRole::normal, [proceed] {
+                                  // After the alert has gone, so a file dialog opens over the window.
+                                  QTimer::singleShot(0, proceed);
+                              });
+    m_replaceAlert = alert;
+    alert->open();
 }
 
 void MenuCommands::updateEnablement()

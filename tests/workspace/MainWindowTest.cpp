@@ -3,6 +3,7 @@
 
 #include "engine/AppSettings.h"
 #include "workspace/ContentView.h"
+#include "workspace/EditorCanvasView.h"
 #include "workspace/InspectorView.h"
 #include "workspace/MainWindow.h"
 #include "workspace/MenuCommands.h"
@@ -55,6 +56,18 @@ protected:
 
     std::unique_ptr<MainWindow> window;
 };
+
+void clickAlertButton(QMessageBox *alert, const QString &text)
+{
+    ASSERT_NE(alert, nullptr);
+    for (QAbstractButton *button : alert->buttons()) {
+        if (button->text() == text) {
+            button->click();
+            return;
+        }
+    }
+    FAIL() << "no button " << text.toStdString();
+}
 
 } // namespace
 
@@ -153,8 +166,71 @@ TEST_F(MainWindowTest, EachShortcutReachesItsOperation)
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(engine->flares().size(), 1);
 
+    // The flare is not exported yet: Ctrl+O asks first.
     QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(services.photoPanels, 1);
+    ASSERT_NE(menus().replaceAlert(), nullptr);
+    clickAlertButton(menus().replaceAlert(), MenuCommands::replaceAlertConfirmText(MenuCommands::Replacement::photo));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return services.photoPanels == 1; }));
+}
+
+TEST_F(MainWindowTest, OpenPhotoAndNewBlankImageAskBeforeReplacingUnexportedFlares)
+{
+    const struct {
+        const char *name;
+        QAction *(MenuCommands::*item)() const;
+        MenuCommands::Replacement replacement;
+        std::function<bool()> proceeded;
+    } items[] = {
+        {"Open Photo", &MenuCommands::openPhoto, MenuCommands::Replacement::photo,
+         [this] { return services.photoPanels > 0; }},
+        {"New Blank Image", &MenuCommands::newBlankImage, MenuCommands::Replacement::blankImage,
+         [this] { return engine->showingNewCanvas(); }},
+    };
+    for (const auto &item : items) {
+        SCOPED_TRACE(item.name);
+        services.photoPanels = 0;
+        engine->setShowingNewCanvas(false);
+        engine->newBlankCanvas(320, 200);
+        engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
+        QAction *action = (menus().*item.item)();
+
+        // Cancel keeps the document and goes no further.
+        action->trigger();
+        QMessageBox *alert = menus().replaceAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->text(), EditorCanvasView::replaceAlertTitle());
+        clickAlertButton(alert, QStringLiteral("Cancel"));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(item.proceeded());
+        EXPECT_EQ(engine->flares().size(), 1);
+
+        // The action goes on.
+        action->trigger();
+        clickAlertButton(menus().replaceAlert(), MenuCommands::replaceAlertConfirmText(item.replacement));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return item.proceeded(); }));
+        engine->setShowingNewCanvas(false);
+        services.photoPanels = 0;
+
+        // Nothing to lose after an export, or when the settings say not to ask: no question.
+        QTemporaryDir folder;
+        services.exportTarget =
+            DesktopServices::SaveTarget{folder.filePath(QStringLiteral("out.png")), DesktopServices::ImageFormat::png};
+        engine->exportImage();
+        ASSERT_FALSE(engine->hasUnexportedFlares());
+        action->trigger();
+        EXPECT_EQ(menus().replaceAlert(), nullptr);
+        EXPECT_TRUE(item.proceeded());
+        engine->setShowingNewCanvas(false);
+        services.photoPanels = 0;
+
+        engine->addFlare(QStringLiteral("infinite1"), QPointF(0.2, 0.2));
+        AppSettings::setSkipReplaceConfirm(true);
+        action->trigger();
+        EXPECT_EQ(menus().replaceAlert(), nullptr);
+        EXPECT_TRUE(item.proceeded());
+        AppSettings::setSkipReplaceConfirm(false);
+    }
+    engine->setShowingNewCanvas(false);
 }
 
 TEST_F(MainWindowTest, SheetShortcutsAndMoreAppsAskTheEngine)
