@@ -74,6 +74,13 @@ public:
     QScrollArea *scrollArea() const { return m_scroll; }
     PresetThumbnailCache &thumbnailCache() { return *m_cache; }
 
+    // Brings the tile of `presetID` into view (opening its section) and gives it the keyboard.
+    void reveal(const QString &presetID);
+
+signals:
+    // A preset was clicked while there is no photo to place it on.
+    void presetNeedsPhoto();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;

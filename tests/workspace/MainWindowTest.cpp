@@ -4,6 +4,9 @@
 #include "engine/AppSettings.h"
 #include "workspace/ContentView.h"
 #include "workspace/EditorCanvasView.h"
+#include "workspace/EmptyStateView.h"
+#include "workspace/PresetThumbnail.h"
+#include "workspace/SidebarView.h"
 #include "workspace/InspectorView.h"
 #include "workspace/MainWindow.h"
 #include "workspace/MenuCommands.h"
@@ -13,6 +16,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -303,6 +307,21 @@ TEST_F(MainWindowTest, SheetsStayCentredWhenTheWindowIsPlacedAfterThem)
     QCoreApplication::processEvents();
     EXPECT_LE(offCentre(), 2);
     engine->setShowingSettings(false);
+}
+
+TEST_F(MainWindowTest, APresetClickedWithoutAPhotoSaysWhatToDoFirst)
+{
+    EmptyStateView *empty = content().canvas()->emptyState();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->needsPhotoNote()->isVisible());
+    PresetThumbnail *tile = content().sidebar()->thumbnails().first();
+    QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return empty->needsPhotoNote()->isVisible(); }));
+    EXPECT_EQ(empty->needsPhotoNote()->text(), EmptyStateView::needsPhotoText());
+    EXPECT_TRUE(engine->flares().isEmpty());
+    // A photo makes the note go.
+    engine->newBlankCanvas(320, 200);
+    EXPECT_FALSE(empty->needsPhotoNote()->isVisible());
 }
 
 TEST_F(MainWindowTest, ShortcutsOfDisabledButtonsDoNothing)
