@@ -10,6 +10,7 @@
 #include "widgets/ConfirmationAlert.h"
 #include "widgets/FocusRing.h"
 #include "widgets/GridNavigation.h"
+#include "widgets/RovingFocus.h"
 #include "widgets/TabOrder.h"
 #include "workspace/CategoryHeader.h"
 #include "workspace/PresetThumbnail.h"
@@ -289,6 +290,7 @@ void SidebarView::rebuild()
             }
             section.grid = nullptr;
             section.gridLayout = nullptr;
+            section.focus = nullptr; // went with its grid
             section.thumbnails.clear();
             section.order.clear();
         } else {
@@ -376,6 +378,10 @@ void SidebarView::fillGrid(Section &section, const QList<FlarePreset> &presets)
         gone->hide();
         gone->deleteLater();
     }
+    // The grid is one Tab stop; the arrow keys move among its tiles.
+    if (!section.focus)
+        section.focus = new RovingFocus(section.grid);
+    section.focus->setItems(QList<QWidget *>(section.order.cbegin(), section.order.cend()));
 }
 
 PresetThumbnail *SidebarView::makeThumbnail(const FlarePreset &preset, bool isUserPreset)

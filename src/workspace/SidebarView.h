@@ -19,6 +19,7 @@ class QVBoxLayout;
 namespace vantrel {
 
 class CategoryHeader;
+class RovingFocus;
 class EditorViewModel;
 class PresetThumbnail;
 class PresetThumbnailCache;
@@ -94,6 +95,7 @@ private:
         QGridLayout *gridLayout = nullptr;
         QHash<QString, PresetThumbnail *> thumbnails; // by preset id
         QList<PresetThumbnail *> order;
+        RovingFocus *focus = nullptr; // the grid's one Tab stop, owned by the grid
     };
 
     void rebuild();
