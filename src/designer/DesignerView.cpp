@@ -12,6 +12,7 @@
 #include "widgets/GridNavigation.h"
 #include "widgets/InterfaceFont.h"
 #include "widgets/SymbolIcon.h"
+#include "widgets/RovingFocus.h"
 #include "widgets/TabOrder.h"
 #include "widgets/ThemeStyle.h"
 
@@ -82,6 +83,7 @@ DesignerView::DesignerView(EditorViewModel &model, QWidget *parent)
 
     m_list = new QWidget(m_content);
     m_listLayout = new QVBoxLayout(m_list);
+    m_rowFocus = new RovingFocus(m_list);
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     m_listLayout->setSpacing(2);
     column->addWidget(m_list);
@@ -313,11 +315,15 @@ void DesignerView::refreshRows()
             m_listLayout->addWidget(row);
             m_rows.append(row);
         }
+        m_rowFocus->setItems(QList<QWidget *>(m_rows.cbegin(), m_rows.cend()));
         TabOrder::schedule(this);
     }
     for (qsizetype i = 0; i < elements.size(); ++i) {
         const FlareElement &element = elements.at(i);
         m_rows.at(i)->setState(element, selected == element.id, muted.contains(element.id), solo == element.id);
+        // Tab comes into the list at the selected element.
+        if (selected == element.id && !m_rows.at(i)->hasFocus())
+            m_rowFocus->setCurrent(m_rows.at(i));
     }
 }
 

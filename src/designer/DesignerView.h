@@ -22,6 +22,7 @@ class DesignerSlider;
 class EditorViewModel;
 class ElementEditor;
 class ElementRow;
+class RovingFocus;
 
 // The preset designer the inspector shows while the engine is designing: the draft's name,
 // category and jitter seed, its element list (select, solo, mute, add, duplicate, delete,
@@ -120,6 +121,8 @@ private:
     QWidget *m_list = nullptr;
     QVBoxLayout *m_listLayout = nullptr;
     QList<ElementRow *> m_rows;
+    // The list is one Tab stop; Up and Down move along it.
+    RovingFocus *m_rowFocus = nullptr;
     QToolButton *m_add = nullptr;
     QMenu *m_addMenu = nullptr;
     QToolButton *m_duplicate = nullptr;

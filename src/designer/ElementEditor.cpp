@@ -177,8 +177,8 @@ ElementEditor::ElementEditor(const QUuid &elementID, Binding<FlareElement> eleme
     m_colorWell = new QToolButton(this);
     m_colorWell->setAutoRaise(true);
     m_colorWell->setIconSize(QSize(28, 14));
-    m_colorWell->setToolTip(QStringLiteral("Colour"));
-    m_colorWell->setAccessibleName(QStringLiteral("Colour"));
+    m_colorWell->setToolTip(colorWellHelp(false));
+    m_colorWell->setAccessibleName(QStringLiteral("Color"));
     kindRow->addWidget(m_colorWell);
     kindRow->addStretch(1);
     layout->addLayout(kindRow);
@@ -307,6 +307,11 @@ bool ElementEditor::showsThumbnail() const
     return static_cast<ImageRowButton *>(m_imageButton)->showsThumbnail();
 }
 
+QString ElementEditor::colorWellHelp(bool sprite)
+{
+    return sprite ? QStringLiteral("Color: not used, a sprite is drawn in its own colors") : QStringLiteral("Color");
+}
+
 void ElementEditor::write(const FlareElement &element)
 {
     m_element.setValue(element);
@@ -324,6 +329,16 @@ void ElementEditor::refresh()
     if (!m_shownColor || *m_shownColor != color) {
         m_shownColor = color;
         m_colorWell->setIcon(QIcon(swatch(color, devicePixelRatioF())));
+    }
+    // A sprite is drawn in its own colours, so the well would change nothing: it says so.
+    const bool sprite = element.imageName && FlareImageLibrary::pixelSize(*element.imageName).has_value();
+    if (m_colorWell->isEnabled() == sprite) {
+        m_colorWell->setEnabled(!sprite);
+        m_colorWell->setToolTip(colorWellHelp(sprite));
+        m_colorWell->setAccessibleDescription(sprite ? colorWellHelp(true) : QString());
+        if (sprite && m_colorDialog) {
+            m_colorDialog->close();
+        }
     }
     static_cast<ImageRowButton *>(m_imageButton)->setImage(element.imageName);
     m_brightnessDriven->setChecked(element.brightnessDriven);
@@ -369,7 +384,7 @@ void ElementEditor::openColorDialog()
     dialog->setOption(QColorDialog::ShowAlphaChannel, false);
     dialog->setOption(QColorDialog::DontUseNativeDialog, true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Colour"));
+    dialog->setWindowTitle(QStringLiteral("Color"));
     m_colorDialog = dialog;
     const QPointer<ElementEditor> editor(this);
     const Binding<FlareElement> binding = m_element;

@@ -66,6 +66,8 @@ public:
 
     // What the COUNT slider stores for a slider value: rounded half away from zero, at least 1.
     static std::int64_t chainCountFor(double value);
+    // The colour well's tooltip: plain, or saying why it is off for an element drawn as a sprite.
+    static QString colorWellHelp(bool sprite);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -63,9 +63,10 @@ public:
     {
         setFixedSize(kButton, kButton);
         setCursor(Qt::ArrowCursor);
-        // Tab reaches the toggle; Space flips it, as any button. A screen reader hears whether
-        // it is on.
-        setFocusPolicy(Qt::TabFocus);
+        // The row is the list's Tab stop and S and M on it flip the toggles, so the toggles
+        // keep out of the Tab chain; a click still gives one the keyboard. A screen reader
+        // hears whether each is on.
+        setFocusPolicy(Qt::ClickFocus);
         AccessibleControl::setRole(this, QAccessible::Button);
     }
 
@@ -115,10 +116,12 @@ ElementRow::ElementRow(const FlareElement &element, bool isSelected, bool isMute
     , m_onSelect(std::move(onSelect))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // A line of a list to the keyboard and a screen reader: Tab reaches it, Space or Return
-    // selects it, Up and Down move along the list (the panel routes those).
+    // A line of a list to the keyboard and a screen reader: Tab reaches the list, Space or
+    // Return selects the row, S solos and M mutes it, Up and Down move along the list (the
+    // panel routes those).
     setFocusPolicy(Qt::TabFocus);
     AccessibleControl::setRole(this, QAccessible::ListItem);
+    setAccessibleDescription(QStringLiteral("Space selects, S solos, M mutes"));
     m_solo = new RowButton(
         [this](QPainter &painter, const QRect &rect) {
             const QRectF disc = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -141,7 +144,7 @@ ElementRow::ElementRow(const FlareElement &element, bool isSelected, bool isMute
             painter.drawText(rect, Qt::AlignCenter, QStringLiteral("S"));
         },
         this);
-    m_solo->setToolTip(QStringLiteral("Solo"));
+    m_solo->setToolTip(QStringLiteral("Solo (S)"));
     m_solo->setAccessibleName(QStringLiteral("Solo"));
     m_mute = new RowButton(
         [this](QPainter &painter, const QRect &rect) {
@@ -153,7 +156,7 @@ ElementRow::ElementRow(const FlareElement &element, bool isSelected, bool isMute
                                pixmap);
         },
         this);
-    m_mute->setToolTip(QStringLiteral("Mute"));
+    m_mute->setToolTip(QStringLiteral("Mute (M)"));
     m_mute->setAccessibleName(QStringLiteral("Mute"));
     connect(m_solo, &QAbstractButton::clicked, this, [action = std::move(onToggleSolo)] {
         if (action) {
@@ -200,6 +203,17 @@ void ElementRow::keyPressEvent(QKeyEvent *event)
         (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         activate();
         return;
+    }
+    // The row's two toggles, from the keyboard.
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (event->key() == Qt::Key_S) {
+            m_solo->click();
+            return;
+        }
+        if (event->key() == Qt::Key_M) {
+            m_mute->click();
+            return;
+        }
     }
     QWidget::keyPressEvent(event);
 }

@@ -242,6 +242,9 @@ signals:
     void showingSettingsChanged();
     void pendingPastedImageChanged();
     void showingWelcomeChanged();
+    // A preset file was imported as the user preset `id` (the last one, when several were);
+    // sent after draftRevision has moved.
+    void presetImported(const QString &id);
     // Something the user asked for did not happen (a photo that cannot be opened, an export or
     // a preset that could not be written). `title` says what failed ("Could not save “a.png”"),
     // `reason` why ("No space left on device"); the widgets show them in an alert.
@@ -252,9 +255,9 @@ private:
     // Saves a user preset; when its file cannot be written, keeps it in the preset list for
     // this session and sounds the alert. False when the file was not written.
     bool savePreset(const FlarePreset &preset);
-    // Reads and decodes one preset file and saves it as a user preset; false when the file
-    // does not read or decode.
-    bool storePresetFile(const QString &path);
+    // Reads and decodes one preset file and saves it as a user preset: its id, or none when the
+    // file does not read or decode.
+    std::optional<QString> storePresetFile(const QString &path);
     void setImage(const QImage &image);
     void setCanUndo(bool can);
     void setCanRedo(bool can);

@@ -308,33 +308,41 @@ void EditorViewModel::importPresets()
     const QStringList paths = m_services.choosePresetFiles();
     if (paths.isEmpty())
         return;
-    for (const QString &path : paths)
-        storePresetFile(path); // files that do not read or decode are skipped quietly
+    std::optional<QString> last;
+    for (const QString &path : paths) {
+        // Files that do not read or decode are skipped quietly.
+        if (std::optional<QString> id = storePresetFile(path))
+            last = id;
+    }
     incrementDraftRevision();
+    if (last)
+        emit presetImported(*last);
 }
 
 bool EditorViewModel::importPresetFile(const QString &path)
 {
-    if (!storePresetFile(path)) {
+    const std::optional<QString> id = storePresetFile(path);
+    if (!id) {
         reportFailure(QStringLiteral("“%1” could not be imported").arg(QFileInfo(path).fileName()),
                       QStringLiteral("It is not a preset file this program can read."));
         return false;
     }
     incrementDraftRevision();
+    emit presetImported(*id);
     return true;
 }
 
-bool EditorViewModel::storePresetFile(const QString &path)
+std::optional<QString> EditorViewModel::storePresetFile(const QString &path)
 {
     const QByteArray bytes = readWholeFile(path);
     if (bytes.isEmpty())
-        return false;
+        return std::nullopt;
     auto decoded = FlarePreset::decode(bytes);
     const FlarePreset *preset = std::get_if<FlarePreset>(&decoded);
     if (!preset)
-        return false;
+        return std::nullopt;
     savePreset(*preset);
-    return true;
+    return preset->id;
 }
 
 void EditorViewModel::revertDraft()

@@ -1,5 +1,7 @@
 #include "widgets/AccessibleControl.h"
 
+#include "widgets/RovingFocus.h"
+
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QMetaObject>
@@ -131,6 +133,9 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
+        // Every item of a group with one Tab stop takes the keyboard, through the arrow keys.
+        if (RovingFocus::isMember(widget()))
+            s.focusable = true;
         const QVariant expanded = widget()->property(kExpandedProperty);
         if (expanded.isValid()) {
             s.expandable = true;

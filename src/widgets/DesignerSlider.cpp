@@ -4,6 +4,7 @@
 #include "widgets/InterfaceFont.h"
 #include "widgets/SymbolIcon.h"
 #include "widgets/SymbolLabel.h"
+#include "widgets/TabOrder.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -187,6 +188,9 @@ DesignerSlider::DesignerSlider(const QString &title, const QString &systemImage,
     m_slider->setPageStep(kSteps / 10);
     m_slider->setAccessibleName(title);
     m_slider->installEventFilter(this);
+    // The reset button sits at the caption's right but acts on the slider: Tab comes to it
+    // after the slider.
+    TabOrder::placeAfter(m_resetButton, m_slider);
     // A press on the track has already jumped the knob when QSlider reports the press, with
     // tracking writes skipped because the slider was not down yet: write where it landed.
     connect(m_slider, &QSlider::sliderPressed, this, [this] {

@@ -118,6 +118,18 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
         place();
         break;
     }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // A click is mouse use, whether or not it moves focus: a widget that already held the
+        // keyboard (the canvas after a Tab, then clicked) loses its ring too.
+        if (m_keyboard) {
+            m_keyboard = false;
+            place();
+            if (m_target) {
+                m_target->update();
+            }
+        }
+        break;
     case QEvent::FocusOut:
         if (watched == m_target) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();

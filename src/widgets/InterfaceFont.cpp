@@ -1,7 +1,9 @@
 #include "widgets/InterfaceFont.h"
 
+#include "model/OpenTypeFont.h"
 #include "model/ResourcePaths.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 
@@ -9,12 +11,26 @@ namespace vantrel {
 
 namespace {
 
+const QString kRegisteredFamily = QStringLiteral("Vantrel Inter");
+// A face of the interface font is a few hundred kilobytes.
+constexpr qint64 kMaxFontBytes = 16 * 1024 * 1024;
+
 const QString &registeredFamily()
 {
     static const QString family = [] {
         QString result;
         for (const QString &file : InterfaceFont::fileNames()) {
-            const int id = QFontDatabase::addApplicationFont(ResourcePaths::fontFolder() + QLatin1Char('/') + file);
+            QFile source(ResourcePaths::fontFolder() + QLatin1Char('/') + file);
+            if (!source.open(QIODevice::ReadOnly) || source.size() > kMaxFontBytes) {
+                continue;
+            }
+            // Text shows as typed: the face's contextual alternates would draw "4000x3000" with
+            // a multiplication sign and "->" as an arrow. Under a family name of its own, so an
+            // Inter installed on the system, alternates and all, is not drawn in its place.
+            const QByteArray face = OpenTypeFont::withFamilyRenamed(
+                OpenTypeFont::withoutSubstitutions(source.readAll(), {"calt"}), QStringLiteral("Inter"),
+                kRegisteredFamily);
+            const int id = QFontDatabase::addApplicationFontFromData(face);
             const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
             if (result.isEmpty() && !families.isEmpty()) {
                 result = families.first();

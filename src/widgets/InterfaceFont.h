@@ -9,7 +9,8 @@ namespace vantrel {
 // bundled in the resource folder's "fonts"), so every weight the designs give is drawn as a
 // weight rather than all falling back to Regular; and the system's monospaced font for
 // numbers and fields. Sizes are pixels (device-independent), as every size in the interface.
-// The bundled faces are registered on first use; without them the application font stands in.
+// The bundled faces are registered on first use, with their contextual alternates switched off
+// so text is drawn as typed; without them the application font stands in.
 // GUI thread only, after the application object exists.
 class InterfaceFont {
 public:

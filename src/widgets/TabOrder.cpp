@@ -1,8 +1,11 @@
 #include "widgets/TabOrder.h"
 
+#include "widgets/RovingFocus.h"
+
 #include <QLayout>
 #include <QPointer>
 #include <QSet>
+#include <QVariant>
 #include <QWidget>
 
 namespace vantrel {
@@ -10,10 +13,29 @@ namespace vantrel {
 namespace {
 
 constexpr const char *kPendingProperty = "vantrelTabOrderPending";
+constexpr const char *kAfterProperty = "vantrelTabOrderAfter";
 
+// A stop now, or a member of a group whose stop moves among its items (RovingFocus): every
+// member is chained in its place, and Tab passes over those that are not the stop.
 bool isStop(const QWidget *widget)
 {
-    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy();
+    return ((widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus || RovingFocus::isMember(widget)) &&
+           !widget->focusProxy();
+}
+
+// Moves each widget placed after another (placeAfter) behind that one.
+void applyPlacements(QList<QWidget *> &out)
+{
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        QWidget *widget = out.at(i);
+        auto *anchor = qobject_cast<QWidget *>(widget->property(kAfterProperty).value<QObject *>());
+        const qsizetype at = anchor ? out.indexOf(anchor) : -1;
+        if (at > i) {
+            out.removeAt(i);
+            out.insert(at, widget); // the anchor moved up by one: this lands right after it
+            --i;
+        }
+    }
 }
 
 template <typename Visit> void walkLayout(QLayout *layout, Visit &visit)
@@ -53,7 +75,13 @@ QList<QWidget *> TabOrder::stops(QWidget *root)
     QSet<QWidget *> seen;
     if (root)
         collect(root, out, seen);
+    applyPlacements(out);
     return out;
+}
+
+void TabOrder::placeAfter(QWidget *widget, QWidget *anchor)
+{
+    widget->setProperty(kAfterProperty, QVariant::fromValue<QObject *>(anchor));
 }
 
 void TabOrder::chain(const QList<QWidget *> &widgets)

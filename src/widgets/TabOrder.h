@@ -14,8 +14,13 @@ class TabOrder {
 public:
     // The widgets Tab stops at inside `root`, in reading order: the items of each layout in
     // turn, then the children no layout places (in stacking order), each followed by what it
-    // holds. Other windows (sheets, menus) are left out.
+    // holds, with the placements of placeAfter applied. Every member of a RovingFocus group is
+    // listed in its place, the group's stop or not. Other windows (sheets, menus) are left out.
     static QList<QWidget *> stops(QWidget *root);
+    // Tab visits `widget` right after `anchor` (when both are stops inside the same window),
+    // wherever the layouts put it: a button drawn beside a control's caption but acting on the
+    // control comes after the control.
+    static void placeAfter(QWidget *widget, QWidget *anchor);
     // Chains `widgets` so Tab visits them in this order.
     static void chain(const QList<QWidget *> &widgets);
     // Puts the window `widget` is in (when the pass runs) in order, on the next turn of the

@@ -29,6 +29,15 @@ double clampUnit(double v)
     return std::min(v, 1.0);
 }
 
+// Alt is the drag's modifier; many Linux window managers (Openbox, Xfce, Plasma) take an
+// Alt-drag to move the window, so Ctrl, which none of them takes, works the same.
+constexpr Qt::KeyboardModifiers kDragModifiers = Qt::AltModifier | Qt::ControlModifier;
+
+bool holdsDragModifier(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & kDragModifiers) != Qt::NoModifier;
+}
+
 bool isModifierKey(int key)
 {
     return key == Qt::Key_Alt || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta ||
@@ -44,7 +53,8 @@ QString CenterCrosshair::accessibleText()
 
 QString CenterCrosshair::helpText()
 {
-    return QStringLiteral("Optical center — hold Alt to drag, Alt-double-click to recenter");
+    return QStringLiteral("Optical center — hold Alt or Ctrl to drag, double-click with either to recenter; "
+                          "or Tab to it, move it with the arrow keys and recenter with Space");
 }
 
 CenterCrosshair::CenterCrosshair(EditorViewModel &model, const QRectF &imageRect, QWidget *parent)
@@ -141,14 +151,17 @@ bool CenterCrosshair::eventFilter(QObject *, QEvent *event)
         setOptionHeld(false);
         return false;
     }
-    // A press or release of a modifier key is a modifier change; Alt's own key tells its state
-    // directly, since the platform may report the modifiers from before the key.
+    // A press or release of a modifier key is a modifier change; the drag modifiers' own keys
+    // tell their state directly, since the platform may report the modifiers from before the key.
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto *key = static_cast<QKeyEvent *>(event);
+        const bool press = event->type() == QEvent::KeyPress;
         if (key->key() == Qt::Key_Alt) {
-            setOptionHeld(event->type() == QEvent::KeyPress);
+            setOptionHeld(press || key->modifiers().testFlag(Qt::ControlModifier));
+        } else if (key->key() == Qt::Key_Control) {
+            setOptionHeld(press || key->modifiers().testFlag(Qt::AltModifier));
         } else if (isModifierKey(key->key())) {
-            setOptionHeld(key->modifiers().testFlag(Qt::AltModifier));
+            setOptionHeld(holdsDragModifier(key->modifiers()));
         }
     }
     return false; // the event goes on unchanged
@@ -256,10 +269,10 @@ void CenterCrosshair::leaveEvent(QEvent *event)
 
 void CenterCrosshair::mousePressEvent(QMouseEvent *event)
 {
-    // The real modifiers at the press decide: an Alt we believed held but that is up now (its
+    // The real modifiers at the press decide: a modifier we believed held but that is up now (its
     // release went elsewhere) lets the press through to the canvas and makes the marker
     // transparent again.
-    if (!event->modifiers().testFlag(Qt::AltModifier) && !m_pressed) {
+    if (!holdsDragModifier(event->modifiers()) && !m_pressed) {
         setOptionHeld(false);
         event->ignore();
         return;
@@ -310,7 +323,7 @@ void CenterCrosshair::mouseReleaseEvent(QMouseEvent *event)
 
 void CenterCrosshair::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (!event->modifiers().testFlag(Qt::AltModifier)) {
+    if (!holdsDragModifier(event->modifiers())) {
         setOptionHeld(false);
         event->ignore();
         return;

@@ -11,13 +11,14 @@ namespace vantrel {
 class EditorViewModel;
 
 // The marker of the shared optical centre, shown on the canvas while a flare is selected.
-// It reacts to the pointer only while Alt is held: a drag moves the optical centre (kept
-// inside the photo, no undo step) and a double-click puts it back in the middle. While Alt is
-// up it is drawn dim and every click goes through it to whatever lies beneath.
+// It reacts to the pointer only while Alt or Ctrl is held (Ctrl for the window managers that
+// take Alt-drag for themselves): a drag moves the optical centre (kept inside the photo, no
+// undo step) and a double-click puts it back in the middle. While neither is held it is drawn
+// dim and every click goes through it to whatever lies beneath.
 //
-// Alt is followed through the modifier-key presses and releases the application sees while
-// the marker is on screen. The marker starts with Alt considered up each time it appears, so
-// Alt already held at that moment counts only from its next change.
+// The two keys are followed through the modifier-key presses and releases the application sees
+// while the marker is on screen. The marker starts with them considered up each time it
+// appears, so a key already held at that moment counts only from its next change.
 class CenterCrosshair : public QWidget {
     Q_OBJECT
 public:

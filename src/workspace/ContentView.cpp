@@ -6,6 +6,7 @@
 #include "widgets/ConfirmationAlert.h"
 #include "widgets/Divider.h"
 #include "workspace/EditorCanvasView.h"
+#include "workspace/EmptyStateView.h"
 #include "workspace/InspectorView.h"
 #include "workspace/NewCanvasSheet.h"
 #include "workspace/SettingsSheet.h"
@@ -95,6 +96,10 @@ ContentView::ContentView(EditorViewModel &model, QWidget *parent)
         connect(shortcut, &QShortcut::activated, &m_model, &EditorViewModel::deleteSelectedFlare);
     }
 
+    connect(m_sidebar, &SidebarView::presetNeedsPhoto, this, [this] {
+        if (EmptyStateView *empty = m_canvas->emptyState())
+            empty->showNeedsPhoto();
+    });
     connect(&m_model, &EditorViewModel::pendingPastedImageChanged, this, &ContentView::updatePasteAlert);
     connect(&m_model, &EditorViewModel::showingWelcomeChanged, this, &ContentView::updateSheets);
     connect(&m_model, &EditorViewModel::showingNewCanvasChanged, this, &ContentView::updateSheets);

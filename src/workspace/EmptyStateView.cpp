@@ -6,6 +6,7 @@
 #include "widgets/Color.h"
 #include "widgets/SymbolLabel.h"
 #include "workspace/AccentButton.h"
+#include "workspace/PresetThumbnail.h"
 #include "workspace/CanvasDropItem.h"
 
 #include <QDragEnterEvent>
@@ -59,6 +60,16 @@ QString EmptyStateView::blankButtonHelp()
     return QStringLiteral("A solid black frame — ideal for composing flares");
 }
 
+QString EmptyStateView::needsPhotoText()
+{
+    return PresetThumbnail::openPhotoFirstText();
+}
+
+void EmptyStateView::showNeedsPhoto()
+{
+    m_needsPhotoNote->show();
+}
+
 EmptyStateView::EmptyStateView(EditorViewModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
@@ -87,7 +98,17 @@ EmptyStateView::EmptyStateView(EditorViewModel &model, QWidget *parent)
     blank->setToolTip(blankButtonHelp());
     layout->addWidget(blank, 0, Qt::AlignHCenter);
     m_blankButton = blank;
+
+    // A preset clicked before there is a photo places nothing, so the zone, where the eye
+    // goes, says what to do first. Its room is kept while hidden, so nothing moves when it appears.
+    m_needsPhotoNote = caption(needsPhotoText(), 12, QFont::Medium, Color::accent(), this);
+    QSizePolicy policy = m_needsPhotoNote->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    m_needsPhotoNote->setSizePolicy(policy);
+    m_needsPhotoNote->hide();
+    layout->addWidget(m_needsPhotoNote, 0, Qt::AlignHCenter);
     layout->addStretch(1);
+    connect(&m_model, &EditorViewModel::imageChanged, this, [this] { m_needsPhotoNote->hide(); });
 
     connect(open, &QPushButton::clicked, &m_model, &EditorViewModel::openImage);
     // Always this size: the default size of the settings belongs to the new-image sheet.

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 
 namespace vantrel {
@@ -33,6 +34,10 @@ public:
     static QString openButtonText();
     static QString blankButtonText();
     static QString blankButtonHelp();
+    // Shown once a preset was clicked while there is no photo, until a photo arrives.
+    static QString needsPhotoText();
+    void showNeedsPhoto();
+    QLabel *needsPhotoNote() const { return m_needsPhotoNote; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -48,6 +53,7 @@ private:
     EditorViewModel &m_model;
     bool m_isTargeted = false;
     QPushButton *m_openButton = nullptr;
+    QLabel *m_needsPhotoNote = nullptr;
     QPushButton *m_blankButton = nullptr;
 };
 

@@ -78,7 +78,8 @@ Binding<double> flareField(EditorViewModel &model, std::optional<QUuid> id, doub
 
 QString InspectorView::opticalCenterHint()
 {
-    return QStringLiteral("Alt-drag the crosshair to move the optical center. Ghost chains pivot around it.");
+    return QStringLiteral("Alt- or Ctrl-drag the crosshair to move the optical center, or Tab to it and use the "
+                          "arrow keys. Ghost chains pivot around it.");
 }
 
 InspectorView::InspectorView(EditorViewModel &model, QWidget *parent)

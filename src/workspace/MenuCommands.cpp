@@ -1,12 +1,18 @@
 #include "workspace/MenuCommands.h"
 
 #include "engine/DesktopServices.h"
+#include "engine/AppSettings.h"
 #include "engine/EditorViewModel.h"
+#include "workspace/EditorCanvasView.h"
+#include "widgets/ConfirmationAlert.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QMessageBox>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 namespace vantrel {
 
@@ -26,6 +32,19 @@ QAction *addItem(QMenu *menu, const QString &label, const QKeySequence &shortcut
 
 } // namespace
 
+QString MenuCommands::aboutTitle()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return QStringLiteral("Vantrel ") + (version.isEmpty() ? QStringLiteral("1.0") : version);
+}
+
+QString MenuCommands::aboutText()
+{
+    return QStringLiteral("Adds optical lens flares to photographs.\n"
+                          "Interface symbols from KDE's Breeze icons (LGPL-3+); display font League Spartan "
+                          "(SIL Open Font License 1.1).");
+}
+
 QUrl MenuCommands::moreAppsUrl()
 {
     return QUrl(QStringLiteral("https://vantrel.app/apps"));
@@ -40,9 +59,13 @@ MenuCommands::MenuCommands(EditorViewModel &model, DesktopServices &services, QM
 
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
     m_newBlankImage = addItem(file, QStringLiteral("New Blank Image"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    connect(m_newBlankImage, &QAction::triggered, this, [this] { m_model.setShowingNewCanvas(true); });
+    connect(m_newBlankImage, &QAction::triggered, this, [this, &window] {
+        askBeforeReplacing(window, Replacement::blankImage, [this] { m_model.setShowingNewCanvas(true); });
+    });
     m_openPhoto = addItem(file, QStringLiteral("Open Photo…"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(m_openPhoto, &QAction::triggered, &m_model, &EditorViewModel::openImage);
+    connect(m_openPhoto, &QAction::triggered, this, [this, &window] {
+        askBeforeReplacing(window, Replacement::photo, [this] { m_model.openImage(); });
+    });
     file->addSeparator();
     m_saveImage = addItem(file, QStringLiteral("Save Image..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     connect(m_saveImage, &QAction::triggered, &m_model, &EditorViewModel::exportImage);
@@ -54,6 +77,13 @@ MenuCommands::MenuCommands(EditorViewModel &model, DesktopServices &services, QM
     connect(m_quit, &QAction::triggered, &window, &QMainWindow::close);
 
     QMenu *edit = bar->addMenu(QStringLiteral("&Edit"));
+    // The history's two keys live here, as every desktop program puts them; the toolbar's
+    // buttons show the same keys in their tooltips.
+    m_undo = addItem(edit, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(m_undo, &QAction::triggered, &m_model, &EditorViewModel::undo);
+    m_redo = addItem(edit, QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    connect(m_redo, &QAction::triggered, &m_model, &EditorViewModel::redo);
+    edit->addSeparator();
     m_copyFlares = addItem(edit, QStringLiteral("Copy Flares"), QKeySequence(Qt::CTRL | Qt::Key_C));
     connect(m_copyFlares, &QAction::triggered, this, [this] { m_model.copyRenderedImage(true); });
     m_copyImage = addItem(edit, QStringLiteral("Copy Image"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
@@ -77,9 +107,52 @@ MenuCommands::MenuCommands(EditorViewModel &model, DesktopServices &services, QM
             m_services.openUrl(url);
         }
     });
+    help->addSeparator();
+    m_about = addItem(help, QStringLiteral("About Vantrel"), {});
+    m_about->setMenuRole(QAction::AboutRole);
+    connect(m_about, &QAction::triggered, this, [&window] {
+        makeInformationAlert(&window, aboutTitle(), aboutText())->open();
+    });
 
     connect(&m_model, &EditorViewModel::imageChanged, this, &MenuCommands::updateEnablement);
+    connect(&m_model, &EditorViewModel::canUndoChanged, this, &MenuCommands::updateEnablement);
+    connect(&m_model, &EditorViewModel::canRedoChanged, this, &MenuCommands::updateEnablement);
     updateEnablement();
+}
+
+QString MenuCommands::replaceAlertMessage(Replacement replacement)
+{
+    return replacement == Replacement::photo
+               ? QStringLiteral("Opening a new photo clears the flares in your current project.")
+               : QStringLiteral("A new blank image clears the flares in your current project.");
+}
+
+QString MenuCommands::replaceAlertConfirmText(Replacement replacement)
+{
+    return replacement == Replacement::photo ? QStringLiteral("Open Photo") : QStringLiteral("New Blank Image");
+}
+
+void MenuCommands::askBeforeReplacing(QWidget &window, Replacement replacement, std::function<void()> proceed)
+{
+    // The flares are lost once the document is replaced (its history goes with it), so, as
+    // before a drop, a paste or quitting, flares not exported since their last change are
+    // asked about first.
+    if (!m_model.hasUnexportedFlares() || AppSettings::skipReplaceConfirm()) {
+        proceed();
+        return;
+    }
+    if (m_replaceAlert) {
+        m_replaceAlert->raise();
+        return;
+    }
+    QMessageBox *alert =
+        makeConfirmationAlert(&window, EditorCanvasView::replaceAlertTitle(), replaceAlertMessage(replacement),
+                              replaceAlertConfirmText(replacement), AlertActionRole::normal, [proceed] {
+                                  // After the alert has gone, so a file dialog opens over the window.
+                                  QTimer::singleShot(0, proceed);
+                              });
+    m_replaceAlert = alert;
+    alert->open();
 }
 
 void MenuCommands::updateEnablement()
@@ -88,6 +161,8 @@ void MenuCommands::updateEnablement()
     for (QAction *action : {m_copyFlares, m_copyImage, m_saveImage, m_saveFlares}) {
         action->setEnabled(hasPhoto);
     }
+    m_undo->setEnabled(m_model.canUndo());
+    m_redo->setEnabled(m_model.canRedo());
 }
 
 } // namespace vantrel

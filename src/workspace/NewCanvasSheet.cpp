@@ -137,6 +137,11 @@ NewCanvasSheet::NewCanvasSheet(EditorViewModel &model, QWidget *parent)
     custom->addWidget(m_create);
     root->addLayout(custom);
 
+    // The limits stay in sight, so a greyed-out "Create" always has its reason beside it; the
+    // line brightens while the typed size is outside them.
+    m_limits = sheetLabel(limitsText(), 10, QFont::Normal, 0, Color::textSecondary(), this);
+    root->addWidget(m_limits);
+
     QPushButton *cancel = plainButton(QStringLiteral("Cancel"), 10,
                                       Color::withOpacity(Color::textSecondary(), kQuietButtonOpacity), this);
     root->addWidget(cancel, 0, Qt::AlignHCenter);
@@ -171,9 +176,17 @@ void NewCanvasSheet::createCustom()
     accept();
 }
 
+QString NewCanvasSheet::limitsText()
+{
+    return QStringLiteral("Width and height from %1 to %2 px.").arg(kMinSide).arg(kMaxSide);
+}
+
 void NewCanvasSheet::updateCreateButton()
 {
-    m_create->setEnabled(customSize(m_width->text(), m_height->text()).has_value());
+    const bool valid = customSize(m_width->text(), m_height->text()).has_value();
+    m_create->setEnabled(valid);
+    m_create->setToolTip(valid ? QString() : limitsText());
+    Color::setTextColor(m_limits, valid ? Color::textSecondary() : Color::textPrimary());
 }
 
 } // namespace vantrel

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -44,10 +45,13 @@ public:
     static std::optional<qint64> parseInteger(QStringView text);
     // Both texts parsed and within kMinSide…kMaxSide, as (width, height); else none.
     static std::optional<QSize> customSize(QStringView width, QStringView height);
+    // The line under the custom fields that states the limits of a side.
+    static QString limitsText();
 
     QLineEdit *widthField() const { return m_width; }
     QLineEdit *heightField() const { return m_height; }
     QPushButton *createButton() const { return m_create; }
+    QLabel *limitsLabel() const { return m_limits; }
 
 private:
     void createFromPreset(const CanvasPreset &preset);
@@ -58,6 +62,7 @@ private:
     QLineEdit *m_width = nullptr;
     QLineEdit *m_height = nullptr;
     QPushButton *m_create = nullptr;
+    QLabel *m_limits = nullptr;
 };
 
 } // namespace vantrel

@@ -245,7 +245,9 @@ void PresetThumbnail::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     m_pressed = false;
-    if (rect().contains(event->position().toPoint()) && m_placeable)
+    // Clicked without a photo the tile still reports the click, so the sidebar can say why
+    // nothing was placed.
+    if (rect().contains(event->position().toPoint()))
         emit activated();
 }
 

@@ -4,6 +4,8 @@
 #include "widgets/InterfaceFont.h"
 
 #include <QDialog>
+#include <QEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -34,8 +36,61 @@ QLineEdit *sheetField(const QString &placeholder, int width, QWidget *parent)
     return field;
 }
 
+namespace {
+
+// Keeps a sheet centred on its window. A window manager may place or resize the main window
+// after a sheet opened over it (the welcome sheet of a first launch opens as the window first
+// shows), which left the sheet hanging off the window's corner; the sheet follows the window
+// while it is open.
+class SheetCentring : public QObject {
+public:
+    SheetCentring(QDialog *sheet, QWidget *window)
+        : QObject(sheet)
+        , m_sheet(sheet)
+        , m_window(window)
+    {
+        sheet->installEventFilter(this);
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((watched == m_sheet && (type == QEvent::Show || type == QEvent::Resize)) ||
+            (watched == m_window && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show))) {
+            centre();
+        }
+        return false;
+    }
+
+private:
+    void centre()
+    {
+        if (!m_window || !m_sheet->isVisible() || !m_sheet->isWindow()) {
+            return;
+        }
+        const QPoint middle = m_window->geometry().center();
+        const QSize frame = m_sheet->frameGeometry().size();
+        m_sheet->move(middle - QPoint(frame.width() / 2, frame.height() / 2));
+    }
+
+    QDialog *m_sheet;
+    QPointer<QWidget> m_window;
+};
+
+} // namespace
+
+void keepSheetCentred(QDialog *sheet)
+{
+    if (QWidget *parent = sheet->parentWidget()) {
+        new SheetCentring(sheet, parent->window());
+    }
+}
+
 void prepareSheet(QDialog *sheet, const QString &title)
 {
+    keepSheetCentred(sheet);
     sheet->setWindowTitle(title);
     sheet->setAutoFillBackground(true);
     QPalette palette = sheet->palette();

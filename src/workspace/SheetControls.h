@@ -15,8 +15,12 @@ namespace vantrel {
 // The building blocks of the three sheets (welcome, new blank image, settings), so their
 // captions, fields and quiet buttons look alike.
 
-// Titles `sheet` and gives it the window's background, filled behind its children.
+// Titles `sheet`, gives it the window's background, filled behind its children, and keeps it
+// centred on its parent's window (see keepSheetCentred).
 void prepareSheet(QDialog *sheet, const QString &title);
+// Keeps `sheet` centred on its parent's window while it is open, also when the window is moved
+// or resized after the sheet appeared. Does nothing for a sheet without a parent.
+void keepSheetCentred(QDialog *sheet);
 // Fixes `sheet` at `width` and its height at what its layout needs at that width. A layout's
 // SetFixedSize would size the width from the content instead, so sheets use this.
 void fixSheetWidth(QDialog *sheet, int width);

@@ -8,7 +8,9 @@
 #include "render/PresetThumbnailCache.h"
 #include "widgets/Color.h"
 #include "widgets/ConfirmationAlert.h"
+#include "widgets/FocusRing.h"
 #include "widgets/GridNavigation.h"
+#include "widgets/RovingFocus.h"
 #include "widgets/TabOrder.h"
 #include "workspace/CategoryHeader.h"
 #include "workspace/PresetThumbnail.h"
@@ -133,6 +135,7 @@ SidebarView::SidebarView(EditorViewModel &model, QWidget *parent)
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &SidebarView::scheduleThumbnails);
     connect(m_cache, &PresetThumbnailCache::pictureReady, this, &SidebarView::pictureReady);
     connect(&m_model, &EditorViewModel::draftRevisionChanged, this, &SidebarView::rebuild);
+    connect(&m_model, &EditorViewModel::presetImported, this, &SidebarView::reveal);
     // A flare needs a photo to sit on: without one the tiles place nothing.
     connect(&m_model, &EditorViewModel::imageChanged, this, [this] {
         for (PresetThumbnail *tile : findChildren<PresetThumbnail *>()) {
@@ -287,6 +290,7 @@ void SidebarView::rebuild()
             }
             section.grid = nullptr;
             section.gridLayout = nullptr;
+            section.focus = nullptr; // went with its grid
             section.thumbnails.clear();
             section.order.clear();
         } else {
@@ -326,6 +330,26 @@ void SidebarView::rebuild()
     refreshPictures();
 }
 
+void SidebarView::reveal(const QString &presetID)
+{
+    // An imported preset lands at the end of its section, often out of sight: open its
+    // section, scroll it into view and give its tile the keyboard, so the import shows.
+    const std::optional<FlarePreset> preset = FlarePreset::find(presetID);
+    if (preset && isCollapsed(collapsedCategories(), preset->category)) {
+        toggleCategory(preset->category);
+        rebuild();
+    }
+    for (PresetThumbnail *tile : thumbnails()) {
+        if (UnicodeText::equal(tile->preset().id, presetID)) {
+            m_column->layout()->activate();
+            m_scroll->ensureWidgetVisible(tile, 0, kGridSpacing);
+            tile->setFocus(Qt::OtherFocusReason);
+            FocusRing::noteKeyboardFocus();
+            return;
+        }
+    }
+}
+
 void SidebarView::fillGrid(Section &section, const QList<FlarePreset> &presets)
 {
     while (QLayoutItem *item = section.gridLayout->takeAt(0))
@@ -354,6 +378,10 @@ void SidebarView::fillGrid(Section &section, const QList<FlarePreset> &presets)
         gone->hide();
         gone->deleteLater();
     }
+    // The grid is one Tab stop; the arrow keys move among its tiles.
+    if (!section.focus)
+        section.focus = new RovingFocus(section.grid);
+    section.focus->setItems(QList<QWidget *>(section.order.cbegin(), section.order.cend()));
 }
 
 PresetThumbnail *SidebarView::makeThumbnail(const FlarePreset &preset, bool isUserPreset)
@@ -362,8 +390,11 @@ PresetThumbnail *SidebarView::makeThumbnail(const FlarePreset &preset, bool isUs
     thumbnail->installEventFilter(this);
     thumbnail->setPlaceable(!m_model.image().isNull());
     connect(thumbnail, &PresetThumbnail::activated, this, [this, thumbnail] {
-        if (!m_model.image().isNull())
-            m_model.addFlare(thumbnail->preset().id, EditorViewModel::kDefaultFlarePosition);
+        if (m_model.image().isNull()) {
+            emit presetNeedsPhoto();
+            return;
+        }
+        m_model.addFlare(thumbnail->preset().id, EditorViewModel::kDefaultFlarePosition);
     });
     connect(thumbnail, &PresetThumbnail::deleteRequested, this,
             [this, thumbnail] { requestDelete(thumbnail->preset()); });

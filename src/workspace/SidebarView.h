@@ -19,6 +19,7 @@ class QVBoxLayout;
 namespace vantrel {
 
 class CategoryHeader;
+class RovingFocus;
 class EditorViewModel;
 class PresetThumbnail;
 class PresetThumbnailCache;
@@ -74,6 +75,13 @@ public:
     QScrollArea *scrollArea() const { return m_scroll; }
     PresetThumbnailCache &thumbnailCache() { return *m_cache; }
 
+    // Brings the tile of `presetID` into view (opening its section) and gives it the keyboard.
+    void reveal(const QString &presetID);
+
+signals:
+    // A preset was clicked while there is no photo to place it on.
+    void presetNeedsPhoto();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -87,6 +95,7 @@ private:
         QGridLayout *gridLayout = nullptr;
         QHash<QString, PresetThumbnail *> thumbnails; // by preset id
         QList<PresetThumbnail *> order;
+        RovingFocus *focus = nullptr; // the grid's one Tab stop, owned by the grid
     };
 
     void rebuild();

@@ -84,8 +84,6 @@ ToolbarView::ToolbarView(EditorViewModel &model, QWidget *parent)
             }
         });
     };
-    bind(kUndoKeys, m_undo);
-    bind(kRedoKeys, m_redo);
     bind(kExportKeys, m_export);
 
     connect(&m_model, &EditorViewModel::canUndoChanged, this, &ToolbarView::updateEnablement);

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -170,6 +171,7 @@ TEST_F(ElementEditorTest, ImageRowShowsTheSpriteAndThePickerWritesIt)
     ElementEditor &view = open(0);
     EXPECT_EQ(view.imageText(), QStringLiteral("No image (procedural)"));
     EXPECT_FALSE(view.showsThumbnail());
+    EXPECT_TRUE(view.colorWell()->isEnabled());
 
     const QList<FlareImageLibrary::ImageInfo> images = ImagePickerSheet::filteredImages(QString());
     ASSERT_FALSE(images.isEmpty());
@@ -184,6 +186,9 @@ TEST_F(ElementEditorTest, ImageRowShowsTheSpriteAndThePickerWritesIt)
     EXPECT_EQ(element(0).imageName, images.first().fileName);
     EXPECT_EQ(view.imageText(), images.first().fileName);
     EXPECT_TRUE(view.showsThumbnail());
+    // A sprite is drawn in its own colours: the well is off and says why.
+    EXPECT_FALSE(view.colorWell()->isEnabled());
+    EXPECT_EQ(view.colorWell()->toolTip(), ElementEditor::colorWellHelp(true));
 
     // A name the library cannot thumbnail (missing, or leaving the sprite folder) shows the
     // symbol beside the name, and nothing outside the folder is read.
@@ -195,6 +200,8 @@ TEST_F(ElementEditorTest, ImageRowShowsTheSpriteAndThePickerWritesIt)
         view.refresh();
         EXPECT_EQ(view.imageText(), name);
         EXPECT_FALSE(view.showsThumbnail()) << name.toStdString();
+        // Without its picture the element is drawn procedurally, in its colour.
+        EXPECT_TRUE(view.colorWell()->isEnabled()) << name.toStdString();
     }
 }
 

@@ -118,7 +118,7 @@ TEST_F(AccessibleNamesTest, EveryControlHasANameAndARole)
         // On Linux a combo box is announced by its value, here the element's kind.
         {"kind", [](T &t) -> QWidget * { return t.designer()->elementEditor()->kindPicker(); }, "glow",
          QAccessible::ComboBox, false},
-        {"colour", [](T &t) -> QWidget * { return t.designer()->elementEditor()->colorWell(); }, "Colour",
+        {"colour", [](T &t) -> QWidget * { return t.designer()->elementEditor()->colorWell(); }, "Color",
          QAccessible::Button, true},
     };
     for (const Expected &row : table) {

@@ -92,3 +92,38 @@ TEST_F(CanvasTest, AnAltReleasedElsewhereNeverMovesTheOpticalCentre)
         engine->setSelectedID(std::nullopt);
     }
 }
+
+TEST_F(CanvasTest, AltOrCtrlHeldDragsAndRecentresTheOpticalCentre)
+{
+    // Window managers that take Alt-drag leave Ctrl to reach the program.
+    const struct {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifier modifier;
+    } cases[] = {{"Alt", Qt::Key_Alt, Qt::AltModifier}, {"Ctrl", Qt::Key_Control, Qt::ControlModifier}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        showCanvas(QSize(1080, 700));
+        engine->loadImage(solidPhoto(QSize(1000, 600)));
+        engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
+        engine->setOpticalCenter(QPointF(0.1, 0.9));
+        ASSERT_NE(canvas->crosshair(), nullptr);
+        EXPECT_TRUE(canvas->crosshair()->toolTip().contains(QStringLiteral("Ctrl")));
+
+        QTest::keyPress(canvas.get(), c.key, c.modifier);
+        QTest::qWait(500); // no double click
+        QTest::mousePress(canvas.get(), Qt::LeftButton, c.modifier, QPoint(140, 590));
+        QTest::mouseMove(canvas.get(), QPoint(300, 590));
+        QTest::mouseMove(canvas.get(), QPoint(440, 590));
+        QTest::mouseRelease(canvas.get(), Qt::LeftButton, c.modifier, QPoint(440, 590));
+        EXPECT_DOUBLE_EQ(engine->opticalCenter().x(), 0.4);
+        EXPECT_DOUBLE_EQ(engine->opticalCenter().y(), 0.9);
+
+        QTest::qWait(500);
+        QTest::mouseDClick(canvas.get(), Qt::LeftButton, c.modifier, QPoint(440, 590));
+        EXPECT_EQ(engine->opticalCenter(), QPointF(0.5, 0.5));
+        QTest::keyRelease(canvas.get(), c.key, Qt::NoModifier);
+        canvas.reset();
+        engine->setSelectedID(std::nullopt);
+    }
+}

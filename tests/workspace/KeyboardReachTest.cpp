@@ -115,12 +115,12 @@ TEST_F(KeyboardReachTest, TabVisitsSidebarToolbarCanvasHandlesAndInspectorInRead
     placeTwoFlares();
     const QList<QWidget *> stops = tabWalk(sidebar().headers().first());
 
-    // The sidebar as it reads: each header, then its tiles.
+    // The sidebar as it reads: each header, then its grid, one stop at its first tile (the
+    // arrow keys move within).
     QStringList expected;
     for (const FlarePreset::Section &section : FlarePreset::categorized()) {
         expected.append(QStringLiteral("header ") + section.category);
-        for (const FlarePreset &preset : section.presets)
-            expected.append(QStringLiteral("tile ") + preset.name);
+        expected.append(QStringLiteral("tile ") + section.presets.first().name);
     }
     // The toolbar (Redo is disabled, so Tab passes it), the canvas, each flare in placing order,
     // the optical centre, then the inspector from top to bottom.
@@ -131,17 +131,27 @@ TEST_F(KeyboardReachTest, TabVisitsSidebarToolbarCanvasHandlesAndInspectorInRead
                             QStringLiteral("Infinite One flare"),
                             QStringLiteral("Mine flare"),
                             QStringLiteral("Optical center"),
-                            DesignerSlider::resetToolTip(1),
                             QStringLiteral("OPACITY"),
                             DesignerSlider::resetToolTip(1),
                             QStringLiteral("BRIGHTNESS"),
-                            DesignerSlider::resetToolTip(0.28),
+                            DesignerSlider::resetToolTip(1),
                             QStringLiteral("SIZE"),
-                            DesignerSlider::resetToolTip(0),
+                            DesignerSlider::resetToolTip(0.28),
                             QStringLiteral("ROTATION"),
+                            DesignerSlider::resetToolTip(0),
                             QStringLiteral("Flare Design…"),
                             QStringLiteral("Remove Flare")};
     EXPECT_EQ(described(stops), expected);
+
+    // After the arrows moved within a grid, Tab comes back to the tile they left.
+    PresetThumbnail *first = sidebar().thumbnails().first();
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Right);
+    QWidget *second = QApplication::focusWidget();
+    ASSERT_NE(second, first);
+    QTest::keyClick(second, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), second);
 }
 
 TEST_F(KeyboardReachTest, TabFollowsTilesMadeAfterTheWindowAndSkipsCollapsedSections)
@@ -184,10 +194,9 @@ TEST_F(KeyboardReachTest, DesignerTabRunsHeaderRowsButtonsEditorThenTheBottomRow
     QList<QWidget *> head{designer->revertButton(), designer->doneButton(), designer->nameField(),
                           designer->categoryButton()};
     EXPECT_EQ(stops.mid(0, 4), head);
-    // Each row, then its two toggles, down the list; then the list's buttons.
-    QList<QWidget *> list;
-    for (ElementRow *row : rows)
-        list += QList<QWidget *>{row, row->soloButton(), row->muteButton()};
+    // The list, one stop at the selected row (S and M on it flip its toggles); then the list's
+    // buttons.
+    QList<QWidget *> list{rows.first()};
     list += QList<QWidget *>{designer->addButton(), designer->duplicateButton(), designer->deleteButton(),
                              designer->moveUpButton(), designer->moveDownButton()};
     const qsizetype first = at(rows.first());
@@ -362,9 +371,16 @@ TEST_F(KeyboardReachTest, ElementRowsSelectWithSpaceAndUpDownMoveTheSelection)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     EXPECT_EQ(engine->selectedElementID(), elements.at(0).id);
-    // Space on a toggle flips it, as a click does.
-    QTest::keyClick(designer->rows().at(0)->muteButton(), Qt::Key_Space);
+    // M and S on a row flip its toggles, which keep out of the Tab chain.
+    ElementRow *top = designer->rows().at(0);
+    QTest::keyClick(top, Qt::Key_M);
     EXPECT_TRUE(engine->mutedElementIDs().contains(elements.at(0).id));
+    QTest::keyClick(top, Qt::Key_S);
+    EXPECT_EQ(engine->soloElementID(), elements.at(0).id);
+    QTest::keyClick(top, Qt::Key_S);
+    EXPECT_FALSE(engine->soloElementID().has_value());
+    EXPECT_FALSE(top->muteButton()->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(top->muteButton()->toolTip().contains(QStringLiteral("(M)")));
 }
 
 TEST_F(KeyboardReachTest, PickerChipsAndTilesTakeTheKeyboard)
@@ -421,4 +437,26 @@ TEST_F(KeyboardReachTest, TheAccentRingFollowsKeyboardFocusAndLeavesOnAClick)
     settle();
     EXPECT_EQ(FocusRing::target(), nullptr);
     EXPECT_FALSE(FocusRing::shows(slider));
+}
+
+TEST_F(KeyboardReachTest, AClickOnWhatAlreadyHasTheKeyboardTakesItsRingAway)
+{
+    placeTwoFlares();
+    // The canvas reached by Tab shows the ring; a click on it (focus does not move) hides it.
+    canvas().setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_EQ(FocusRing::target(), &canvas());
+    QTest::mouseClick(&canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), &canvas());
+    EXPECT_EQ(FocusRing::target(), nullptr);
+
+    // The same for a handle, which draws its own ring.
+    FlareHandleView *handle = canvas().handle(engine->flares().at(0).id);
+    handle->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_TRUE(FocusRing::shows(handle));
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, handle->rect().center());
+    settle();
+    EXPECT_FALSE(FocusRing::shows(handle));
 }

@@ -3,6 +3,10 @@
 
 #include "engine/AppSettings.h"
 #include "workspace/ContentView.h"
+#include "workspace/EditorCanvasView.h"
+#include "workspace/EmptyStateView.h"
+#include "workspace/PresetThumbnail.h"
+#include "workspace/SidebarView.h"
 #include "workspace/InspectorView.h"
 #include "workspace/MainWindow.h"
 #include "workspace/MenuCommands.h"
@@ -10,7 +14,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -54,6 +60,18 @@ protected:
 
     std::unique_ptr<MainWindow> window;
 };
+
+void clickAlertButton(QMessageBox *alert, const QString &text)
+{
+    ASSERT_NE(alert, nullptr);
+    for (QAbstractButton *button : alert->buttons()) {
+        if (button->text() == text) {
+            button->click();
+            return;
+        }
+    }
+    FAIL() << "no button " << text.toStdString();
+}
 
 } // namespace
 
@@ -105,6 +123,9 @@ TEST_F(MainWindowTest, MenuLabelsAndShortcutsAreTheProgramsOwn)
         {menus().settings(), QStringLiteral("Settings..."), QKeySequence(QStringLiteral("Ctrl+,"))},
         {menus().showWelcome(), QStringLiteral("Show Welcome"), QKeySequence()},
         {menus().moreApps(), QStringLiteral("MORE APPS..."), QKeySequence()},
+        {menus().undo(), QStringLiteral("Undo"), QKeySequence(QStringLiteral("Ctrl+Z"))},
+        {menus().redo(), QStringLiteral("Redo"), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))},
+        {menus().about(), QStringLiteral("About Vantrel"), QKeySequence()},
     };
     for (const auto &[action, label, keys] : table) {
         EXPECT_EQ(action->text(), label);
@@ -149,8 +170,71 @@ TEST_F(MainWindowTest, EachShortcutReachesItsOperation)
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(engine->flares().size(), 1);
 
+    // The flare is not exported yet: Ctrl+O asks first.
     QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(services.photoPanels, 1);
+    ASSERT_NE(menus().replaceAlert(), nullptr);
+    clickAlertButton(menus().replaceAlert(), MenuCommands::replaceAlertConfirmText(MenuCommands::Replacement::photo));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return services.photoPanels == 1; }));
+}
+
+TEST_F(MainWindowTest, OpenPhotoAndNewBlankImageAskBeforeReplacingUnexportedFlares)
+{
+    const struct {
+        const char *name;
+        QAction *(MenuCommands::*item)() const;
+        MenuCommands::Replacement replacement;
+        std::function<bool()> proceeded;
+    } items[] = {
+        {"Open Photo", &MenuCommands::openPhoto, MenuCommands::Replacement::photo,
+         [this] { return services.photoPanels > 0; }},
+        {"New Blank Image", &MenuCommands::newBlankImage, MenuCommands::Replacement::blankImage,
+         [this] { return engine->showingNewCanvas(); }},
+    };
+    for (const auto &item : items) {
+        SCOPED_TRACE(item.name);
+        services.photoPanels = 0;
+        engine->setShowingNewCanvas(false);
+        engine->newBlankCanvas(320, 200);
+        engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
+        QAction *action = (menus().*item.item)();
+
+        // Cancel keeps the document and goes no further.
+        action->trigger();
+        QMessageBox *alert = menus().replaceAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->text(), EditorCanvasView::replaceAlertTitle());
+        clickAlertButton(alert, QStringLiteral("Cancel"));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(item.proceeded());
+        EXPECT_EQ(engine->flares().size(), 1);
+
+        // The action goes on.
+        action->trigger();
+        clickAlertButton(menus().replaceAlert(), MenuCommands::replaceAlertConfirmText(item.replacement));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return item.proceeded(); }));
+        engine->setShowingNewCanvas(false);
+        services.photoPanels = 0;
+
+        // Nothing to lose after an export, or when the settings say not to ask: no question.
+        QTemporaryDir folder;
+        services.exportTarget =
+            DesktopServices::SaveTarget{folder.filePath(QStringLiteral("out.png")), DesktopServices::ImageFormat::png};
+        engine->exportImage();
+        ASSERT_FALSE(engine->hasUnexportedFlares());
+        action->trigger();
+        EXPECT_EQ(menus().replaceAlert(), nullptr);
+        EXPECT_TRUE(item.proceeded());
+        engine->setShowingNewCanvas(false);
+        services.photoPanels = 0;
+
+        engine->addFlare(QStringLiteral("infinite1"), QPointF(0.2, 0.2));
+        AppSettings::setSkipReplaceConfirm(true);
+        action->trigger();
+        EXPECT_EQ(menus().replaceAlert(), nullptr);
+        EXPECT_TRUE(item.proceeded());
+        AppSettings::setSkipReplaceConfirm(false);
+    }
+    engine->setShowingNewCanvas(false);
 }
 
 TEST_F(MainWindowTest, SheetShortcutsAndMoreAppsAskTheEngine)
@@ -171,6 +255,73 @@ TEST_F(MainWindowTest, SheetShortcutsAndMoreAppsAskTheEngine)
     menus().moreApps()->trigger();
     ASSERT_EQ(services.openedUrls.size(), 1);
     EXPECT_TRUE(services.openedUrls.front().isValid());
+}
+
+TEST_F(MainWindowTest, UndoAndRedoItemsFollowTheHistory)
+{
+    EXPECT_FALSE(menus().undo()->isEnabled());
+    EXPECT_FALSE(menus().redo()->isEnabled());
+    engine->newBlankCanvas(320, 200);
+    engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
+    EXPECT_TRUE(menus().undo()->isEnabled());
+    EXPECT_FALSE(menus().redo()->isEnabled());
+
+    menus().undo()->trigger();
+    EXPECT_TRUE(engine->flares().isEmpty());
+    EXPECT_FALSE(menus().undo()->isEnabled());
+    EXPECT_TRUE(menus().redo()->isEnabled());
+    menus().redo()->trigger();
+    EXPECT_EQ(engine->flares().size(), 1);
+}
+
+TEST_F(MainWindowTest, AboutNamesTheProgramAndItsVersion)
+{
+    menus().about()->trigger();
+    QMessageBox *alert = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        alert = window->findChild<QMessageBox *>();
+        return alert != nullptr && alert->isVisible();
+    }));
+    EXPECT_TRUE(alert->text().startsWith(QStringLiteral("Vantrel "))) << alert->text().toStdString();
+    alert->close();
+}
+
+TEST_F(MainWindowTest, SheetsStayCentredWhenTheWindowIsPlacedAfterThem)
+{
+    // A window manager may move and resize the window after the first sheet opened over it.
+    engine->setShowingSettings(true);
+    QDialog *sheet = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        sheet = window->findChild<QDialog *>();
+        return sheet != nullptr && sheet->isVisible();
+    }));
+    const auto offCentre = [&] {
+        const QPoint delta = sheet->frameGeometry().center() - window->geometry().center();
+        return delta.manhattanLength();
+    };
+    EXPECT_LE(offCentre(), 2);
+    window->setGeometry(QRect(QPoint(300, 200), QSize(1200, 760)));
+    QCoreApplication::processEvents();
+    EXPECT_LE(offCentre(), 2);
+    window->move(40, 30);
+    QCoreApplication::processEvents();
+    EXPECT_LE(offCentre(), 2);
+    engine->setShowingSettings(false);
+}
+
+TEST_F(MainWindowTest, APresetClickedWithoutAPhotoSaysWhatToDoFirst)
+{
+    EmptyStateView *empty = content().canvas()->emptyState();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->needsPhotoNote()->isVisible());
+    PresetThumbnail *tile = content().sidebar()->thumbnails().first();
+    QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return empty->needsPhotoNote()->isVisible(); }));
+    EXPECT_EQ(empty->needsPhotoNote()->text(), EmptyStateView::needsPhotoText());
+    EXPECT_TRUE(engine->flares().isEmpty());
+    // A photo makes the note go.
+    engine->newBlankCanvas(320, 200);
+    EXPECT_FALSE(empty->needsPhotoNote()->isVisible());
 }
 
 TEST_F(MainWindowTest, ShortcutsOfDisabledButtonsDoNothing)

@@ -8,6 +8,7 @@
 #include "workspace/NewCanvasSheet.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -125,6 +126,11 @@ TEST_F(NewCanvasSheetTest, FieldsArePrefilledFromTheStoredSize)
         EXPECT_EQ(sheet->widthField()->text(), c.shownWidth);
         EXPECT_EQ(sheet->heightField()->text(), c.shownHeight);
         EXPECT_EQ(sheet->createButton()->isEnabled(), c.enabled) << c.shownWidth.toStdString();
+        // A disabled "Create" has its reason in sight and in its tooltip.
+        ASSERT_NE(sheet->limitsLabel(), nullptr);
+        EXPECT_TRUE(sheet->limitsLabel()->isVisible());
+        EXPECT_TRUE(sheet->limitsLabel()->text().contains(QStringLiteral("64 to 8192")));
+        EXPECT_EQ(sheet->createButton()->toolTip().contains(QStringLiteral("64 to 8192")), !c.enabled);
         // Return with "Create" disabled does nothing.
         QTest::keyClick(sheet->widthField(), Qt::Key_Return);
         EXPECT_EQ(sheet->isVisible(), !c.enabled);

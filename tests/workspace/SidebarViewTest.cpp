@@ -14,11 +14,13 @@
 #include <QContextMenuEvent>
 #include <QDeadlineTimer>
 #include <QDrag>
+#include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -459,6 +461,35 @@ TEST_F(SidebarViewTest, SavedAndImportedPresetsAppearOnTheNextRevision)
     engine->setDraftRevision(engine->draftRevision() + 1);
     EXPECT_EQ(sidebar->thumbnails().size(), before + 1);
     EXPECT_EQ(titles(sidebar->headers()).last(), QStringLiteral("Zed"));
+}
+
+TEST_F(SidebarViewTest, AnImportedPresetIsBroughtIntoViewWithTheKeyboard)
+{
+    // Its section is collapsed and would sit below the fold.
+    AppSettings::setCollapsedCategories(QStringLiteral("Zed"));
+    ASSERT_TRUE(
+        UserPresetStore::save(userPreset(QStringLiteral("older"), QStringLiteral("Older"), QStringLiteral("Zed"))));
+    engine->setDraftRevision(engine->draftRevision() + 1);
+    ASSERT_EQ(sidebar->scrollArea()->verticalScrollBar()->value(), 0);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("imported.flare"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(*userPreset(QStringLiteral("imported"), QStringLiteral("Imported"), QStringLiteral("Zed")).encode());
+    file.close();
+    ASSERT_TRUE(engine->importPresetFile(path));
+
+    PresetThumbnail *tile = nullptr;
+    for (PresetThumbnail *candidate : sidebar->thumbnails()) {
+        if (candidate->preset().id == QStringLiteral("imported"))
+            tile = candidate;
+    }
+    ASSERT_NE(tile, nullptr) << "its section was opened";
+    QWidget *viewport = sidebar->scrollArea()->viewport();
+    const QRect shown(tile->mapTo(viewport, QPoint(0, 0)), tile->size());
+    EXPECT_TRUE(viewport->rect().contains(shown)) << "the tile is scrolled into view";
+    EXPECT_TRUE(tile->hasFocus());
 }
 
 TEST_F(SidebarViewTest, HeadersAndTilesEaseIntoTheirHoverAndCollapsedLooks)
