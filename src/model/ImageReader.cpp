@@ -601,6 +601,15 @@ Status ImageReader::checkSize(const QSize &size)
     return Status::success();
 }
 
+const QStringList &ImageReader::photoExtensions()
+{
+    static const QStringList extensions{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
+                                        QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("tif"),
+                                        QStringLiteral("tiff"), QStringLiteral("webp"), QStringLiteral("gif"),
+                                        QStringLiteral("bmp")};
+    return extensions;
+}
+
 QImage ImageReader::readFile(const QString &path, Status *status)
 {
     Status local;

@@ -51,6 +51,11 @@ public:
     // when maxPixelSize < 1.
     static QImage readThumbnail(const QString &path, int maxPixelSize);
 
+    // The file name extensions of the photo formats read (JPEG, PNG, HEIC/HEIF, TIFF, WebP,
+    // GIF, BMP), lower case: the one list the open dialog's filter and drops offer. The format
+    // itself is told from a file's bytes, not its name.
+    static const QStringList &photoExtensions();
+
     // Photos up to 256 megapixels and 65535 pixels a side are read (and blank canvases of
     // that size may be made); anything larger is refused before a pixel is allocated.
     static constexpr qint64 kMaxPixelCount = 256'000'000;

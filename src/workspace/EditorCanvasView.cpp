@@ -2,6 +2,7 @@
 
 #include "engine/AppSettings.h"
 #include "engine/EditorViewModel.h"
+#include "model/ImageReader.h"
 #include "model/FlarePreset.h"
 #include "render/PhotoFilter.h"
 #include "widgets/AccessibleControl.h"
@@ -30,8 +31,6 @@
 namespace vantrel {
 
 namespace {
-
-constexpr std::array kImageExtensions{"png", "jpg", "jpeg", "heic", "tiff", "tif"};
 
 QString lowerExtension(const QUrl &url)
 {
@@ -131,13 +130,9 @@ bool EditorCanvasView::containsPoint(const QRectF &rect, QPointF point)
 
 const QSet<QString> &EditorCanvasView::imageExtensions()
 {
-    static const QSet<QString> extensions = [] {
-        QSet<QString> set;
-        for (const char *extension : kImageExtensions) {
-            set.insert(QString::fromLatin1(extension));
-        }
-        return set;
-    }();
+    // The formats the open dialog offers, from the reader's one list.
+    static const QSet<QString> extensions(ImageReader::photoExtensions().cbegin(),
+                                          ImageReader::photoExtensions().cend());
     return extensions;
 }
 

@@ -29,11 +29,21 @@ void QtDesktopServices::setDialogParent(QWidget *parent)
     m_dialogParent = parent;
 }
 
+QString QtDesktopServices::photoFileFilter()
+{
+    // Every format the reader reads. Name filters are case-sensitive on Linux file systems, so
+    // both spellings are listed.
+    QStringList patterns;
+    for (const QString &extension : ImageReader::photoExtensions())
+        patterns << QStringLiteral("*.") + extension;
+    for (const QString &extension : ImageReader::photoExtensions())
+        patterns << QStringLiteral("*.") + extension.toUpper();
+    return QStringLiteral("Photos (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
 QString QtDesktopServices::choosePhotoFile()
 {
-    // Name filters are case-sensitive on Linux file systems, so both spellings are listed.
-    const QString filter = QStringLiteral("Photos (*.png *.jpg *.jpeg *.tif *.tiff *.heic "
-                                          "*.PNG *.JPG *.JPEG *.TIF *.TIFF *.HEIC)");
+    const QString filter = photoFileFilter();
     const QString path = QFileDialog::getOpenFileName(m_dialogParent, QStringLiteral("Open Photo"),
                                                       AppSettings::lastFolder(AppSettings::kPhotoFolder), filter);
     if (!path.isEmpty())

@@ -15,6 +15,8 @@ public:
     explicit QtDesktopServices(QWidget *dialogParent = nullptr);
     void setDialogParent(QWidget *parent);
 
+    // The open dialog's filter: every photo format the reader reads, in both cases.
+    static QString photoFileFilter();
     QString choosePhotoFile() override;
     // Local files among the clipboard's URLs whose content (not their name) is an image.
     QStringList clipboardImageFiles() override;

@@ -1,4 +1,6 @@
 #include "workspace/QtDesktopServices.h"
+#include "workspace/EditorCanvasView.h"
+#include "model/ImageReader.h"
 
 #include "engine/AppSettings.h"
 #include "workspace/ExportFileDialog.h"
@@ -242,6 +244,19 @@ TEST_F(QtDesktopServicesTest, ExportDialogAsksAboutTheFileThatWillBeWritten)
         } else if (c.question) {
             EXPECT_FALSE(target);
         }
+    }
+}
+
+TEST_F(QtDesktopServicesTest, OpenDialogAndDropsOfferEveryFormatTheReaderReads)
+{
+    // One list: a photo that opens by name, drop or command line is not hidden in the dialog.
+    const QString filter = QtDesktopServices::photoFileFilter();
+    for (const char *extension : {"jpg", "jpeg", "png", "heic", "heif", "tif", "tiff", "webp", "gif", "bmp"}) {
+        const QString lower = QString::fromLatin1(extension);
+        EXPECT_TRUE(ImageReader::photoExtensions().contains(lower)) << extension;
+        EXPECT_TRUE(filter.contains(QStringLiteral("*.") + lower + QLatin1Char(' '))) << extension;
+        EXPECT_TRUE(filter.contains(QStringLiteral("*.") + lower.toUpper())) << extension;
+        EXPECT_TRUE(EditorCanvasView::imageExtensions().contains(lower)) << extension;
     }
 }
 
