@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -334,6 +335,8 @@ void DesignerView::refreshEditor()
     if (selected) {
         binding = m_model.elementBinding(*selected);
     }
+    // Another element chosen while designing: its editor is brought into view below.
+    const bool chosen = m_editor && binding && m_editor->elementID() != *selected;
     if (m_editor && (!binding || m_editor->elementID() != *selected)) {
         ElementEditor *gone = m_editor;
         m_editor = nullptr;
@@ -351,6 +354,37 @@ void DesignerView::refreshEditor()
     m_editorSlot->addWidget(m_editor);
     // Made after the buttons below it: Tab still reaches it between the list and the buttons.
     TabOrder::schedule(this);
+    if (chosen)
+        revealEditor();
+}
+
+void DesignerView::revealEditor()
+{
+    // The editor sits below the whole list: with forty rows it was some sixty wheel notches
+    // down. Once the new editor is laid out, the scroll shows it, with the selected row too
+    // when both fit.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_editor)
+                return;
+            m_content->layout()->activate();
+            const QRect editor(m_editor->mapTo(m_content, QPoint(0, 0)), m_editor->size());
+            QRect shown = editor;
+            for (ElementRow *row : std::as_const(m_rows)) {
+                if (row->element().id == m_editor->elementID())
+                    shown = shown.united(QRect(row->mapTo(m_content, QPoint(0, 0)), row->size()));
+            }
+            const int height = m_scroll->viewport()->height();
+            if (shown.height() > height)
+                shown = editor;
+            QScrollBar *bar = m_scroll->verticalScrollBar();
+            if (shown.bottom() > bar->value() + height)
+                bar->setValue(shown.bottom() - height + 1);
+            if (shown.top() < bar->value())
+                bar->setValue(shown.top());
+        },
+        Qt::QueuedConnection);
 }
 
 void DesignerView::refreshSaveButton()

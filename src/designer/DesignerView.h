@@ -91,6 +91,8 @@ private:
     void refresh();
     void refreshRows();
     void refreshEditor();
+    // Scrolls the panel so the element editor shows (and its row, when both fit).
+    void revealEditor();
     void refreshSaveButton();
     void rebuildCategoryMenu();
     QWidget *makeHeader(QWidget *parent);

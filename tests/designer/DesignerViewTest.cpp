@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -306,6 +307,43 @@ TEST_F(DesignerViewTest, ASelectionWhoseElementIsGoneShowsNoEditor)
     EXPECT_EQ(engine->selectedElementID(), ids.at(1));
     EXPECT_EQ(view->elementEditor(), nullptr);
     EXPECT_EQ(engine->draft()->elements.size(), 2);
+}
+
+TEST_F(DesignerViewTest, ChoosingAnElementBringsItsEditorIntoView)
+{
+    // A preset with as many elements as the largest built-ins, in a panel of a usual height.
+    FlarePreset many = userPreset();
+    while (many.elements.size() < 45) {
+        FlareElement element = many.elements.at(many.elements.size() % 3);
+        element.id = QUuid::createUuid();
+        many.elements.append(element);
+    }
+    ASSERT_TRUE(UserPresetStore::save(many));
+    designPreset(QStringLiteral("mine"));
+    view->resize(320, 700);
+    settle();
+    auto *scroll = view->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    QWidget *viewport = scroll->viewport();
+    // Laid out (below the list, never at the content's corner) and inside the viewport.
+    const auto inView = [viewport](QWidget *widget) {
+        settle();
+        const QRect shown(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+        return widget->y() > 0 && viewport->rect().intersects(shown) && shown.top() >= 0;
+    };
+
+    for (const int index : {40, 2, 44}) {
+        SCOPED_TRACE(index);
+        QTest::mouseClick(view->rows().at(index), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->elementEditor() && inView(view->elementEditor()); }));
+        EXPECT_EQ(view->elementEditor()->elementID(), engine->draft()->elements.at(index).id);
+    }
+    // In a panel tall enough for both, the chosen row stays in sight with its editor.
+    view->resize(320, 1400);
+    settle();
+    QTest::mouseClick(view->rows().at(30), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->elementEditor() && inView(view->elementEditor()); }));
+    EXPECT_TRUE(inView(view->rows().at(30)));
 }
 
 TEST_F(DesignerViewTest, ImportTakesPresetsAndSkipsWhatIsNotOne)
