@@ -12,6 +12,14 @@
 using namespace vantrel;
 using namespace vantrel::test;
 
+namespace {
+
+// A pause longer than the double-click interval before a press, as the event's timestamp says:
+// the press is no second click of the one before, and the test waits for nothing.
+constexpr int kPastDoubleClick = 1000;
+
+} // namespace
+
 TEST_F(CanvasTest, TheWindowRoutesPressesDragsAndClicksToTheRightLayer)
 {
     // A 1000 × 600 photo at (40, 50); flare A's light at (540, 350), flare B selected.
@@ -32,8 +40,7 @@ TEST_F(CanvasTest, TheWindowRoutesPressesDragsAndClicksToTheRightLayer)
     EXPECT_EQ(engine->undoStack().size(), depth + 1);
 
     // Inside A's square but outside its disc: the photo beneath takes the click.
-    QTest::qWait(500); // no double click
-    QTest::mouseClick(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(600 - 60, 380 + 60));
+    QTest::mouseClick(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(600 - 60, 380 + 60), kPastDoubleClick);
     EXPECT_FALSE(engine->selectedID().has_value());
 
     // The crosshair lets a click through to the photo while Alt is up.
@@ -41,16 +48,14 @@ TEST_F(CanvasTest, TheWindowRoutesPressesDragsAndClicksToTheRightLayer)
     engine->setSelectedID(a);
     ASSERT_NE(canvas->crosshair(), nullptr);
     EXPECT_EQ(canvas->crosshair()->markerCenter(), QPointF(140, 590));
-    QTest::qWait(500);
-    QTest::mouseClick(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(140, 590));
+    QTest::mouseClick(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(140, 590), kPastDoubleClick);
     EXPECT_FALSE(engine->selectedID().has_value());
     EXPECT_EQ(engine->opticalCenter(), QPointF(0.1, 0.9));
 
     // With Alt held it takes the drag itself.
     engine->setSelectedID(a);
     QTest::keyPress(canvas.get(), Qt::Key_Alt, Qt::AltModifier);
-    QTest::qWait(500);
-    QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::AltModifier, QPoint(140, 590));
+    QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::AltModifier, QPoint(140, 590), kPastDoubleClick);
     QTest::mouseMove(canvas.get(), QPoint(300, 590));
     QTest::mouseMove(canvas.get(), QPoint(440, 590));
     QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::AltModifier, QPoint(440, 590));
@@ -82,8 +87,7 @@ TEST_F(CanvasTest, AnAltReleasedElsewhereNeverMovesTheOpticalCentre)
             QApplicationStateChangeEvent back(Qt::ApplicationActive);
             QCoreApplication::sendEvent(qApp, &back);
         }
-        QTest::qWait(500); // no double click
-        QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, marker);
+        QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, marker, kPastDoubleClick);
         QTest::mouseMove(canvas.get(), marker + QPoint(150, -100));
         QTest::mouseMove(canvas.get(), marker + QPoint(300, -200));
         QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, marker + QPoint(300, -200));
@@ -111,16 +115,14 @@ TEST_F(CanvasTest, AltOrCtrlHeldDragsAndRecentresTheOpticalCentre)
         EXPECT_TRUE(canvas->crosshair()->toolTip().contains(QStringLiteral("Ctrl")));
 
         QTest::keyPress(canvas.get(), c.key, c.modifier);
-        QTest::qWait(500); // no double click
-        QTest::mousePress(canvas.get(), Qt::LeftButton, c.modifier, QPoint(140, 590));
+        QTest::mousePress(canvas.get(), Qt::LeftButton, c.modifier, QPoint(140, 590), kPastDoubleClick);
         QTest::mouseMove(canvas.get(), QPoint(300, 590));
         QTest::mouseMove(canvas.get(), QPoint(440, 590));
         QTest::mouseRelease(canvas.get(), Qt::LeftButton, c.modifier, QPoint(440, 590));
         EXPECT_DOUBLE_EQ(engine->opticalCenter().x(), 0.4);
         EXPECT_DOUBLE_EQ(engine->opticalCenter().y(), 0.9);
 
-        QTest::qWait(500);
-        QTest::mouseDClick(canvas.get(), Qt::LeftButton, c.modifier, QPoint(440, 590));
+        QTest::mouseDClick(canvas.get(), Qt::LeftButton, c.modifier, QPoint(440, 590), kPastDoubleClick);
         EXPECT_EQ(engine->opticalCenter(), QPointF(0.5, 0.5));
         QTest::keyRelease(canvas.get(), c.key, Qt::NoModifier);
         canvas.reset();
