@@ -357,8 +357,10 @@ TEST_F(QtDesktopServicesTest, ARememberedFolderThatCannotBeListedIsNotWhereTheDi
         GTEST_SKIP() << "this user may list every folder (root)";
     for (const QString &remembered : {locked, gone}) {
         AppSettings::setLastFolder(AppSettings::kExportFolder, remembered);
-        EXPECT_EQ(AppSettings::lastFolder(AppSettings::kExportFolder), fallback) << qPrintable(remembered);
+        EXPECT_EQ(AppSettings::lastFolder(AppSettings::kExportFolder).toStdString(), fallback.toStdString())
+            << qPrintable(remembered);
         ExportFileDialog dialog(nullptr, QStringLiteral("b.png"), DesktopServices::ImageFormat::png);
-        EXPECT_EQ(QDir(dialog.directory()).absolutePath(), QDir(fallback).absolutePath()) << qPrintable(remembered);
+        EXPECT_EQ(QDir(dialog.directory()).absolutePath().toStdString(), QDir(fallback).absolutePath().toStdString())
+            << qPrintable(remembered);
     }
 }
