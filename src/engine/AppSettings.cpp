@@ -1,7 +1,12 @@
 #include "engine/AppSettings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace vantrel {
 
@@ -127,10 +132,33 @@ void AppSettings::setSidebarScrollPosition(int position)
     write(kSidebarScrollPosition, position);
 }
 
+namespace {
+
+// A folder a file dialog can show: one that exists and whose entries may be listed. A folder
+// the user may not read would open as an empty dialog that does not say why.
+bool isListable(const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QFileInfo info(folder);
+    return info.isDir() && ::access(QFile::encodeName(info.absoluteFilePath()).constData(), R_OK | X_OK) == 0;
+}
+
+} // namespace
+
 QString AppSettings::lastFolder(QLatin1StringView key)
 {
     const QString folder = Store().value(key).toString();
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+    if (folder.isEmpty())
+        return QString();
+    if (isListable(folder))
+        return folder;
+    // The folder is gone or closed to us now: start somewhere the user keeps pictures.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (isListable(pictures))
+        return pictures;
+    const QString home = QDir::homePath();
+    return isListable(home) ? home : QString();
 }
 
 void AppSettings::setLastFolder(QLatin1StringView key, const QString &folder)

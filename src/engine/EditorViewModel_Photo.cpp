@@ -8,6 +8,8 @@
 #include "render/PhotoFilter.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +35,17 @@ QString asSentence(const QString &reason)
     return reason.at(0).toUpper() + reason.sliced(1) + QLatin1Char('.');
 }
 
+// Whether `path` is a web or network address ("https://host/photo.jpg", "smb://…") rather
+// than a file: a command line, a drop from a browser or the open dialog can hand one over,
+// and read as a path it would only be "not found".
+bool isRemoteAddress(const QString &path)
+{
+    static const QRegularExpression address(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    if (!address.match(path).hasMatch())
+        return false;
+    return QUrl(path).scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0 && !QFileInfo::exists(path);
+}
+
 } // namespace
 
 bool EditorViewModel::openPhotoFile(const QString &path)
@@ -49,7 +62,11 @@ bool EditorViewModel::openPhotoFile(const QString &path)
     };
     const Busy busy(m_services);
     Status why;
-    const QImage photo = ImageReader::readFile(path, &why);
+    QImage photo;
+    if (isRemoteAddress(path))
+        why = Status::failure(QStringLiteral("only files on this computer can be opened"));
+    else
+        photo = ImageReader::readFile(path, &why);
     if (photo.isNull()) {
         reportFailure(QStringLiteral("“%1” could not be opened").arg(QFileInfo(path).fileName()),
                       asSentence(why.reason));

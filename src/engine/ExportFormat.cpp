@@ -17,11 +17,33 @@ bool writePng(const QImage &image, QIODevice *device, int)
     return !data.isEmpty() && device->write(data) == data.size();
 }
 
+// JPEG holds no transparency: a composite with some is flattened onto black, as the canvas
+// shows it. Its premultiplied colours are the colours over black, so only alpha is dropped
+// (Qt's own conversion would unpremultiply, brightening faint light where the photo is clear).
+QImage flattenedOnBlack(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return image;
+    QImage flat = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (flat.isNull())
+        return flat;
+    for (int y = 0; y < flat.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(flat.scanLine(y));
+        for (int x = 0; x < flat.width(); ++x)
+            line[x] |= 0xff000000u;
+    }
+    flat.reinterpretAsFormat(QImage::Format_RGB32);
+    return flat;
+}
+
 bool writeJpeg(const QImage &image, QIODevice *device, int quality)
 {
+    const QImage opaque = flattenedOnBlack(image);
+    if (opaque.isNull())
+        return false;
     QImageWriter writer(device, QByteArrayLiteral("jpeg"));
     writer.setQuality(quality);
-    return writer.write(image);
+    return writer.write(opaque);
 }
 
 } // namespace

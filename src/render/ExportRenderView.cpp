@@ -45,10 +45,14 @@ QImage ExportRenderView::render(const QImage &photo, QSize size, const QList<Fla
 {
     if (size.isEmpty())
         return QImage();
-    QImage out = LargeImage::create(size, QImage::Format_RGB32);
+    const QImage ground = flaresOnly ? QImage() : preparedPhoto(photo, size);
+    // A photo with transparency keeps it: in bands where it has some, the flares are drawn over
+    // nothing and the photo is put under them (PixelCompositing::screenOverKeepingAlpha() gives
+    // the rule).
+    const bool keepAlpha = ground.hasAlphaChannel();
+    QImage out = LargeImage::create(size, keepAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (out.isNull())
         return out;
-    const QImage ground = flaresOnly ? QImage() : preparedPhoto(photo, size);
 
     // Presets are resolved here, on the caller's thread: the registry is not thread-safe.
     std::vector<FlareDrawer> drawers;
@@ -68,16 +72,21 @@ QImage ExportRenderView::render(const QImage &photo, QSize size, const QList<Fla
     RenderThreads::run(int(sprites.size()), [&sprites](int i) { FlareImageLibrary::spriteImage(sprites[i]); }, threads);
 
     const int bands = (size.height() + kBandHeight - 1) / kBandHeight;
+    std::vector<char> translucent(std::size_t(bands), 0);
     RenderThreads::run(
         bands,
         [&](int band) {
             const int y0 = band * kBandHeight;
             const int rows = std::min(kBandHeight, size.height() - y0);
-            ScratchImage scratch(QSize(size.width(), rows), ScratchImage::Fill::none);
+            // Bands where the photo is opaque are composed as any opaque photo is, to the same bits.
+            const bool clear = keepAlpha && !PixelCompositing::rowsAreOpaque(ground, y0, rows);
+            ScratchImage scratch(QSize(size.width(), rows),
+                                 clear ? ScratchImage::Fill::transparent : ScratchImage::Fill::none);
             if (scratch.isNull())
                 return;
             QImage &pixels = scratch.image();
-            PixelCompositing::loadOpaque(ground, y0, pixels);
+            if (!clear)
+                PixelCompositing::loadOpaque(ground, y0, pixels);
             DrawingContext context(pixels, QPoint(0, y0));
             for (const FlareDrawer &drawer : drawers) {
                 DrawingContext copy = context;
@@ -85,9 +94,15 @@ QImage ExportRenderView::render(const QImage &photo, QSize size, const QList<Fla
                 copy.setOpacity(drawer.flare().opacity);
                 copy.drawLayer([&drawer](DrawingContext &layer) { drawer.draw(layer); });
             }
+            if (clear)
+                translucent[std::size_t(band)] = PixelCompositing::screenOverKeepingAlpha(ground, y0, pixels);
             PixelCompositing::convertTo8(pixels, out, y0, QPoint(0, y0));
         },
         threads);
+    // A photo stored with an alpha channel but opaque everywhere makes an opaque composite, as
+    // any other photo does (every pixel is 0xff...... already, so nothing is converted).
+    if (keepAlpha && std::none_of(translucent.begin(), translucent.end(), [](char t) { return t != 0; }))
+        out.reinterpretAsFormat(QImage::Format_RGB32);
     return out;
 }
 

@@ -1198,6 +1198,113 @@ void PixelCompositing::loadOpaque(const QImage &src, int srcY, QImage &dst16)
     }
 }
 
+bool PixelCompositing::screenOverKeepingAlpha(const QImage &src, int srcY, QImage &light16)
+{
+    // The band's rows of the photo, premultiplied, read as loadOpaque() reads them: 8-bit
+    // photos through 8-bit premultiplied values, deeper ones at 16 bits.
+    const int first = std::clamp(srcY, 0, src.height());
+    const int last = std::clamp(srcY + light16.height(), first, src.height());
+    QImage rows;
+    if (last > first) {
+        rows = QImage(src.constScanLine(first), src.width(), last - first, src.bytesPerLine(), src.format());
+        if (!src.colorTable().isEmpty())
+            rows.setColorTable(src.colorTable());
+        // Straight 16-bit pixels are premultiplied here, as loadOpaque() does: this Qt's own
+        // conversion of them multiplies the alpha by itself too.
+        const QImage::Format wanted =
+            src.depth() > 32 ? QImage::Format_RGBA64_Premultiplied : QImage::Format_ARGB32_Premultiplied;
+        if (rows.format() != wanted && rows.format() != QImage::Format_RGBA64)
+            rows = rows.convertToFormat(wanted);
+    }
+    const bool straight = rows.format() == QImage::Format_RGBA64;
+    const bool wide = rows.format() == QImage::Format_RGBA64_Premultiplied;
+    const int w = light16.width();
+    const int sw = std::min(rows.width(), w);
+    bool translucent = false;
+    for (int y = 0; y < light16.height(); ++y) {
+        auto *d = reinterpret_cast<std::uint16_t *>(light16.scanLine(y));
+        const int row = srcY + y - first;
+        const bool inside = !rows.isNull() && srcY + y >= first && row < rows.height();
+        const int covered = inside ? sw : 0;
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p[4] = {0, 0, 0, 0}; // R, G, B, A of the photo, 16 bits
+            if (x < covered) {
+                if (straight) {
+                    const QRgba64 px = reinterpret_cast<const QRgba64 *>(rows.constScanLine(row))[x].premultiplied();
+                    p[0] = px.red(), p[1] = px.green(), p[2] = px.blue(), p[3] = px.alpha();
+                } else if (wide) {
+                    const auto *s = reinterpret_cast<const std::uint16_t *>(rows.constScanLine(row)) + 4 * x;
+                    p[0] = s[0], p[1] = s[1], p[2] = s[2], p[3] = s[3];
+                } else {
+                    const std::uint32_t px = reinterpret_cast<const std::uint32_t *>(rows.constScanLine(row))[x];
+                    p[0] = ((px >> 16) & 0xff) * 257, p[1] = ((px >> 8) & 0xff) * 257, p[2] = (px & 0xff) * 257;
+                    p[3] = (px >> 24) * 257;
+                }
+            }
+            std::uint16_t *q = d + 4 * x;
+            const std::uint32_t m = std::max({q[0], q[1], q[2]});
+            const std::uint32_t alpha = p[3] + m - div65535(p[3] * m);
+            for (int c = 0; c < 3; ++c) {
+                const std::uint32_t v = p[c] + q[c] - div65535(p[c] * q[c]);
+                q[c] = std::uint16_t(std::min(v, alpha));
+            }
+            q[3] = std::uint16_t(alpha);
+            translucent |= alpha < 65535;
+        }
+    }
+    return translucent;
+}
+
+bool PixelCompositing::rowsAreOpaque(const QImage &src, int srcY, int count)
+{
+    if (!src.hasAlphaChannel())
+        return true;
+    const int first = std::clamp(srcY, 0, src.height());
+    const int last = std::clamp(srcY + count, first, src.height());
+    if (last <= first)
+        return true;
+    QImage rows(src.constScanLine(first), src.width(), last - first, src.bytesPerLine(), src.format());
+    if (!src.colorTable().isEmpty())
+        rows.setColorTable(src.colorTable());
+    switch (rows.format()) {
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied:
+        break;
+    default:
+        rows = rows.convertToFormat(rows.depth() > 32 ? QImage::Format_RGBA64_Premultiplied
+                                                      : QImage::Format_ARGB32_Premultiplied);
+        break;
+    }
+    const int w = rows.width();
+    for (int y = 0; y < rows.height(); ++y) {
+        const uchar *line = rows.constScanLine(y);
+        switch (rows.format()) {
+        case QImage::Format_ARGB32:
+        case QImage::Format_ARGB32_Premultiplied:
+            for (int x = 0; x < w; ++x)
+                if ((reinterpret_cast<const std::uint32_t *>(line)[x] >> 24) != 0xff)
+                    return false;
+            break;
+        case QImage::Format_RGBA8888:
+        case QImage::Format_RGBA8888_Premultiplied:
+            for (int x = 0; x < w; ++x)
+                if (line[4 * x + 3] != 0xff)
+                    return false;
+            break;
+        default:
+            for (int x = 0; x < w; ++x)
+                if (reinterpret_cast<const std::uint16_t *>(line)[4 * x + 3] != 65535)
+                    return false;
+            break;
+        }
+    }
+    return true;
+}
+
 void PixelCompositing::screen8(QImage &dst, const QImage &layer)
 {
     const int h = std::min(dst.height(), layer.height());

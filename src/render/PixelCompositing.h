@@ -73,6 +73,22 @@ public:
     // converting the whole image would (16-bit to RGBA64 premultiplied, the rest to 8 bits).
     static void loadOpaque(const QImage &src, int srcY, QImage &dst16);
 
+    // Puts rows of a photo with transparency under light drawn over transparent black, keeping
+    // the photo's transparency: `light16` (RGBA64 premultiplied) holds the flares screened over
+    // nothing; `src` row srcY + y goes under its row y. Per pixel, with P the photo's
+    // premultiplied colour, a its alpha, L the light's colour and m its brightest channel:
+    //     colour = P + L - P L        alpha = a + m - a m
+    // The colour is the light screened over the photo flattened on black, so the result over
+    // black is what an opaque composite gives; the alpha is the photo's coverage joined with the
+    // light's, so light falling where the photo is transparent stays visible (white light over
+    // any background shows as screened; coloured light as its brightest channel is). Where the
+    // photo is opaque the result is opaque, where it is transparent and no light falls it stays
+    // transparent. Formats as loadOpaque(); the light's own alpha is not read. True when a pixel
+    // of the result is less than opaque.
+    static bool screenOverKeepingAlpha(const QImage &src, int srcY, QImage &light16);
+    // Whether every pixel of rows [srcY, srcY + count) of `src` (those that exist) is opaque.
+    static bool rowsAreOpaque(const QImage &src, int srcY, int count);
+
     // Screens one 8-bit layer onto an opaque 8-bit image of the same size: the cheapest
     // full-image composite, used as the yardstick of the renderer's speed.
     static void screen8(QImage &dst, const QImage &layer);

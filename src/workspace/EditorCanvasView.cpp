@@ -220,10 +220,23 @@ bool EditorCanvasView::acceptsDrag(const QList<CanvasDropItem> &items, QPointF p
     return FlarePreset::find(item.presetID).has_value() && containsPoint(imageRect(), point);
 }
 
+const QList<CanvasDropItem> &EditorCanvasView::dragItems(const QMimeData *mime)
+{
+    if (!m_dragItems) {
+        QList<CanvasDropItem> items = CanvasDropItem::fromMimeData(mime);
+        // Only the first item is ever used.
+        if (items.size() > 1)
+            items.resize(1);
+        m_dragItems = std::move(items);
+    }
+    return *m_dragItems;
+}
+
 void EditorCanvasView::dragEnterEvent(QDragEnterEvent *event)
 {
     // Taken here so that the moves that follow can answer spot by spot.
-    if (CanvasDropItem::fromMimeData(event->mimeData()).isEmpty()) {
+    m_dragItems.reset();
+    if (dragItems(event->mimeData()).isEmpty()) {
         event->ignore();
         return;
     }
@@ -232,16 +245,24 @@ void EditorCanvasView::dragEnterEvent(QDragEnterEvent *event)
 
 void EditorCanvasView::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (acceptsDrag(CanvasDropItem::fromMimeData(event->mimeData()), event->position())) {
+    if (acceptsDrag(dragItems(event->mimeData()), event->position())) {
         event->acceptProposedAction();
     } else {
         event->ignore();
     }
 }
 
+void EditorCanvasView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    m_dragItems.reset();
+    QWidget::dragLeaveEvent(event);
+}
+
 void EditorCanvasView::dropEvent(QDropEvent *event)
 {
-    if (handleDrop(CanvasDropItem::fromMimeData(event->mimeData()), event->position(), QSizeF(size()))) {
+    const QList<CanvasDropItem> items = dragItems(event->mimeData());
+    m_dragItems.reset();
+    if (handleDrop(items, event->position(), QSizeF(size()))) {
         event->acceptProposedAction();
     } else {
         event->ignore();

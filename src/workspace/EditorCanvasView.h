@@ -99,11 +99,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
     // Whether a drag of `items` could be dropped at `point` now.
     bool acceptsDrag(const QList<CanvasDropItem> &items, QPointF point) const;
+    // The items of the drag over the canvas, read from `mime` once per drag: a file manager's
+    // drag of thousands of files costs milliseconds to read, and the pointer moves many times.
+    const QList<CanvasDropItem> &dragItems(const QMimeData *mime);
     void showReplaceConfirm();
     void openPendingDrop();
     // Reads a dropped photo and makes it the photo; an unreadable file changes nothing.
@@ -131,6 +135,9 @@ private:
     QRectF m_imageRect;
 
     std::optional<QUrl> m_pendingDropURL;
+    // The first item of the drag over the canvas (only it counts), from its enter to its leave
+    // or drop; an empty list for a drag the canvas cannot take.
+    std::optional<QList<CanvasDropItem>> m_dragItems;
     QPointer<QMessageBox> m_replaceAlert;
     bool m_photoPressed = false;
     // The run of arrow-key nudges under way: the flare and where the last nudge left it. A

@@ -157,13 +157,15 @@ void EmptyStateView::dragEnterEvent(QDragEnterEvent *event)
         setTargeted(true);
         event->acceptProposedAction();
     } else {
+        setTargeted(false);
         event->ignore();
     }
 }
 
 void EmptyStateView::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (event->mimeData()->hasUrls()) {
+    // Decided when the drag entered: the zone takes a drag anywhere or nowhere.
+    if (m_isTargeted) {
         event->acceptProposedAction();
     } else {
         event->ignore();

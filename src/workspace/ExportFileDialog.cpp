@@ -2,7 +2,10 @@
 
 #include "engine/AppSettings.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace vantrel {
@@ -19,6 +22,45 @@ ExportFileDialog::ExportFileDialog(QWidget *parent, const QString &suggestedName
     if (!folder.isEmpty())
         setDirectory(folder);
     selectFile(SaveFormatAccessory::swappedExtension(suggestedName, format));
+
+    // The reason sits under the name field, in the dialog's own grid.
+    m_nameProblem = new QLabel(this);
+    m_nameProblem->setObjectName(QStringLiteral("nameProblem"));
+    m_nameProblem->setWordWrap(true);
+    m_nameProblem->hide();
+    auto *nameEdit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *grid = qobject_cast<QGridLayout *>(layout());
+    if (nameEdit && grid && grid->indexOf(nameEdit) >= 0) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(grid->indexOf(nameEdit), &row, &column, &rowSpan, &columnSpan);
+        grid->addWidget(m_nameProblem, grid->rowCount(), column, 1, columnSpan);
+        connect(nameEdit, &QLineEdit::textChanged, this, &ExportFileDialog::showNameProblem);
+    }
+    connect(this, &QFileDialog::filterSelected, this, &ExportFileDialog::showNameProblem);
+    showNameProblem();
+}
+
+QString ExportFileDialog::nameProblem(const QString &typed, ImageFormat format)
+{
+    const QString name = typed.section(QLatin1Char('/'), -1);
+    if (name.isEmpty())
+        return QString();
+    // A typed extension of a type we write chooses that type, and then no extension is added.
+    const QString settled =
+        SaveFormatAccessory::withExtension(name, SaveFormatAccessory::formatNamedBy(name).value_or(format));
+    if (QFile::encodeName(settled).size() > kMaxNameBytes)
+        return QStringLiteral("The name is too long.");
+    return QString();
+}
+
+void ExportFileDialog::showNameProblem()
+{
+    if (!m_nameProblem)
+        return;
+    const auto *nameEdit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    const QString problem = nameEdit ? nameProblem(nameEdit->text(), m_accessory.format()) : QString();
+    m_nameProblem->setText(problem);
+    m_nameProblem->setVisible(!problem.isEmpty());
 }
 
 void ExportFileDialog::accept()
@@ -26,6 +68,11 @@ void ExportFileDialog::accept()
     // The typed name gets the type's extension here, inside the dialog, so that what the
     // dialog checks for overwriting is the final name.
     const QString typed = selectedFiles().value(0);
+    // The file system would refuse the name: the dialog stays open and says why.
+    if (!nameProblem(typed, m_accessory.format()).isEmpty() && !QFileInfo(typed).isDir()) {
+        showNameProblem();
+        return;
+    }
     // A typed extension of a type we write chooses that type, as image editors do: "x.png"
     // with JPEG chosen is a PNG named "x.png", not JPEG data in "x.png.jpg".
     if (const std::optional<ImageFormat> named = SaveFormatAccessory::formatNamedBy(typed);

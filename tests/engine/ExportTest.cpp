@@ -353,3 +353,129 @@ TEST_F(ExportTest, TheProposedNameComesFromThePhotoFile)
     engine->exportImage();
     EXPECT_TRUE(services.exportPanels.constLast().first.startsWith(QStringLiteral("vantrel_")));
 }
+
+namespace {
+
+// A photo whose left half is opaque, next quarter half transparent and last quarter clear, in
+// the layout a decoder gives for an RGBA PNG, a 16-bit RGBA PNG or a palette PNG with a
+// transparency chunk.
+QImage partlyClearPhoto(QImage::Format format)
+{
+    const QSize size(320, 200);
+    const QRgb colours[] = {qRgba(200, 120, 60, 255), qRgba(40, 80, 160, 128), qRgba(0, 0, 0, 0)};
+    auto indexAt = [size](int x) { return x < size.width() / 2 ? 0 : x < 3 * size.width() / 4 ? 1 : 2; };
+    if (format == QImage::Format_Indexed8) {
+        QImage palette(size, QImage::Format_Indexed8);
+        palette.setColorTable({colours[0], colours[1], colours[2]});
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                palette.setPixel(x, y, uint(indexAt(x)));
+        return palette;
+    }
+    QImage photo(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            photo.setPixel(x, y, colours[indexAt(x)]);
+    return photo.convertToFormat(format);
+}
+
+// `image` flattened on black: its premultiplied colours, opaque.
+QImage onBlack(const QImage &image)
+{
+    QImage flat = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < flat.height(); ++y)
+        for (int x = 0; x < flat.width(); ++x)
+            flat.setPixel(x, y, flat.pixel(x, y) | 0xff000000u);
+    return flat.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+// Where the photo is transparent the composite is too, but for the flares' light: its colour
+// is the light screened over the photo flattened on black (what the canvas shows), its alpha the
+// photo's joined with the light's brightest channel. A PNG export and a copy keep that alpha; a
+// JPEG export, which cannot, is the composite flattened on black.
+TEST_F(ExportTest, TransparentPhotosKeepTheirTransparencyWhereNoLightFalls)
+{
+    const struct {
+        const char *what;
+        QImage::Format format;
+    } sources[] = {
+        {"8-bit RGBA", QImage::Format_ARGB32},
+        {"16-bit RGBA", QImage::Format_RGBA64},
+        {"palette with transparency", QImage::Format_Indexed8},
+    };
+    for (const auto &source : sources) {
+        SCOPED_TRACE(source.what);
+        const QString photoPath = folder.filePath(QStringLiteral("clear.png"));
+        ASSERT_TRUE(partlyClearPhoto(source.format).save(photoPath, "PNG"));
+        ASSERT_TRUE(engine->openPhotoFile(photoPath));
+        ASSERT_TRUE(engine->originalImage().hasAlphaChannel());
+        const QImage flattened = onBlack(engine->originalImage());
+
+        // No flare: the photo's own alpha, to the level.
+        const QString pngPath = folder.filePath(QStringLiteral("out.png"));
+        services.exportTarget = DesktopServices::SaveTarget{pngPath, ImageFormat::png};
+        engine->exportImage();
+        const QImage plain = QImage(pngPath).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(plain.size(), QSize(320, 200));
+        for (int y : {0, 100, 199}) {
+            EXPECT_EQ(plain.pixel(10, y), qRgba(200, 120, 60, 255));
+            EXPECT_NEAR(qAlpha(plain.pixel(200, y)), 128, 1);
+            EXPECT_EQ(qAlpha(plain.pixel(300, y)), 0);
+        }
+
+        // A flare whose light falls on every part of the photo.
+        engine->addFlare(QStringLiteral("infinite1"), {0.8, 0.5});
+        const QImage composite = engine->renderExportImage(false);
+        const QImage light = engine->renderExportImage(true);
+        const QList<FlareInstance> flares = engine->flares();
+        ASSERT_EQ(composite.format(), QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(light.format(), QImage::Format_RGB32);
+        engine->loadImage(flattened);
+        engine->setFlares(flares);
+        const QImage overBlack = engine->renderExportImage(false);
+        int clearAndDark = 0, clearAndLit = 0;
+        for (int y = 0; y < composite.height(); ++y) {
+            for (int x = 0; x < composite.width(); ++x) {
+                const QRgb c = composite.pixel(x, y), b = overBlack.pixel(x, y), l = light.pixel(x, y);
+                const int photoAlpha = x < 160 ? 255 : x < 240 ? 128 : 0;
+                const int m = std::max({qRed(l), qGreen(l), qBlue(l)});
+                const int alpha = photoAlpha + m - photoAlpha * m / 255;
+                // The composite's pixels are premultiplied: its colours over black.
+                const QRgb premultiplied = c;
+                ASSERT_NEAR(qAlpha(c), alpha, 2) << x << "," << y;
+                ASSERT_NEAR(qRed(premultiplied), qRed(b), 2) << x << "," << y;
+                ASSERT_NEAR(qGreen(premultiplied), qGreen(b), 2) << x << "," << y;
+                ASSERT_NEAR(qBlue(premultiplied), qBlue(b), 2) << x << "," << y;
+                if (x >= 240)
+                    ++(qAlpha(c) == 0 ? clearAndDark : clearAndLit);
+            }
+        }
+        EXPECT_GT(clearAndDark, 0) << "some of the clear part is beyond the light";
+        EXPECT_GT(clearAndLit, 1000) << "the light shows where the photo is clear";
+
+        // The PNG file holds that alpha; the clipboard gets it too.
+        engine->loadImage(QImage(photoPath));
+        engine->setFlares(flares);
+        engine->exportImage();
+        const QImage written = QImage(pngPath).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(test::compareImages(written, composite, 1).differingPixels, 0);
+        engine->copyRenderedImage(false);
+        EXPECT_EQ(test::compareImages(services.clipboardOut, composite, 0).differingPixels, 0);
+
+        // JPEG: flattened on black, as the canvas shows it.
+        const QString jpegPath = folder.filePath(QStringLiteral("out.jpg"));
+        services.exportTarget = DesktopServices::SaveTarget{jpegPath, ImageFormat::jpeg};
+        engine->exportImage();
+        const QImage jpeg = QImage(jpegPath).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(jpeg.size(), overBlack.size());
+        qint64 difference = 0;
+        for (int y = 0; y < jpeg.height(); ++y)
+            for (int x = 240; x < jpeg.width(); ++x)
+                for (int shift : {0, 8, 16})
+                    difference += std::abs(int((jpeg.pixel(x, y) >> shift) & 0xff) -
+                                           int((overBlack.pixel(x, y) >> shift) & 0xff));
+        EXPECT_LT(double(difference) / (80 * 200 * 3), 3.0) << "the clear part of the JPEG is the light on black";
+    }
+}

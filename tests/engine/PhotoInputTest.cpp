@@ -133,6 +133,13 @@ TEST_F(PhotoInputTest, CancelledOrUnreadablePhotoLeavesTheDocumentAsItWas)
         {"folder", folder.path(), QStringLiteral("Not a regular file.")},
         {"too large", writeFile(QStringLiteral("huge.jpg"), crafted::jpegSizeBomb()),
          QStringLiteral("The JPEG file declares more pixels than its data holds.")},
+        // An address, from a command line or a browser's drag, is not looked for as a file.
+        {"web address", QStringLiteral("http://example.com/photo.jpg"),
+         QStringLiteral("Only files on this computer can be opened.")},
+        {"secure web address", QStringLiteral("HTTPS://example.com/a%20b.png?size=2"),
+         QStringLiteral("Only files on this computer can be opened.")},
+        {"network share", QStringLiteral("smb://server/photos/photo.png"),
+         QStringLiteral("Only files on this computer can be opened.")},
     };
     openDocumentInUse();
     QStringList failures;

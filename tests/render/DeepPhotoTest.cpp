@@ -71,6 +71,19 @@ QImage scaledWhole(const QImage &photo, QSize size)
 // How the export read a photo of its own size before: converted whole to a format it loads.
 QImage convertedWhole(const QImage &photo)
 {
+    if (photo.format() == QImage::Format_RGBA64) {
+        // Qt 6.4 converts straight 16-bit pixels to premultiplied ones with the alpha multiplied
+        // by itself as well; the export keeps the photo's alpha, so the reference premultiplies
+        // pixel by pixel.
+        QImage premultiplied(photo.size(), QImage::Format_RGBA64_Premultiplied);
+        for (int y = 0; y < photo.height(); ++y) {
+            const auto *in = reinterpret_cast<const QRgba64 *>(photo.constScanLine(y));
+            auto *out = reinterpret_cast<QRgba64 *>(premultiplied.scanLine(y));
+            for (int x = 0; x < photo.width(); ++x)
+                out[x] = in[x].premultiplied();
+        }
+        return premultiplied;
+    }
     if (photo.depth() > 32)
         return photo.convertToFormat(QImage::Format_RGBA64_Premultiplied);
     if (photo.format() == QImage::Format_RGB32 || photo.format() == QImage::Format_ARGB32_Premultiplied)

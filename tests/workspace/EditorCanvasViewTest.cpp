@@ -255,6 +255,72 @@ TEST_F(EditorCanvasViewTest, DropEventsReadUrlsBeforeTextAndUseTheFirstItemOnly)
     EXPECT_TRUE(engine->flares().isEmpty());
 }
 
+// Drag data that counts how often it is asked what it holds and for its payload.
+class CountingMimeData : public QMimeData {
+public:
+    mutable int reads = 0;
+
+    bool hasFormat(const QString &type) const override
+    {
+        ++reads;
+        return QMimeData::hasFormat(type);
+    }
+
+protected:
+    QVariant retrieveData(const QString &type, QMetaType preferred) const override
+    {
+        ++reads;
+        return QMimeData::retrieveData(type, preferred);
+    }
+};
+
+TEST_F(EditorCanvasViewTest, ADragIsReadOnceWhenItEntersNotAtEveryMove)
+{
+    showCanvas(QSize(1080, 700));
+    QList<QUrl> many;
+    for (int i = 0; i < 2000; ++i)
+        many.append(QUrl::fromLocalFile(files.filePath(QStringLiteral("photo-%1.png").arg(i))));
+    struct Case {
+        const char *name;
+        bool photo; // the canvas shows a photo (else its empty state takes the drag)
+        QList<QUrl> urls;
+        QString text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"files over the empty state", false, many, {}, true},
+        {"text over the empty state", false, {}, QStringLiteral("skyMoon"), false},
+        {"files over a photo", true, many, {}, true},
+        {"a preset over a photo", true, {}, QStringLiteral("skyMoon"), true},
+    };
+    for (const Case &c : cases) {
+        if (c.photo && engine->image().isNull())
+            engine->loadImage(solidPhoto(QSize(1000, 600)));
+        QWidget *target = c.photo ? static_cast<QWidget *>(canvas.get()) : canvas->emptyState();
+        ASSERT_EQ(target->isVisible(), true) << c.name;
+        CountingMimeData data;
+        if (!c.urls.isEmpty())
+            data.setUrls(c.urls);
+        if (!c.text.isEmpty())
+            data.setText(c.text);
+        QDragEnterEvent enter(QPoint(540, 350), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.setAccepted(false);
+        QApplication::sendEvent(target, &enter);
+        const int readOnEnter = data.reads;
+        bool lastAccepted = false;
+        for (int i = 0; i < 50; ++i) {
+            QDragMoveEvent move(QPoint(500 + i, 300 + i), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            move.setAccepted(false);
+            QApplication::sendEvent(target, &move);
+            lastAccepted = move.isAccepted();
+        }
+        EXPECT_EQ(lastAccepted, c.accepted) << c.name;
+        EXPECT_EQ(data.reads, readOnEnter) << c.name << ": the moves read the drag again";
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(target, &leave);
+    }
+}
+
 TEST_F(EditorCanvasViewTest, PhotoDropsFollowTheExtensionTable)
 {
     showCanvas(QSize(1080, 700));

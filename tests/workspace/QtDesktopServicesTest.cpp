@@ -12,16 +12,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace vantrel;
 
@@ -310,4 +314,68 @@ TEST_F(QtDesktopServicesTest, EachFileDialogStartsInTheFolderLastUsedForIt)
     EXPECT_EQ(services.choosePhotoFile(), photo);
     EXPECT_EQ(shownFolder, folder.filePath(QStringLiteral("photos")));
     EXPECT_EQ(AppSettings::lastFolder(AppSettings::kExportFolder), exports) << "each dialog keeps its own";
+}
+
+TEST_F(QtDesktopServicesTest, TheExportDialogSaysWhenANameIsTooLongForTheFileSystem)
+{
+    ExportFileDialog dialog(nullptr, QStringLiteral("a.png"), DesktopServices::ImageFormat::png);
+    auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    auto *reason = dialog.findChild<QLabel *>(QStringLiteral("nameProblem"));
+    ASSERT_NE(reason, nullptr) << "the dialog has no place to say why a name is refused";
+    const QString tooLong = QStringLiteral("The name is too long.");
+    const struct {
+        const char *what;
+        QString name;
+        bool refused;
+    } cases[] = {
+        {"304 bytes", QString(300, QLatin1Char('a')) + QStringLiteral(".png"), true},
+        {"255 bytes", QString(251, QLatin1Char('a')) + QStringLiteral(".png"), false},
+        {"255 bytes typed, 259 with the extension", QString(255, QLatin1Char('a')), true},
+        {"JPEG named by its extension", QString(250, QLatin1Char('a')) + QStringLiteral(".jpeg"), false},
+        // Qt's dialog counts characters; the file system counts bytes.
+        {"130 two-byte letters", QString(130, QChar(0xe9)) + QStringLiteral(".png"), true},
+        {"a path to a long name", folder.filePath(QString(260, QLatin1Char('b'))), true},
+        {"an ordinary name", QStringLiteral("photo.png"), false},
+    };
+    for (const auto &c : cases) {
+        edit->setText(c.name);
+        EXPECT_EQ(reason->isVisibleTo(&dialog), c.refused) << c.what;
+        EXPECT_EQ(reason->text(), c.refused ? tooLong : QString()) << c.what;
+    }
+
+    // Confirming a refused name keeps the dialog open.
+    dialog.show();
+    edit->setText(QString(130, QChar(0xe9)) + QStringLiteral(".png"));
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(reason->isVisible());
+}
+
+TEST_F(QtDesktopServicesTest, ARememberedFolderThatCannotBeListedIsNotWhereTheDialogsOpen)
+{
+    QDir(folder.path()).mkpath(QStringLiteral("locked"));
+    const QString locked = folder.filePath(QStringLiteral("locked"));
+    const QString gone = folder.filePath(QStringLiteral("gone"));
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString fallback = QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    struct Restore {
+        QString path;
+        ~Restore()
+        {
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+    } restore{locked};
+    if (::access(QFile::encodeName(locked).constData(), R_OK | X_OK) == 0)
+        GTEST_SKIP() << "this user may list every folder (root)";
+    for (const QString &remembered : {locked, gone}) {
+        AppSettings::setLastFolder(AppSettings::kExportFolder, remembered);
+        EXPECT_EQ(AppSettings::lastFolder(AppSettings::kExportFolder).toStdString(), fallback.toStdString())
+            << qPrintable(remembered);
+        ExportFileDialog dialog(nullptr, QStringLiteral("b.png"), DesktopServices::ImageFormat::png);
+        EXPECT_EQ(QDir(dialog.directory()).absolutePath().toStdString(), QDir(fallback).absolutePath().toStdString())
+            << qPrintable(remembered);
+    }
 }
