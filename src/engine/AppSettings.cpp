@@ -134,11 +134,27 @@ void AppSettings::setSidebarScrollPosition(int position)
 
 namespace {
 
+// The kernel's and the devices' folders: listing them can block (a dialog that reads
+// /proc/kmsg hangs), and no photo or preset lives there.
+bool isSystemFolder(const QString &folder)
+{
+    // Where a link leads, when it leads somewhere.
+    const QFileInfo info(folder);
+    const QString canonical = info.canonicalFilePath();
+    const QString path = QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+    for (const char *root : {"/proc", "/sys", "/dev"}) {
+        const QString prefix = QString::fromLatin1(root);
+        if (path == prefix || path.startsWith(prefix + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
 // A folder a file dialog can show: one that exists and whose entries may be listed. A folder
 // the user may not read would open as an empty dialog that does not say why.
 bool isListable(const QString &folder)
 {
-    if (folder.isEmpty())
+    if (folder.isEmpty() || isSystemFolder(folder))
         return false;
     const QFileInfo info(folder);
     return info.isDir() && ::access(QFile::encodeName(info.absoluteFilePath()).constData(), R_OK | X_OK) == 0;
@@ -153,7 +169,7 @@ QString AppSettings::lastFolder(QLatin1StringView key)
         return QString();
     if (isListable(folder))
         return folder;
-    // The folder is gone or closed to us now: start somewhere the user keeps pictures.
+    // The folder is gone, closed to us or a system folder: start where the user keeps pictures.
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (isListable(pictures))
         return pictures;

@@ -61,8 +61,8 @@ public:
     static int sidebarScrollPosition();
     static void setSidebarScrollPosition(int position);
     // The folder a file dialog (one of the folder keys) starts in: the one last used for it
-    // while it exists and may be listed; when it is gone or closed to the user, the Pictures
-    // folder (else home). Empty when none was used yet.
+    // while it exists and may be listed; when it is gone, closed to the user or under /proc,
+    // /sys or /dev, the Pictures folder (else home). Empty when none was used yet.
     static QString lastFolder(QLatin1StringView key);
     static void setLastFolder(QLatin1StringView key, const QString &folder);
 };

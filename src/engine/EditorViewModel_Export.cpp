@@ -82,10 +82,14 @@ void EditorViewModel::exportRendered(bool flaresOnly, const QString &suggestedNa
         written = ExportEncoder::writeFile(rendered, target->path);
     }
     // The old file, if any, is whole; the alert tells the user this export is not on disk.
-    if (!written)
+    if (!written) {
         reportFailure(QStringLiteral("Could not save “%1”").arg(QFileInfo(target->path).fileName()), written.reason);
-    else
-        m_exportedFlares = m_flares;
+        return;
+    }
+    m_exportedFlares = m_flares;
+    // Only a folder written to is offered again: after a failed write to a folder the next
+    // dialog would start there, and a system folder may hang a dialog that lists it.
+    AppSettings::setLastFolder(AppSettings::kExportFolder, QFileInfo(target->path).absolutePath());
 }
 
 void EditorViewModel::exportWithDefaultName(bool flaresOnly)

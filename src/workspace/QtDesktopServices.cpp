@@ -130,7 +130,7 @@ std::optional<DesktopServices::SaveTarget> QtDesktopServices::chooseExportFile(c
             return std::nullopt;
         const QString settled = SaveFormatAccessory::withExtension(path, dialog.format());
         if (settled == path || !QFileInfo::exists(settled)) {
-            AppSettings::setLastFolder(AppSettings::kExportFolder, QFileInfo(settled).absolutePath());
+            // The engine remembers the folder once the file is written there.
             return SaveTarget{settled, dialog.format()};
         }
         // A platform dialog confirmed the name without its extension, and the full name is

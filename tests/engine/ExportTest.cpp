@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
@@ -257,7 +258,13 @@ TEST_F(ExportTest, FailedWritesLeaveTheOldFileWhole)
         services.exportTarget = DesktopServices::SaveTarget{path, ImageFormat::png};
         engine->exportImage();
         EXPECT_FALSE(QFile::exists(path)) << qPrintable(path);
+        // The next dialog does not start where the write failed.
+        EXPECT_TRUE(AppSettings::lastFolder(AppSettings::kExportFolder).isEmpty()) << qPrintable(path);
     }
+    // A written file makes its folder the next dialog's.
+    services.exportTarget = DesktopServices::SaveTarget{folder.filePath(QStringLiteral("out.png")), ImageFormat::png};
+    engine->exportImage();
+    EXPECT_EQ(AppSettings::lastFolder(AppSettings::kExportFolder), QDir(folder.path()).absolutePath());
 
     // A folder the user may not write to (root may write anywhere, so only checked without it).
     if (::geteuid() != 0) {

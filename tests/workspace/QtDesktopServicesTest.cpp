@@ -287,6 +287,10 @@ TEST_F(QtDesktopServicesTest, EachFileDialogStartsInTheFolderLastUsedForIt)
     QStringList questions;
     ASSERT_TRUE(runExportDialog(services, exports + QStringLiteral("/first.png"), DesktopServices::ImageFormat::png,
                                 true, questions));
+    // Choosing a name remembers nothing: the engine keeps the folder once the file is written
+    // there, so a failed write never becomes the next dialog's folder.
+    EXPECT_TRUE(AppSettings::lastFolder(AppSettings::kExportFolder).isEmpty());
+    AppSettings::setLastFolder(AppSettings::kExportFolder, exports);
     {
         ExportFileDialog next(nullptr, QStringLiteral("b.png"), DesktopServices::ImageFormat::png);
         EXPECT_EQ(QDir(next.directory()).absolutePath(), exports);
@@ -357,7 +361,6 @@ TEST_F(QtDesktopServicesTest, ARememberedFolderThatCannotBeListedIsNotWhereTheDi
 {
     QDir(folder.path()).mkpath(QStringLiteral("locked"));
     const QString locked = folder.filePath(QStringLiteral("locked"));
-    const QString gone = folder.filePath(QStringLiteral("gone"));
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     const QString fallback = QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
     ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
@@ -368,14 +371,30 @@ TEST_F(QtDesktopServicesTest, ARememberedFolderThatCannotBeListedIsNotWhereTheDi
             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         }
     } restore{locked};
-    if (::access(QFile::encodeName(locked).constData(), R_OK | X_OK) == 0)
-        GTEST_SKIP() << "this user may list every folder (root)";
-    for (const QString &remembered : {locked, gone}) {
-        AppSettings::setLastFolder(AppSettings::kExportFolder, remembered);
-        EXPECT_EQ(AppSettings::lastFolder(AppSettings::kExportFolder).toStdString(), fallback.toStdString())
-            << qPrintable(remembered);
+    // A link that leads into /proc is judged by where it leads.
+    const QString linkToProc = folder.filePath(QStringLiteral("kernel"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self"), linkToProc));
+    // Root may list the locked folder: that row then says nothing.
+    const bool mayListAll = ::access(QFile::encodeName(locked).constData(), R_OK | X_OK) == 0;
+    const struct {
+        QString remembered;
+        bool applies;
+    } cases[] = {
+        {locked, !mayListAll},
+        {folder.filePath(QStringLiteral("gone")), true},
+        {QStringLiteral("/proc"), true},
+        {QStringLiteral("/proc/self/fd"), true},
+        {QStringLiteral("/sys/kernel"), true},
+        {QStringLiteral("/dev"), true},
+        {linkToProc, true},
+    };
+    for (const auto &c : cases) {
+        if (!c.applies)
+            continue;
+        SCOPED_TRACE(c.remembered.toStdString());
+        AppSettings::setLastFolder(AppSettings::kExportFolder, c.remembered);
+        EXPECT_EQ(AppSettings::lastFolder(AppSettings::kExportFolder).toStdString(), fallback.toStdString());
         ExportFileDialog dialog(nullptr, QStringLiteral("b.png"), DesktopServices::ImageFormat::png);
-        EXPECT_EQ(QDir(dialog.directory()).absolutePath().toStdString(), QDir(fallback).absolutePath().toStdString())
-            << qPrintable(remembered);
+        EXPECT_EQ(QDir(dialog.directory()).absolutePath().toStdString(), QDir(fallback).absolutePath().toStdString());
     }
 }
