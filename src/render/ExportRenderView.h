@@ -19,7 +19,9 @@ class ExportRenderView {
 public:
     // Renders the composite at `size` (Format_RGB32). `photo` may be null; with `flaresOnly`
     // it is ignored and the flares lie on black. `threads` 0 uses one thread per core.
-    // A null image for an empty size.
+    // A null image for an empty size. Throws std::bad_alloc when memory for the image, the
+    // photo's copy or any band runs out, on whichever thread that happened; nothing half
+    // rendered is returned.
     static QImage render(const QImage &photo, QSize size, const QList<FlareInstance> &flares, QPointF opticalCenter,
                          bool flaresOnly = false, int threads = 0);
 };
