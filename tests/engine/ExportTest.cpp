@@ -332,6 +332,9 @@ TEST_F(ExportTest, FullDiskKeepsTheOldFileWholeAndSaysSo)
 // allocator's per-thread heaps, which the child inherits with room in them, could hold).
 TEST_F(ExportTest, RunningOutOfMemoryIsReportedAndChangesNothing)
 {
+    if (test::kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator ends the process where memory runs out instead of failing "
+                        "the allocation";
     engine->loadImage(filled(6000, 4000, qRgb(90, 80, 70)));
     engine->addFlare(QStringLiteral("infinite1"), {0.5, 0.35});
     const QString target = folder.filePath(QStringLiteral("out.png"));
@@ -379,6 +382,9 @@ TEST_F(ExportTest, RunningOutOfMemoryIsReportedAndChangesNothing)
 // and tells the caller so, whichever thread ran out (the stripes are compressed on several).
 TEST_F(ExportTest, AnEncoderOutOfMemoryLeavesTheOldFileWhole)
 {
+    if (test::kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator ends the process where memory runs out instead of failing "
+                        "the allocation";
     // Noise does not compress: the file is as large as the pixels.
     QImage noise(5000, 5000, QImage::Format_RGB32);
     quint32 state = 777;
@@ -416,6 +422,9 @@ TEST_F(ExportTest, AnEncoderOutOfMemoryLeavesTheOldFileWhole)
 // would never come.
 TEST_F(ExportTest, NothingWaitsOnThreadsThatCannotStart)
 {
+    if (test::kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator ends the process where memory runs out instead of failing "
+                        "the allocation";
     QImage grey(2048, 256, QImage::Format_Grayscale8);
     for (int y = 0; y < grey.height(); ++y)
         std::memset(grey.scanLine(y), y & 0xff, std::size_t(grey.width()));

@@ -80,6 +80,9 @@ TEST(ImageConversionTest, GivesWhatQImageGives)
 // null image.
 TEST(ImageConversionTest, FinishesWhereNoThreadCanStart)
 {
+    if (test::kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator ends the process where memory runs out instead of failing "
+                        "the allocation";
     const QImage grey = pattern(1024, 1024, QImage::Format_Grayscale8);
     const QImage expected = grey.convertToFormat(QImage::Format_RGB32);
     // Its result (128 MiB) is more than the allocator's per-thread heaps, which the child
