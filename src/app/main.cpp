@@ -49,6 +49,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     nameApplication();
     vantrel::ProcessSetup::settleBeforeWorkers();
+    vantrel::ProcessSetup::keepQtPoolThreads();
     // The window's application id is the desktop entry's name, so the desktop shows the
     // window under its launcher and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VANTREL_APP_ID));

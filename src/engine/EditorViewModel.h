@@ -167,10 +167,12 @@ public:
     // --- Export and copy -----------------------------------------------------------------
     // The composite at the photo's full pixel size: the photo (gamma applied when it differs
     // from 1 by at least 0.001) or, with `flaresOnly`, black, and every placed flare over it.
-    // Null when there is no photo.
+    // Null when there is no photo; throws std::bad_alloc when memory for it runs out.
     QImage renderExportImage(bool flaresOnly) const;
     // Renders, asks for a file (PNG or JPEG, the choice remembered once confirmed) and writes
-    // it safely: a failed write leaves any file it would have replaced whole.
+    // it safely: a failed write leaves any file it would have replaced whole. Running out of
+    // memory while rendering or encoding is reported (failureReported), the document and any
+    // old file untouched.
     void exportRendered(bool flaresOnly, const QString &suggestedName);
     // Exports under a name made from the photo file's ("IMG_5195-flare.png", "-flares" with
     // `flaresOnly`), or suggestedExportName() for a photo that came from no file.
@@ -180,7 +182,8 @@ public:
     // Whether flares are placed and differ from those of the last export that was written:
     // quitting now would lose work the user has not saved anywhere.
     bool hasUnexportedFlares() const { return !m_flares.isEmpty() && m_flares != m_exportedFlares; }
-    // Puts the rendered image on the clipboard; nothing happens without a photo.
+    // Puts the rendered image on the clipboard; nothing happens without a photo. Running out
+    // of memory is reported and leaves the clipboard as it was.
     void copyRenderedImage(bool flaresOnly);
     // "vantrel_" + the first 12 characters of a new upper-case UUID + ".png".
     static QString suggestedExportName();

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <new>
 
 namespace vantrel {
 
@@ -32,6 +33,12 @@ private:
     DesktopServices &m_services;
 };
 
+// The alert for an export or copy that ran out of memory. Nothing was changed, so trying again
+// after closing other programs can work.
+const QString kNoMemoryTitle = QStringLiteral("Not enough memory");
+const QString kNoMemoryReason =
+    QStringLiteral("There is not enough memory to render the image at full size. Nothing was changed.");
+
 } // namespace
 
 QImage EditorViewModel::renderExportImage(bool flaresOnly) const
@@ -43,9 +50,10 @@ QImage EditorViewModel::renderExportImage(bool flaresOnly) const
         photo = m_originalImage;
         // The full-resolution photo is filtered here, once per export, never the preview copy.
         if (std::abs(m_gamma - 1.0) >= kGammaTolerance) {
-            const QImage adjusted = applyGamma(m_originalImage);
-            if (!adjusted.isNull())
-                photo = adjusted;
+            // Null only for want of memory: an export without the gamma would be wrong.
+            photo = applyGamma(m_originalImage);
+            if (photo.isNull())
+                throw std::bad_alloc();
         }
     }
     return ExportRenderView::render(photo, m_originalImage.size(), m_flares, m_opticalCenter, flaresOnly);
@@ -62,9 +70,12 @@ void EditorViewModel::exportRendered(bool flaresOnly, const QString &suggestedNa
     if (m_originalImage.isNull())
         return;
     QImage rendered;
-    {
+    try {
         const BusyGuard busy(m_services);
         rendered = renderExportImage(flaresOnly);
+    } catch (const std::bad_alloc &) {
+        reportFailure(kNoMemoryTitle, kNoMemoryReason);
+        return;
     }
     if (rendered.isNull())
         return;
@@ -77,9 +88,13 @@ void EditorViewModel::exportRendered(bool flaresOnly, const QString &suggestedNa
     AppSettings::setExportLastFormat(ExportFormat::of(target->format).settingsText);
 
     Status written;
-    {
+    try {
         const BusyGuard busy(m_services);
         written = ExportEncoder::writeFile(rendered, target->path);
+    } catch (const std::bad_alloc &) {
+        // The encoder's temporary file is gone and any old file whole.
+        reportFailure(kNoMemoryTitle, kNoMemoryReason);
+        return;
     }
     // The old file, if any, is whole; the alert tells the user this export is not on disk.
     if (!written) {
@@ -106,9 +121,12 @@ void EditorViewModel::exportWithDefaultName(bool flaresOnly)
 void EditorViewModel::copyRenderedImage(bool flaresOnly)
 {
     QImage rendered;
-    {
+    try {
         const BusyGuard busy(m_services);
         rendered = renderExportImage(flaresOnly);
+    } catch (const std::bad_alloc &) {
+        reportFailure(kNoMemoryTitle, kNoMemoryReason);
+        return;
     }
     if (rendered.isNull())
         return;

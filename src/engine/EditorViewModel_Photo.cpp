@@ -4,6 +4,7 @@
 
 #include "engine/AppSettings.h"
 #include "engine/DesktopServices.h"
+#include "model/ImageConversion.h"
 #include "model/ImageReader.h"
 #include "render/PhotoFilter.h"
 
@@ -190,7 +191,7 @@ QImage EditorViewModel::applyGamma(const QImage &input) const
         QImage band(input.constScanLine(y), width, rows, input.bytesPerLine(), input.format());
         if (!input.colorTable().isEmpty())
             band.setColorTable(input.colorTable());
-        const QImage source = band.convertToFormat(format);
+        const QImage source = ImageConversion::converted(band, format);
         QImage target(output.scanLine(y), width, rows, output.bytesPerLine(), format);
         if (source.isNull() || !adjustGamma(source, target))
             return {};

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <new>
+
 namespace vantrel {
 
 ExportEncoder::ImageFormat ExportEncoder::formatForPath(const QString &path)
@@ -23,7 +25,19 @@ bool ExportEncoder::encode(const QImage &image, ImageFormat format, QIODevice *d
 Status ExportEncoder::writeFile(const QImage &image, const QString &path)
 {
     const ImageFormat format = formatForPath(path);
-    return AtomicFile::write(path, [&image, format](QIODevice *device) { return encode(image, format, device); });
+    // Running out of memory is carried past AtomicFile, which then removes its temporary.
+    bool outOfMemory = false;
+    const Status written = AtomicFile::write(path, [&image, format, &outOfMemory](QIODevice *device) {
+        try {
+            return encode(image, format, device);
+        } catch (const std::bad_alloc &) {
+            outOfMemory = true;
+            return false;
+        }
+    });
+    if (outOfMemory)
+        throw std::bad_alloc();
+    return written;
 }
 
 } // namespace vantrel

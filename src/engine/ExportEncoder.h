@@ -20,11 +20,13 @@ public:
     using ImageFormat = DesktopServices::ImageFormat;
 
     static ImageFormat formatForPath(const QString &path);
-    // Encodes `image` into `device` with the type's writer; false when the encoder fails.
+    // Encodes `image` into `device` with the type's writer; false when the encoder fails,
+    // std::bad_alloc when memory runs out.
     static bool encode(const QImage &image, ImageFormat format, QIODevice *device);
     // Writes `image` to `path` through a temporary file that replaces the old one only once
     // it is complete (AtomicFile): a failed or interrupted write, a full disk included, leaves
-    // any existing file whole and gives the reason ("No space left on device").
+    // any existing file whole and gives the reason ("No space left on device"). Running out of
+    // memory leaves the same and throws std::bad_alloc.
     static Status writeFile(const QImage &image, const QString &path);
 };
 

@@ -1,5 +1,6 @@
 #include "engine/PngEncoder.h"
 
+#include "model/ImageConversion.h"
 #include "render/RenderThreads.h"
 
 #include <QBuffer>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace vantrel {
@@ -65,9 +67,8 @@ QImage readable(const QImage &image)
     default:
         break;
     }
-    if (!image.hasAlphaChannel())
-        return image.convertToFormat(QImage::Format_RGB32);
-    return image.convertToFormat(QImage::Format_RGBA8888);
+    // Not QImage's own conversion, which waits on Qt's thread pool (see ImageConversion).
+    return ImageConversion::converted(image, image.hasAlphaChannel() ? QImage::Format_RGBA8888 : QImage::Format_RGB32);
 }
 
 // One row of raw PNG samples (RGB or RGBA bytes) from `image` row `y`.
@@ -190,8 +191,16 @@ Stripe compressStripe(const QImage &image, int bpp, int y0, int y1, bool first, 
     z_stream z{};
     // Raw deflate (the zlib header and checksum are written around the stripes); the default
     // strategy packs filtered rows as small as Z_FILTERED at this level, and a quarter faster.
-    if (deflateInit2(&z, PngEncoder::kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    const int started = deflateInit2(&z, PngEncoder::kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    if (started == Z_MEM_ERROR)
+        throw std::bad_alloc();
+    if (started != Z_OK)
         return stripe;
+    // Ended however the stripe ends, running out of memory on the way included.
+    struct Ender {
+        z_stream &z;
+        ~Ender() { deflateEnd(&z); }
+    } ender{z};
     QByteArray data;
     if (first) {
         // CMF: deflate, 32 KB window; FLG: "fast" level, FCHECK making the pair a multiple of 31.
@@ -238,7 +247,6 @@ Stripe compressStripe(const QImage &image, int bpp, int y0, int y1, bool first, 
             pump(nullptr, 0, Z_SYNC_FLUSH);
         }
     }
-    deflateEnd(&z);
     if (!ok)
         return stripe;
     appendChunk(stripe.chunk, "IDAT", data);
@@ -256,7 +264,7 @@ QByteArray PngEncoder::encode(const QImage &source, int threads)
         return qtEncoded(source);
     const QImage image = readable(source);
     if (image.isNull())
-        return QByteArray();
+        throw std::bad_alloc(); // the only way a conversion of a valid image fails
     const bool alpha = image.format() == QImage::Format_RGBA8888;
     const int bpp = alpha ? 4 : 3;
     const int width = image.width();

@@ -25,7 +25,8 @@ public:
     static constexpr int kCompressionLevel = 2;
 
     // The PNG file of `image`, or an empty array when it is null or cannot be encoded.
-    // `threads` 0 uses every core available to the process.
+    // `threads` 0 uses every core available to the process. Throws std::bad_alloc when memory
+    // runs out, on whichever thread it ran out.
     static QByteArray encode(const QImage &image, int threads = 0);
 };
 

@@ -1,5 +1,6 @@
 #include "model/FlareImageLibrary.h"
 
+#include "model/ImageConversion.h"
 #include "model/ImageReader.h"
 #include "model/ResourcePaths.h"
 #include "model/UnicodeText.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <new>
 
 namespace vantrel {
 
@@ -171,16 +173,23 @@ std::optional<QImage> FlareImageLibrary::spriteImage(const QString &fileName)
         c.decoding.insert(fileName);
     }
     QImage image;
+    bool outOfMemory = false;
     const QFileInfo file(ResourcePaths::spriteFolder() + QLatin1Char('/') + fileName);
     if (file.isFile()) {
         image = ImageReader::readFile(file.absoluteFilePath());
         ++c.spriteDecodes;
-        if (!image.isNull())
-            image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        // Not QImage's own conversion, which waits on Qt's thread pool (see ImageConversion).
+        if (!image.isNull()) {
+            image = ImageConversion::converted(image, QImage::Format_ARGB32_Premultiplied);
+            outOfMemory = image.isNull();
+        }
     }
     QMutexLocker lock(&c.mutex);
     c.decoding.remove(fileName);
     c.decoded.wakeAll();
+    // Only once the threads waiting for this sprite are free to look again.
+    if (outOfMemory)
+        throw std::bad_alloc();
     // A failure is not kept: the next request (also one that waited here) looks again.
     if (image.isNull())
         return std::nullopt;

@@ -52,7 +52,8 @@ public:
     // The full sprite image of an element's imageName, found in the folder whatever its
     // extension (the list is not consulted); cached per exact name. Returned in
     // QImage::Format_ARGB32_Premultiplied, ready for additive drawing. Names that would leave
-    // the folder (a path separator, "." or "..") are refused.
+    // the folder (a path separator, "." or "..") are refused. Throws std::bad_alloc when a
+    // decoded sprite cannot be converted for want of memory.
     static std::optional<QImage> spriteImage(const QString &fileName);
     // How many sprite files have been decoded in this process.
     static int spriteDecodes();

@@ -18,6 +18,16 @@ class ProcessSetup {
 public:
     ProcessSetup() = delete;
     static void settleBeforeWorkers();
+
+    // Starts every thread of Qt's global thread pool now and keeps them for the life of the
+    // process. Qt 6.4 splits large image scaling, conversion and painter fills into tasks for
+    // that pool and waits for them; a pool thread it fails to start (late in a large export,
+    // when the address space is used up) leaves its task never run and the wait endless.
+    // With the pool's threads all started, and none retiring, it never starts another and
+    // queues its tasks instead. Called by the program and the render probe after
+    // settleBeforeWorkers; not by tests, whose children made by fork() would find the pool's
+    // threads missing. Returns how many threads started.
+    static int keepQtPoolThreads();
 };
 
 } // namespace vantrel

@@ -1,6 +1,7 @@
 #include "render/ExportRenderView.h"
 
 #include "model/FlareImageLibrary.h"
+#include "model/ImageConversion.h"
 #include "model/LargeImage.h"
 #include "render/DrawingContext.h"
 #include "render/FlareDrawer.h"
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace vantrel {
@@ -29,12 +31,12 @@ QImage preparedPhoto(const QImage &photo, QSize size)
     if (photo.isNull() || photo.size() == size)
         return photo;
     QImage scaled = photo.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (scaled.depth() > 32) {
-        if (scaled.format() != QImage::Format_RGBA64_Premultiplied)
-            scaled.convertTo(QImage::Format_RGBA64_Premultiplied);
-    } else if (scaled.format() != QImage::Format_RGB32 && scaled.format() != QImage::Format_ARGB32_Premultiplied) {
-        scaled.convertTo(scaled.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    }
+    // Not QImage's own conversion, which waits on Qt's thread pool (see ImageConversion).
+    if (scaled.depth() > 32)
+        return ImageConversion::converted(scaled, QImage::Format_RGBA64_Premultiplied);
+    if (scaled.format() != QImage::Format_RGB32 && scaled.format() != QImage::Format_ARGB32_Premultiplied)
+        return ImageConversion::converted(scaled, scaled.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                           : QImage::Format_RGB32);
     return scaled;
 }
 
@@ -45,15 +47,6 @@ QImage ExportRenderView::render(const QImage &photo, QSize size, const QList<Fla
 {
     if (size.isEmpty())
         return QImage();
-    const QImage ground = flaresOnly ? QImage() : preparedPhoto(photo, size);
-    // A photo with transparency keeps it: in bands where it has some, the flares are drawn over
-    // nothing and the photo is put under them (PixelCompositing::screenOverKeepingAlpha() gives
-    // the rule).
-    const bool keepAlpha = ground.hasAlphaChannel();
-    QImage out = LargeImage::create(size, keepAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (out.isNull())
-        return out;
-
     // Presets are resolved here, on the caller's thread: the registry is not thread-safe.
     std::vector<FlareDrawer> drawers;
     drawers.reserve(std::size_t(flares.size()));
@@ -71,6 +64,21 @@ QImage ExportRenderView::render(const QImage &photo, QSize size, const QList<Fla
     }
     RenderThreads::run(int(sprites.size()), [&sprites](int i) { FlareImageLibrary::spriteImage(sprites[i]); }, threads);
 
+    // The image and the photo's copy are made after the sprites: were memory to run out
+    // inside Qt's image readers, the locks Qt holds there could stay taken (Qt is built
+    // without exceptions), while running out here, in a plain allocation, is a clean failure.
+    // QImage gives a null image, not an exception, when its memory cannot be had.
+    const QImage ground = flaresOnly ? QImage() : preparedPhoto(photo, size);
+    if (!flaresOnly && !photo.isNull() && ground.isNull())
+        throw std::bad_alloc();
+    // A photo with transparency keeps it: in bands where it has some, the flares are drawn over
+    // nothing and the photo is put under them (PixelCompositing::screenOverKeepingAlpha() gives
+    // the rule).
+    const bool keepAlpha = ground.hasAlphaChannel();
+    QImage out = LargeImage::create(size, keepAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (out.isNull())
+        throw std::bad_alloc();
+
     const int bands = (size.height() + kBandHeight - 1) / kBandHeight;
     std::vector<char> translucent(std::size_t(bands), 0);
     RenderThreads::run(
@@ -83,7 +91,7 @@ QImage ExportRenderView::render(const QImage &photo, QSize size, const QList<Fla
             ScratchImage scratch(QSize(size.width(), rows),
                                  clear ? ScratchImage::Fill::transparent : ScratchImage::Fill::none);
             if (scratch.isNull())
-                return;
+                throw std::bad_alloc();
             QImage &pixels = scratch.image();
             if (!clear)
                 PixelCompositing::loadOpaque(ground, y0, pixels);

@@ -23,7 +23,8 @@ public:
     // Renders the composite at `size`: Format_RGB32, or Format_ARGB32_Premultiplied when a
     // pixel of it is less than opaque. `photo` may be null; with `flaresOnly` it is ignored and
     // the flares lie on black. `threads` 0 uses one thread per core. A null image for an empty
-    // size.
+    // size. Throws std::bad_alloc when memory for the image, the photo's copy or any band runs
+    // out, on whichever thread that happened; nothing half rendered is returned.
     static QImage render(const QImage &photo, QSize size, const QList<FlareInstance> &flares, QPointF opticalCenter,
                          bool flaresOnly = false, int threads = 0);
 };

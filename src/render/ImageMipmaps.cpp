@@ -4,6 +4,7 @@
 #include <QMutex>
 
 #include <cmath>
+#include <new>
 #include <vector>
 
 namespace vantrel {
@@ -64,6 +65,10 @@ QImage ImageMipmaps::levelFor(const QImage &image, double scale)
         if (half == current.size())
             break;
         current = current.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // QImage gives a null image when its memory cannot be had; a level left empty would
+        // draw nothing where the sprite belongs.
+        if (current.isNull())
+            throw std::bad_alloc();
         levels.push_back(current);
     }
     {

@@ -15,7 +15,8 @@ namespace vantrel {
 class ImageMipmaps {
 public:
     // `image`, or a smoothly shrunk copy of it (halved as often as possible) whose width and
-    // height stay at least `scale` times the original's, for 0 < scale < 1.
+    // height stay at least `scale` times the original's, for 0 < scale < 1. Throws
+    // std::bad_alloc when there is no memory for a level.
     static QImage levelFor(const QImage &image, double scale);
 };
 

@@ -1,11 +1,14 @@
 #include "render/PixelCompositing.h"
 
+#include "model/ImageConversion.h"
+
 #include <QRgba64>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -1132,9 +1135,12 @@ void PixelCompositing::loadOpaque(const QImage &src, int srcY, QImage &dst16)
             rows = QImage(src.constScanLine(first), src.width(), last - first, src.bytesPerLine(), format);
             if (!src.colorTable().isEmpty())
                 rows.setColorTable(src.colorTable());
-            rows = rows.convertToFormat(src.depth() > 32        ? QImage::Format_RGBA64_Premultiplied
-                                        : src.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                : QImage::Format_RGB32);
+            // Not QImage's conversion, which waits on Qt's thread pool (see ImageConversion).
+            rows = ImageConversion::converted(rows, src.depth() > 32        ? QImage::Format_RGBA64_Premultiplied
+                                                    : src.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                            : QImage::Format_RGB32);
+            if (rows.isNull())
+                throw std::bad_alloc(); // a band without its photo would be exported as black
         }
         // The converted rows start at this band's first row, or above the band when it
         // begins above the photo.

@@ -70,7 +70,8 @@ public:
     // opaque black; `srcY` is the first source row. Pixels the source does not reach (or a
     // null source) become opaque black. RGB32, ARGB32 premultiplied and the 16-bit RGBA64
     // formats are read directly; any other format is converted a few rows at a time, as
-    // converting the whole image would (16-bit to RGBA64 premultiplied, the rest to 8 bits).
+    // converting the whole image would (16-bit to RGBA64 premultiplied, the rest to 8 bits);
+    // std::bad_alloc when there is no memory for those rows.
     static void loadOpaque(const QImage &src, int srcY, QImage &dst16);
 
     // Puts rows of a photo with transparency under light drawn over transparent black, keeping

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <climits>
 #include <ctime>
-#include <system_error>
 #include <thread>
+#include <utility>
 
 #include <linux/futex.h>
 #include <pthread.h>
@@ -101,25 +101,23 @@ bool RenderCrew::tryRun(int count, const std::function<void(int)> &job, int help
     m_count = count;
     m_next.store(0, std::memory_order_relaxed);
     m_seats.store(helpers, std::memory_order_release);
+    m_failed.store(false, std::memory_order_relaxed);
+    m_failure = nullptr;
     // Seen by spinning workers at once; sleeping ones are woken together, in one call.
     m_generation.store(generation + 1, std::memory_order_seq_cst);
     if (const int sleepers = m_sleepers.load(std::memory_order_seq_cst); sleepers > 0)
         futexWake(m_generation, std::min(sleepers, helpers));
 
-    auto finish = [this] {
-        // No worker takes a seat after this, so once the seated ones have left, none touches
-        // the job again.
-        m_seats.store(0, std::memory_order_seq_cst);
-        awaitHelpers();
-        m_taken.store(false, std::memory_order_release);
-    };
-    try {
-        runPieces();
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    runPieces();
+    // No worker takes a seat after this, so once the seated ones have left, none touches the
+    // job again.
+    m_seats.store(0, std::memory_order_seq_cst);
+    awaitHelpers();
+    // Taken before the crew is given up: the next run starts with no failure.
+    const std::exception_ptr failure = std::exchange(m_failure, nullptr);
+    m_taken.store(false, std::memory_order_release);
+    if (failure)
+        std::rethrow_exception(failure);
     return true;
 }
 
@@ -129,8 +127,10 @@ void RenderCrew::hire(int workers, std::uint32_t generation)
         try {
             // Started with the generation before this run's, so it joins this run.
             std::thread([this, generation] { work(generation); }).detach();
-        } catch (const std::system_error &) {
-            return; // no more threads to be had: the run goes on with fewer
+        } catch (...) {
+            // No more threads to be had (std::system_error), or no memory for one's start
+            // (std::bad_alloc): the run goes on with fewer.
+            return;
         }
         m_workers.fetch_add(1, std::memory_order_relaxed);
     }
@@ -178,8 +178,22 @@ void RenderCrew::runPieces()
     const std::function<void(int)> &job = *m_job;
     const int count = m_count;
     for (int i = m_next.fetch_add(1, std::memory_order_relaxed); i < count;
-         i = m_next.fetch_add(1, std::memory_order_relaxed))
-        job(i);
+         i = m_next.fetch_add(1, std::memory_order_relaxed)) {
+        try {
+            job(i);
+        } catch (...) {
+            fail(std::current_exception());
+            return;
+        }
+    }
+}
+
+void RenderCrew::fail(std::exception_ptr failure)
+{
+    // The pieces nobody has begun are abandoned: whatever the run was making is lost anyway.
+    m_next.store(m_count, std::memory_order_relaxed);
+    if (!m_failed.exchange(true, std::memory_order_acq_rel))
+        m_failure = std::move(failure);
 }
 
 void RenderCrew::leave()

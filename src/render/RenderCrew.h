@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 
 namespace vantrel {
@@ -18,6 +19,14 @@ namespace vantrel {
 // them) and then pieces until none are left; the caller works too, closes the seats and
 // returns once every seated worker has left.
 //
+// A piece that throws ends the run early: the pieces not yet begun are abandoned, the ones
+// under way finish, and the first exception thrown, on any thread, reaches the caller of
+// tryRun() once every seated worker has left. A worker never lets an exception out (that
+// would end the process), and the crew serves the next run as before.
+//
+// A worker that cannot be started (no memory for its stack, a thread limit) only means
+// fewer helpers: the caller does the pieces nobody else takes.
+//
 // A run asked for while another holds the crew (a second thread, or a job that spreads pieces
 // of its own) is refused, and RenderThreads does those pieces on the asking thread: the
 // workers are busy with the first run, so there are no idle cores to give it, and a run that
@@ -29,7 +38,8 @@ public:
     static RenderCrew &instance();
 
     // Runs job(i) for every i in [0, count) on the calling thread and up to `helpers` workers;
-    // returns false, having run nothing, when the crew is taken by another run.
+    // returns false, having run nothing, when the crew is taken by another run. Rethrows the
+    // first exception a piece threw.
     bool tryRun(int count, const std::function<void(int)> &job, int helpers);
 
     RenderCrew(const RenderCrew &) = delete;
@@ -42,12 +52,17 @@ private:
     void work(std::uint32_t seen);
     bool awaitRun(std::uint32_t &seen);
     void runPieces();
+    void fail(std::exception_ptr failure);
     void leave();
     void awaitHelpers();
 
     // Written by the running caller before it offers seats, read by the seated workers.
     const std::function<void(int)> *m_job = nullptr;
     int m_count = 0;
+    // The run's first failure: set by the thread that wins m_failed, read by the caller after
+    // every seated worker has left.
+    std::exception_ptr m_failure;
+    std::atomic<bool> m_failed{false};
 
     // Taken by the running caller. The number of live workers, raised by the running caller
     // and lowered by a worker that ends.

@@ -2,6 +2,8 @@
 
 #include "engine/AppSettings.h"
 #include "engine/ExportEncoder.h"
+#include "engine/PngEncoder.h"
+#include "render/ExportRenderView.h"
 
 #include "TestSupport.h"
 
@@ -12,6 +14,10 @@
 #include <QImageWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cstring>
+#include <functional>
+#include <new>
 
 #include <unistd.h>
 
@@ -325,6 +331,132 @@ TEST_F(ExportTest, FullDiskKeepsTheOldFileWholeAndSaysSo)
         QFile::remove(existing);
     }
     EXPECT_EQ(services.busyDepth, 0);
+}
+
+// Running out of memory while an export or a copy renders is said in an alert, and changes
+// nothing: no file, the clipboard as it was, the flares still unexported. Each case runs in a
+// child whose address space has room for less than the 96 MB image it makes (more than the
+// allocator's per-thread heaps, which the child inherits with room in them, could hold).
+TEST_F(ExportTest, RunningOutOfMemoryIsReportedAndChangesNothing)
+{
+    if (test::kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator ends the process where memory runs out instead of failing "
+                        "the allocation";
+    engine->loadImage(filled(6000, 4000, qRgb(90, 80, 70)));
+    engine->addFlare(QStringLiteral("infinite1"), {0.5, 0.35});
+    const QString target = folder.filePath(QStringLiteral("out.png"));
+    const struct {
+        const char *name;
+        double gamma;
+        bool flaresOnly;
+        bool copy;
+    } cases[] = {
+        {"export", 1.0, false, false}, {"export with gamma", 2.0, false, false}, {"flares alone", 1.0, true, false},
+        {"copy", 1.0, false, true},    {"copy with gamma", 2.0, false, true},
+    };
+    for (const auto &c : cases) {
+        engine->setGamma(c.gamma);
+        services.exportTarget = DesktopServices::SaveTarget{target, ImageFormat::png};
+        const int outcome = runInChild(
+            [&] {
+                QStringList titles;
+                QStringList reasons;
+                QObject::connect(&*engine, &EditorViewModel::failureReported,
+                                 [&](const QString &title, const QString &reason) {
+                                     titles.append(title);
+                                     reasons.append(reason);
+                                 });
+                if (c.copy)
+                    engine->copyRenderedImage(c.flaresOnly);
+                else
+                    engine->exportRendered(c.flaresOnly, QStringLiteral("out.png"));
+                if (titles != QStringList{QStringLiteral("Not enough memory")} || !reasons.constFirst().endsWith('.'))
+                    return 2;
+                if (!QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                    return 3;
+                if (services.clipboardWrites != 0 || !engine->hasUnexportedFlares())
+                    return 4;
+                return services.busyDepth == 0 ? 0 : 5;
+            },
+            qint64(32) << 20, 120);
+        EXPECT_EQ(outcome, 0) << c.name
+                              << ": 2: no alert, or not the one; 3: a file was written; 4: the clipboard or the "
+                                 "document changed; 5: still busy; -1: the child died or hung";
+    }
+}
+
+// Running out of memory while encoding leaves the old file whole and nothing else behind,
+// and tells the caller so, whichever thread ran out (the stripes are compressed on several).
+TEST_F(ExportTest, AnEncoderOutOfMemoryLeavesTheOldFileWhole)
+{
+    if (test::kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator ends the process where memory runs out instead of failing "
+                        "the allocation";
+    // Noise does not compress: the file is as large as the pixels.
+    QImage noise(5000, 5000, QImage::Format_RGB32);
+    quint32 state = 777;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            line[x] = 0xff000000u | (state >> 8);
+        }
+    }
+    const QString existing = folder.filePath(QStringLiteral("keep.png"));
+    const QByteArray old(5000, 'o');
+    ASSERT_TRUE(writeFile(existing, old));
+    const int outcome = runInChild(
+        [&] {
+            bool outOfMemory = false;
+            try {
+                ExportEncoder::writeFile(noise, existing);
+            } catch (const std::bad_alloc &) {
+                outOfMemory = true;
+            }
+            if (!outOfMemory)
+                return 2;
+            if (readAll(existing) != old)
+                return 3;
+            return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size() == 1 ? 0 : 4;
+        },
+        qint64(16) << 20, 120);
+    EXPECT_EQ(outcome, 0) << "2: not told; 3: the old file changed; 4: a temporary left behind; -1: the child "
+                             "died (an exception out of a worker) or hung";
+}
+
+// Where no thread can start (the address space too small for another stack), an export's
+// conversions of a grey photo still end: they never wait on Qt's thread pool, whose threads
+// would never come.
+TEST_F(ExportTest, NothingWaitsOnThreadsThatCannotStart)
+{
+    if (test::kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator ends the process where memory runs out instead of failing "
+                        "the allocation";
+    QImage grey(2048, 256, QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y)
+        std::memset(grey.scanLine(y), y & 0xff, std::size_t(grey.width()));
+    const QImage expected = grey.convertToFormat(QImage::Format_RGB32);
+    const struct {
+        const char *name;
+        std::function<bool()> run;
+    } cases[] = {
+        {"render over the photo",
+         [&] {
+             const QImage out = ExportRenderView::render(grey, grey.size(), {}, QPointF(0.5, 0.5));
+             return test::compareImages(out, expected, 1).differingPixels == 0;
+         }},
+        {"gamma of the photo",
+         [&] {
+             engine->setGamma(1.0);
+             return engine->applyGamma(grey) == expected;
+         }},
+        {"PNG of a grey image", [&] { return QImage::fromData(PngEncoder::encode(grey)) == expected; }},
+    };
+    for (const auto &c : cases) {
+        // A few MiB for the images, less than the 8 MiB of a thread's stack.
+        const int outcome = runInChild([&c] { return c.run() ? 0 : 2; }, qint64(7) << 20, 60);
+        EXPECT_EQ(outcome, 0) << c.name << ": 2: wrong pixels; -1: the child hung (or died)";
+    }
 }
 
 TEST_F(ExportTest, CopyPutsTheFullSizeRenderOnTheClipboard)

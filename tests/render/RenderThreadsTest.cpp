@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <exception>
+#include <functional>
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -158,6 +161,84 @@ TEST(RenderThreadsTest, AJobThatThrowsOnTheCallerLeavesTheThreadsUsable)
                      4),
                  std::runtime_error);
     EXPECT_TRUE(twoPiecesMeet());
+}
+
+// A piece that fails on a worker (out of memory, as a band's buffers may be) reaches the caller
+// once no piece is running any more, and the threads serve the next run. Run in a child, where
+// an exception escaping a worker ends only the child.
+TEST(RenderThreadsTest, AJobThatThrowsOnAWorkerReachesTheCallerAfterEveryPiece)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> fail;
+        std::function<bool(std::exception_ptr)> recognised;
+    };
+    const Case cases[] = {
+        {"bad_alloc", [] { throw std::bad_alloc(); },
+         [](std::exception_ptr e) {
+             try {
+                 std::rethrow_exception(e);
+             } catch (const std::bad_alloc &) {
+                 return true;
+             } catch (...) {
+             }
+             return false;
+         }},
+        {"runtime_error", [] { throw std::runtime_error("band failed"); },
+         [](std::exception_ptr e) {
+             try {
+                 std::rethrow_exception(e);
+             } catch (const std::runtime_error &error) {
+                 return std::string(error.what()) == "band failed";
+             } catch (...) {
+             }
+             return false;
+         }},
+    };
+    for (const Case &c : cases) {
+        const int outcome = test::runInChild(
+            [&c] {
+                for (int round = 0; round < 20; ++round) {
+                    const std::thread::id caller = std::this_thread::get_id();
+                    std::atomic<bool> workerFailed{false};
+                    std::atomic<int> running{0};
+                    std::exception_ptr caught;
+                    try {
+                        // The caller's pieces wait (ten seconds at most) for a worker's piece
+                        // to fail, so a worker surely gets one.
+                        RenderThreads::run(
+                            64,
+                            [&](int) {
+                                running.fetch_add(1);
+                                if (std::this_thread::get_id() != caller) {
+                                    workerFailed.store(true);
+                                    running.fetch_sub(1);
+                                    c.fail();
+                                }
+                                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                                while (!workerFailed.load() && std::chrono::steady_clock::now() < until)
+                                    std::this_thread::yield();
+                                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                running.fetch_sub(1);
+                            },
+                            4);
+                    } catch (...) {
+                        caught = std::current_exception();
+                    }
+                    if (!caught)
+                        return 2;
+                    if (!c.recognised(caught))
+                        return 3;
+                    if (running.load() != 0)
+                        return 4;
+                }
+                return twoPiecesMeet() ? 0 : 5;
+            },
+            qint64(1) << 30, 60);
+        EXPECT_EQ(outcome, 0) << c.name
+                              << ": 2: nothing reached the caller; 3: another exception; 4: a piece still ran; "
+                                 "5: the threads were not usable after; -1: the child died (terminate) or hung";
+    }
 }
 
 // After their short spin the render threads sleep: an idle program costs no CPU.

@@ -116,6 +116,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     vantrel::ProcessSetup::settleBeforeWorkers();
+    vantrel::ProcessSetup::keepQtPoolThreads();
     QStringList args = app.arguments();
     args.removeFirst();
 
@@ -173,19 +174,23 @@ int main(int argc, char **argv)
         flares.append(parseFlare(spec));
 
     QImage image;
-    if (thumbnail) {
-        const FlarePreset preset = FlarePreset::find(flares.first().presetID).value_or(FlarePreset::infinite1());
-        image = FlarePresetPreview::render(preset, size);
-    } else {
-        QImage photo;
-        if (!photoPath.isEmpty()) {
-            photo = ImageReader::readFile(photoPath);
-            if (photo.isNull())
-                fail(QStringLiteral("cannot read photo %1").arg(photoPath));
+    try {
+        if (thumbnail) {
+            const FlarePreset preset = FlarePreset::find(flares.first().presetID).value_or(FlarePreset::infinite1());
+            image = FlarePresetPreview::render(preset, size);
+        } else {
+            QImage photo;
+            if (!photoPath.isEmpty()) {
+                photo = ImageReader::readFile(photoPath);
+                if (photo.isNull())
+                    fail(QStringLiteral("cannot read photo %1").arg(photoPath));
+            }
+            image = ExportRenderView::render(photo, size, flares, center, flaresOnly);
         }
-        image = ExportRenderView::render(photo, size, flares, center, flaresOnly);
+        if (image.isNull() || !ExportEncoder::writeFile(image, out))
+            fail(QStringLiteral("cannot write %1").arg(out));
+    } catch (const std::bad_alloc &) {
+        fail(QStringLiteral("not enough memory for %1").arg(out));
     }
-    if (image.isNull() || !ExportEncoder::writeFile(image, out))
-        fail(QStringLiteral("cannot write %1").arg(out));
     return 0;
 }
