@@ -166,7 +166,7 @@ void DrawingContext::drawOp(const QRectF &deviceBounds, const std::function<void
     const bool blurred = isBlurred(e.variance);
     const double sigma = blurred ? std::sqrt(e.variance) : 0.0;
     // The bounds feed integer pixel rectangles: a blur reaching farther than any shape may
-    // (which only absurd values make) counts as reaching that far, where it is long flat.
+    // (which only absurd values make) counts as reaching that far, where it has long gone flat.
     const QRectF reach = grown(deviceBounds, std::min(3.0 * sigma, kMaxDeviceCoordinate) + kAntialiasMargin);
 
     Target &target = *m_target;
