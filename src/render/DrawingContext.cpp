@@ -20,6 +20,10 @@ namespace {
 constexpr double kMaxDeviceCoordinate = 4.0e6;
 // Antialiasing and filtering may touch a pixel or two beyond a shape's geometric bounds.
 constexpr double kAntialiasMargin = 2.0;
+// An image drawn narrower than this (device pixels, along either side) covers too little of
+// any pixel to add one 16-bit step, and its filters would divide by next to nothing: such a
+// size can only come from a subnormal or vanishing element size or scale.
+constexpr double kMinImageExtent = 1.0 / 65536;
 
 bool isFinite(const QTransform &t)
 {
@@ -161,7 +165,9 @@ void DrawingContext::drawOp(const QRectF &deviceBounds, const std::function<void
         return;
     const bool blurred = isBlurred(e.variance);
     const double sigma = blurred ? std::sqrt(e.variance) : 0.0;
-    const QRectF reach = grown(deviceBounds, 3.0 * sigma + kAntialiasMargin);
+    // The bounds feed integer pixel rectangles: a blur reaching farther than any shape may
+    // (which only absurd values make) counts as reaching that far, where it has long gone flat.
+    const QRectF reach = grown(deviceBounds, std::min(3.0 * sigma, kMaxDeviceCoordinate) + kAntialiasMargin);
 
     Target &target = *m_target;
     if (target.measure) {
@@ -339,6 +345,12 @@ void DrawingContext::stroke(const QPainterPath &path, const Shading &shading, do
 void DrawingContext::draw(const QImage &image, const QRectF &rect)
 {
     if (image.isNull() || rect.isEmpty())
+        return;
+    // The length of each side of the drawn rectangle on the device, turned or not.
+    const double deviceWidth = rect.width() * std::hypot(m_transform.m11(), m_transform.m12());
+    const double deviceHeight = rect.height() * std::hypot(m_transform.m21(), m_transform.m22());
+    if (!(deviceWidth >= kMinImageExtent) || !(deviceHeight >= kMinImageExtent) || !std::isfinite(deviceWidth) ||
+        !std::isfinite(deviceHeight))
         return;
     const QRectF deviceRect = m_transform.mapRect(rect);
     const bool axisAligned = m_transform.m12() == 0 && m_transform.m21() == 0 && m_transform.m11() > 0 &&

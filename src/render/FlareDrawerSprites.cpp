@@ -97,11 +97,12 @@ int FlareDrawer::reduction(const SpriteDrawing &d, QSizeF pixelSize, double devi
         return 1;
     const double magnification = std::min(std::abs(d.width) * deviceScale / pixelSize.width(),
                                           std::abs(d.height) * deviceScale / pixelSize.height());
+    // Bounded before converting: a huge element makes the magnification overflow an int.
     if (quality == Quality::interactive && magnification >= kInteractiveMagnification)
-        return std::clamp(int(4 * magnification), 4, kMaxReduction);
+        return int(std::clamp(4 * magnification, 4.0, double(kMaxReduction)));
     if (!(magnification >= kReducedMagnification))
         return 1;
-    return std::min(int(magnification / 2.0), kMaxReduction);
+    return int(std::min(magnification / 2.0, double(kMaxReduction)));
 }
 
 void FlareDrawer::drawSpriteElement(const FlareElement &element, DrawingContext &layer, const Frame &f, double alpha,

@@ -32,7 +32,9 @@ QImage ImageMipmaps::levelFor(const QImage &image, double scale)
 {
     if (image.isNull() || !(scale > 0) || scale >= 0.5)
         return image;
-    const int wanted = std::min(int(std::floor(std::log2(1.0 / scale))), kMaxLevel);
+    // Compared before converting: a subnormal scale makes the level infinite.
+    const double level = std::floor(std::log2(1.0 / scale));
+    const int wanted = level < kMaxLevel ? int(level) : kMaxLevel;
     if (wanted < 1)
         return image;
 

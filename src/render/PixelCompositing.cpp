@@ -317,6 +317,16 @@ private:
     std::vector<std::pair<int, int>> m_spans;
 };
 
+// Whether `deviceRect` has a positive size and lies where pixel positions stay exact
+// integers: its pixel rectangle is taken, and its edges are compared with pixel centres.
+bool isPlaceable(const QRectF &deviceRect)
+{
+    constexpr double kMaxCoordinate = 1e9;
+    return deviceRect.width() > 0 && deviceRect.height() > 0 && std::abs(deviceRect.left()) < kMaxCoordinate &&
+           std::abs(deviceRect.top()) < kMaxCoordinate && std::abs(deviceRect.right()) < kMaxCoordinate &&
+           std::abs(deviceRect.bottom()) < kMaxCoordinate;
+}
+
 } // namespace
 
 void PixelCompositing::composite(QImage &dst, QPoint dstOrigin, const QImage &src, QPoint srcOrigin, QRect deviceRect,
@@ -502,16 +512,19 @@ void PixelCompositing::drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip
                                        QRectF deviceRect, BlendMode mode, double opacity)
 {
     const float o = float(std::clamp(opacity, 0.0, 1.0));
-    if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied || !(o > 0) ||
-        !(deviceRect.width() > 0) || !(deviceRect.height() > 0))
+    if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied || !(o > 0) || !isPlaceable(deviceRect))
+        return;
+    const int sw = image.width();
+    const int sh = image.height();
+    // Source pixels per device pixel. A rectangle so thin that these overflow draws nothing:
+    // the source position of a pixel centre lying on its edge would be zero times infinity.
+    const double scaleX = sw / deviceRect.width();
+    const double scaleY = sh / deviceRect.height();
+    if (!std::isfinite(scaleX) || !std::isfinite(scaleY))
         return;
     const QRect area = deviceRect.toAlignedRect().intersected(clip).intersected(QRect(dstOrigin, dst.size()));
     if (area.isEmpty())
         return;
-    const int sw = image.width();
-    const int sh = image.height();
-    const double scaleX = sw / deviceRect.width();
-    const double scaleY = sh / deviceRect.height();
     const int n = area.width();
 
     // Per column: the two source columns, the weight of the second, and how much of the
@@ -602,7 +615,12 @@ void PixelCompositing::drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip
         return span;
     };
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto [v0, wy, cover, r0, r1] = sourceRows(y);
+        // Plain variables rather than a structured binding: the lambdas below capture the rows,
+        // and clang before 16 refuses to capture a binding.
+        const SourceRows source = sourceRows(y);
+        const int v0 = source.v0;
+        const float wy = source.wy, cover = source.cover;
+        const std::uint32_t *r0 = source.r0, *r1 = source.r1;
         // Only the source pixels between the first and the last that are not transparent in
         // either row give anything; the drawn pixels reading none of them are left alone.
         const std::pair<int, int> span0 = spanOf(v0, r0), span1 = spanOf(std::min(v0 + 1, sh - 1), r1);

@@ -31,8 +31,9 @@ public:
     // Draws `image` (Format_ARGB32_Premultiplied) stretched over `deviceRect` (device
     // pixels, axis-aligned) into `dst` (RGBA64 premultiplied, top-left at `dstOrigin`),
     // bilinearly filtered, with partial coverage along the rectangle's edges, combined with
-    // `mode` at `opacity`; only pixels inside `clip` are written. The fast path for sprites
-    // that are not turned.
+    // `mode` at `opacity`; only pixels inside `clip` are written. A rectangle so thin that the
+    // image's pixels per device pixel overflow, or reaching beyond a billion pixels, draws
+    // nothing. The fast path for sprites that are not turned.
     static void drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip, const QImage &image, QRectF deviceRect,
                                 BlendMode mode, double opacity);
 

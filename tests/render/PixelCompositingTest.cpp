@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -168,6 +169,28 @@ TEST(PixelCompositing, TurnedImageMatchesThePainter)
         EXPECT_LE(d.p99, 257) << name;
         EXPECT_NE(test::compareImages(actual, background, 0).differingPixels, 0) << name;
     }
+}
+
+TEST(PixelCompositing, ScaledImageTooThinOrTooFarDrawsNothing)
+{
+    // Edges on pixel centres (x.5) put a drawn pixel's source position at zero times the
+    // scale, which a subnormal width makes infinite.
+    QImage sprite(8, 8, QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(QColor(200, 100, 50));
+    const QImage blank = canvas16(QSize(40, 30));
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const QRectF nothing[] = {
+        {20.5, 10.5, tiny, 8}, {20.5, 10.5, 8, tiny},          {20.5, 10.5, 1e-310, 1e-310}, {20.5, 10.5, 1e-307, 8},
+        {2e9, 10, 8, 8},       {-1e300, -1e300, 1e300, 1e300}, {20.5, 10.5, 0, 8},           {20.5, 10.5, -4, 8},
+    };
+    for (const QRectF &rect : nothing) {
+        QImage image = blank.copy();
+        PixelCompositing::drawScaledImage(image, {}, image.rect(), sprite, rect, BlendMode::plusLighter, 1.0);
+        EXPECT_EQ(image, blank) << rect.x() << " " << rect.y() << " " << rect.width() << " " << rect.height();
+    }
+    QImage drawn = blank.copy();
+    PixelCompositing::drawScaledImage(drawn, {}, drawn.rect(), sprite, {20.5, 10.5, 8, 8}, BlendMode::plusLighter, 1.0);
+    EXPECT_NEAR(totalRed(drawn), 64 * 200 / 255.0, 1e-2);
 }
 
 TEST(PixelCompositing, TurnedImageEdgeCases)
