@@ -13,6 +13,7 @@
 #include <QVariantMap>
 
 #include <optional>
+#include <utility>
 
 namespace vantrel {
 
@@ -45,19 +46,21 @@ std::optional<QByteArray> readStoredText(const QString &path)
 // The INI text is QSettings' own, parsed and written by QSettings, but on a private copy in a
 // folder only this process uses: QSettings opens, follows and replaces its file without
 // asking what it is, which on the real path would block on a FIFO or write through a link.
-QVariantMap parse(const QByteArray &text)
+// Nullopt when no private copy could be made (no temporary folder, a full disk): then the
+// values are unknown, not absent, and no change may write the file without them.
+std::optional<QVariantMap> parse(const QByteArray &text)
 {
     QVariantMap values;
     if (text.isEmpty())
         return values;
     const QTemporaryDir folder;
     if (!folder.isValid())
-        return values;
+        return std::nullopt;
     const QString copy = folder.filePath(QStringLiteral("settings.conf"));
     {
         QFile file(copy);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-            return values;
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush())
+            return std::nullopt;
     }
     const QSettings ini(copy, QSettings::IniFormat);
     const QStringList keys = ini.allKeys();
@@ -94,7 +97,8 @@ public:
     {
         const QMutexLocker locker(&m_mutex);
         const std::optional<QByteArray> text = readStoredText(AppSettings::filePath());
-        return text ? valuesOf(*text).value(key) : QVariant();
+        const QVariantMap *values = text ? valuesOf(*text) : nullptr;
+        return values ? values->value(key) : QVariant();
     }
 
     void setValue(QLatin1StringView key, const QVariant &value)
@@ -102,9 +106,10 @@ public:
         const QMutexLocker locker(&m_mutex);
         const QString path = AppSettings::filePath();
         const std::optional<QByteArray> text = readStoredText(path);
-        if (!text)
+        const QVariantMap *stored = text ? valuesOf(*text) : nullptr;
+        if (!stored)
             return;
-        QVariantMap values = valuesOf(*text);
+        QVariantMap values = *stored;
         values.insert(key, value);
         const QByteArray changed = format(values);
         if (changed.isEmpty() || changed == *text)
@@ -115,14 +120,18 @@ public:
     }
 
 private:
-    const QVariantMap &valuesOf(const QByteArray &text)
+    // The values `text` holds; null when they could not be parsed.
+    const QVariantMap *valuesOf(const QByteArray &text)
     {
         if (!m_parsed || text != m_text) {
-            m_values = parse(text);
+            std::optional<QVariantMap> values = parse(text);
+            if (!values)
+                return nullptr;
+            m_values = std::move(*values);
             m_text = text;
             m_parsed = true;
         }
-        return m_values;
+        return &m_values;
     }
 
     QMutex m_mutex;
