@@ -1,10 +1,19 @@
 #include "engine/AppSettings.h"
 
+#include "model/AtomicFile.h"
+#include "model/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <optional>
+#include <utility>
 
 #include <unistd.h>
 
@@ -12,35 +21,162 @@ namespace vantrel {
 
 namespace {
 
-// QSettings is not copyable, so each access makes a short-lived store; its destructor writes
-// any change through at once.
-class Store : public QSettings {
-public:
-    Store()
-        : QSettings(QStringLiteral("Vantrel"), QStringLiteral("Vantrel"))
-    {
+// The settings hold a handful of short values; a file far larger is not ours to parse.
+constexpr qint64 kLargestFile = qint64(1) << 20;
+
+// The text of the settings file; nullopt when something is there that is not a regular file
+// (a FIFO, a device, a folder, a link to one) or that cannot be read, which is then never
+// replaced. A file larger than kLargestFile reads as empty: the settings start from their
+// defaults and the next change replaces it with a file of sane size.
+std::optional<QByteArray> readStoredText(const QString &path)
+{
+    QFile file;
+    if (!RegularFile::open(file, path)) {
+        // A dangling link is as good as no file: the write makes its target, as for presets.
+        if (!QFileInfo::exists(path))
+            return QByteArray();
+        return std::nullopt;
     }
+    if (file.size() > kLargestFile)
+        return QByteArray();
+    const QByteArray text = file.read(kLargestFile + 1);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return text.size() > kLargestFile ? QByteArray() : text;
+}
+
+// The INI text is QSettings' own, parsed and written by QSettings, but on a private copy in a
+// folder only this process uses: QSettings opens, follows and replaces its file without
+// asking what it is, which on the real path would block on a FIFO or write through a link.
+// Nullopt when no private copy could be made (no temporary folder, a full disk): then the
+// values are unknown, not absent, and no change may write the file without them.
+std::optional<QVariantMap> parse(const QByteArray &text)
+{
+    QVariantMap values;
+    if (text.isEmpty())
+        return values;
+    const QTemporaryDir folder;
+    if (!folder.isValid())
+        return std::nullopt;
+    const QString copy = folder.filePath(QStringLiteral("settings.conf"));
+    {
+        QFile file(copy);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush())
+            return std::nullopt;
+    }
+    const QSettings ini(copy, QSettings::IniFormat);
+    const QStringList keys = ini.allKeys();
+    for (const QString &key : keys)
+        values.insert(key, ini.value(key));
+    return values;
+}
+
+// The INI text for `values`; empty when it could not be made.
+QByteArray format(const QVariantMap &values)
+{
+    const QTemporaryDir folder;
+    if (!folder.isValid())
+        return {};
+    const QString copy = folder.filePath(QStringLiteral("settings.conf"));
+    {
+        QSettings ini(copy, QSettings::IniFormat);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            ini.setValue(it.key(), it.value());
+        ini.sync();
+        if (ini.status() != QSettings::NoError)
+            return {};
+    }
+    QFile file(copy);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every read takes the file as it is now, so a change made by another part of the program or
+// another process is seen at once; the parse of the last text read is kept, since the file
+// rarely changes between reads.
+class Store {
+public:
+    QVariant value(QLatin1StringView key)
+    {
+        const QMutexLocker locker(&m_mutex);
+        const std::optional<QByteArray> text = readStoredText(AppSettings::filePath());
+        const QVariantMap *values = text ? valuesOf(*text) : nullptr;
+        return values ? values->value(key) : QVariant();
+    }
+
+    void setValue(QLatin1StringView key, const QVariant &value)
+    {
+        const QMutexLocker locker(&m_mutex);
+        const QString path = AppSettings::filePath();
+        const std::optional<QByteArray> text = readStoredText(path);
+        const QVariantMap *stored = text ? valuesOf(*text) : nullptr;
+        if (!stored)
+            return;
+        QVariantMap values = *stored;
+        values.insert(key, value);
+        const QByteArray changed = format(values);
+        if (changed.isEmpty() || changed == *text)
+            return;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        // Replaced whole, never through a link to anything but a regular file.
+        AtomicFile::write(path, changed);
+    }
+
+private:
+    // The values `text` holds; null when they could not be parsed.
+    const QVariantMap *valuesOf(const QByteArray &text)
+    {
+        if (!m_parsed || text != m_text) {
+            std::optional<QVariantMap> values = parse(text);
+            if (!values)
+                return nullptr;
+            m_values = std::move(*values);
+            m_text = text;
+            m_parsed = true;
+        }
+        return &m_values;
+    }
+
+    QMutex m_mutex;
+    bool m_parsed = false;
+    QByteArray m_text;
+    QVariantMap m_values;
 };
+
+Store &store()
+{
+    static Store instance;
+    return instance;
+}
 
 bool readBool(QLatin1StringView key, bool fallback)
 {
-    const QVariant value = Store().value(key);
+    const QVariant value = store().value(key);
     return value.isValid() ? value.toBool() : fallback;
 }
 
 int readInt(QLatin1StringView key, int fallback)
 {
     bool ok = false;
-    const int value = Store().value(key).toInt(&ok);
+    const int value = store().value(key).toInt(&ok);
     return ok ? value : fallback;
 }
 
 void write(QLatin1StringView key, const QVariant &value)
 {
-    Store().setValue(key, value);
+    store().setValue(key, value);
 }
 
 } // namespace
+
+QString AppSettings::filePath()
+{
+    // Where QSettings keeps the organisation's and application's native settings on Linux, so
+    // the settings of earlier versions are found.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/.config");
+    return folder + QStringLiteral("/Vantrel/Vantrel.conf");
+}
 
 bool AppSettings::hasSeenWelcome()
 {
@@ -84,7 +220,7 @@ void AppSettings::setDefaultCanvasHeight(int height)
 
 QString AppSettings::exportLastFormat()
 {
-    return Store().value(kExportLastFormat).toString();
+    return store().value(kExportLastFormat).toString();
 }
 
 void AppSettings::setExportLastFormat(const QString &format)
@@ -94,7 +230,7 @@ void AppSettings::setExportLastFormat(const QString &format)
 
 QString AppSettings::collapsedCategories()
 {
-    return Store().value(kCollapsedCategories).toString();
+    return store().value(kCollapsedCategories).toString();
 }
 
 void AppSettings::setCollapsedCategories(const QString &categories)
@@ -104,7 +240,7 @@ void AppSettings::setCollapsedCategories(const QString &categories)
 
 QRect AppSettings::windowGeometry()
 {
-    return Store().value(kWindowGeometry).toRect();
+    return store().value(kWindowGeometry).toRect();
 }
 
 void AppSettings::setWindowGeometry(const QRect &geometry)
@@ -164,7 +300,7 @@ bool isListable(const QString &folder)
 
 QString AppSettings::lastFolder(QLatin1StringView key)
 {
-    const QString folder = Store().value(key).toString();
+    const QString folder = store().value(key).toString();
     if (folder.isEmpty())
         return QString();
     if (isListable(folder))

@@ -6,9 +6,13 @@
 
 namespace vantrel {
 
-// The program's stored settings, kept in QSettings under the organisation and application
-// "Vantrel". Every reader goes through here so each key and its default exist exactly once.
-// Values are read from and written to the store at once; nothing is cached.
+// The program's stored settings, in the INI file where QSettings keeps those of the organisation
+// and application "Vantrel". Every reader goes through here so each key and its default exist
+// exactly once. Values are read from and written to the file at once. The file is read only
+// when it is a regular file (a link to one included) of at most a mebibyte, without ever
+// waiting on a FIFO; anything else reads as no settings, so every value is its default. A
+// change replaces the file whole (AtomicFile), and is dropped when something other than a
+// regular file stands at the path.
 class AppSettings {
 public:
     AppSettings() = delete;
@@ -23,6 +27,9 @@ public:
     static constexpr QLatin1StringView kPhotoFolder{"folders.openPhoto"};
     static constexpr QLatin1StringView kExportFolder{"folders.export"};
     static constexpr QLatin1StringView kPresetFolder{"folders.importPresets"};
+
+    // The settings file: "Vantrel/Vantrel.conf" in the user's configuration folder.
+    static QString filePath();
 
     static constexpr int kDefaultWidth = 1920;
     static constexpr int kDefaultHeight = 1080;

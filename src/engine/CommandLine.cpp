@@ -53,15 +53,24 @@ bool CommandLine::hasPhoto(const QStringList &files)
 
 bool CommandLine::openFiles(EditorViewModel &model, const QStringList &files)
 {
+    QList<EditorViewModel::FileFailure> failures;
+    EditorViewModel::FileFailure failure;
+    for (const QString &file : files) {
+        if (isPresetFile(file) && !model.importPresetFile(file, &failure))
+            failures.append(failure);
+    }
+    bool opened = false;
     for (const QString &file : files) {
         if (isPresetFile(file))
-            model.importPresetFile(file);
+            continue;
+        if (model.openPhotoFile(file, &failure)) {
+            opened = true;
+            break;
+        }
+        failures.append(failure);
     }
-    for (const QString &file : files) {
-        if (!isPresetFile(file) && model.openPhotoFile(file))
-            return true;
-    }
-    return false;
+    model.reportFailures(failures);
+    return opened;
 }
 
 } // namespace vantrel

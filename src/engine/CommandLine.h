@@ -35,9 +35,10 @@ public:
     static bool hasPhoto(const QStringList &files);
 
     // Does what the files ask, as the menu commands would: every preset file is imported as a
-    // user preset, and the photos are tried in order until one opens ("Open Photo…"); each
-    // that cannot be opened before it is reported by the engine, those after it are left
-    // alone. True when a photo was opened.
+    // user preset, and the photos are tried in order until one opens ("Open Photo…"); those
+    // after it are left alone. The files that could not be imported or opened are reported
+    // together in one alert (EditorViewModel::reportFailures), after the photo is open.
+    // True when a photo was opened.
     static bool openFiles(EditorViewModel &model, const QStringList &files);
 };
 

@@ -142,10 +142,17 @@ public:
     // Asks for a photo file and makes it the photo; a cancelled panel or an unreadable file
     // changes nothing.
     void openImage();
+    // A file that could not be opened or imported, held to be reported with others at once
+    // (reportFailures) rather than in an alert of its own.
+    struct FileFailure {
+        QString title;    // as an alert of its own says it ("“a.jpg” could not be opened")
+        QString fileName; // "a.jpg"
+        QString reason;   // a sentence ("It is not a photo this program can read.")
+    };
     // Reads the photo file at `path` and makes it the photo, as openImage does after its panel.
-    // A file that cannot be read changes nothing and is reported (failureReported). True when
-    // the photo was loaded.
-    bool openPhotoFile(const QString &path);
+    // A file that cannot be read changes nothing and is reported (failureReported), or put in
+    // `failure` when one is given. True when the photo was loaded.
+    bool openPhotoFile(const QString &path, FileFailure *failure = nullptr);
     // Takes a photo from the clipboard: the first image file, else image data; beeps when
     // there is neither. Asks for confirmation (pendingPastedImage) before replacing a photo
     // that has flares, unless the user turned that off.
@@ -217,8 +224,12 @@ public:
     void importPresets();
     // Stores the preset file at `path` as a user preset, as importPresets does with each file
     // chosen. A file that cannot be read or decoded changes nothing and is reported
-    // (failureReported). True when the preset was stored.
-    bool importPresetFile(const QString &path);
+    // (failureReported), or put in `failure` when one is given. True when the preset was stored.
+    bool importPresetFile(const QString &path, FileFailure *failure = nullptr);
+    // Reports gathered failures in one alert: a single one as it would be alone; several by
+    // their count, with the first kListedFailures reasons and how many more there were.
+    void reportFailures(const QList<FileFailure> &failures);
+    static constexpr int kListedFailures = 3;
     // Reloads the draft from its stored form and clears solo and mute.
     void revertDraft();
     // Deletes a user preset's file; its placed flares are removed as one undo step.

@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace vantrel {
 
@@ -319,12 +320,17 @@ void EditorViewModel::importPresets()
         emit presetImported(*last);
 }
 
-bool EditorViewModel::importPresetFile(const QString &path)
+bool EditorViewModel::importPresetFile(const QString &path, FileFailure *failure)
 {
     const std::optional<QString> id = storePresetFile(path);
     if (!id) {
-        reportFailure(QStringLiteral("“%1” could not be imported").arg(QFileInfo(path).fileName()),
-                      QStringLiteral("It is not a preset file this program can read."));
+        const QString name = QFileInfo(path).fileName();
+        FileFailure failed{QStringLiteral("“%1” could not be imported").arg(name), name,
+                           QStringLiteral("It is not a preset file this program can read.")};
+        if (failure)
+            *failure = std::move(failed);
+        else
+            reportFailure(failed.title, failed.reason);
         return false;
     }
     incrementDraftRevision();

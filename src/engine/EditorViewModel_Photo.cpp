@@ -49,7 +49,7 @@ bool isRemoteAddress(const QString &path)
 
 } // namespace
 
-bool EditorViewModel::openPhotoFile(const QString &path)
+bool EditorViewModel::openPhotoFile(const QString &path, FileFailure *failure)
 {
     // Reading a large HEIC takes seconds: the busy cursor shows the program is at work.
     struct Busy {
@@ -69,8 +69,12 @@ bool EditorViewModel::openPhotoFile(const QString &path)
     else
         photo = ImageReader::readFile(path, &why);
     if (photo.isNull()) {
-        reportFailure(QStringLiteral("“%1” could not be opened").arg(QFileInfo(path).fileName()),
-                      asSentence(why.reason));
+        const QString name = QFileInfo(path).fileName();
+        FileFailure failed{QStringLiteral("“%1” could not be opened").arg(name), name, asSentence(why.reason)};
+        if (failure)
+            *failure = std::move(failed);
+        else
+            reportFailure(failed.title, failed.reason);
         return false;
     }
     loadImage(photo);
@@ -81,6 +85,24 @@ bool EditorViewModel::openPhotoFile(const QString &path)
 void EditorViewModel::reportFailure(const QString &title, const QString &reason)
 {
     emit failureReported(title, reason);
+}
+
+void EditorViewModel::reportFailures(const QList<FileFailure> &failures)
+{
+    if (failures.isEmpty())
+        return;
+    if (failures.size() == 1) {
+        reportFailure(failures.constFirst().title, failures.constFirst().reason);
+        return;
+    }
+    // A thousand files handed over at once are one alert, not a thousand windows.
+    QStringList lines;
+    const qsizetype listed = std::min<qsizetype>(failures.size(), kListedFailures);
+    for (qsizetype i = 0; i < listed; ++i)
+        lines.append(QStringLiteral("“%1”: %2").arg(failures.at(i).fileName, failures.at(i).reason));
+    if (failures.size() > listed)
+        lines.append(QStringLiteral("And %1 more.").arg(failures.size() - listed));
+    reportFailure(QStringLiteral("%1 files could not be opened").arg(failures.size()), lines.join(QLatin1Char('\n')));
 }
 
 void EditorViewModel::pasteFromPasteboard()

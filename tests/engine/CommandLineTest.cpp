@@ -61,7 +61,10 @@ protected:
         EngineTest::SetUp();
         ASSERT_TRUE(folder.isValid());
         QObject::connect(&*engine, &EditorViewModel::failureReported,
-                         [this](const QString &title, const QString &) { failures.append(title); });
+                         [this](const QString &title, const QString &reason) {
+                             failures.append(title);
+                             reasons.append(reason);
+                         });
     }
 
     QString write(const QString &name, const QByteArray &bytes)
@@ -82,9 +85,10 @@ protected:
 
     QTemporaryDir folder;
     QStringList failures;
+    QStringList reasons;
 };
 
-TEST_F(CommandLineFilesTest, TheFirstPhotoThatOpensIsOpenedAndEachUnreadableOneBeforeItIsReported)
+TEST_F(CommandLineFilesTest, TheFirstPhotoThatOpensIsOpenedAndTheUnreadableOnesBeforeItAreReportedTogether)
 {
     const QStringList files = {
         folder.filePath(QStringLiteral("missing.jpg")),
@@ -95,9 +99,52 @@ TEST_F(CommandLineFilesTest, TheFirstPhotoThatOpensIsOpenedAndEachUnreadableOneB
     };
     EXPECT_TRUE(CommandLine::openFiles(*engine, files));
     EXPECT_EQ(engine->originalImage().size(), QSize(30, 20));
-    ASSERT_EQ(failures.size(), 2);
-    EXPECT_TRUE(failures.at(0).contains(QStringLiteral("missing.jpg")));
-    EXPECT_TRUE(failures.at(1).contains(QStringLiteral("notes.png")));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures.at(0), QStringLiteral("2 files could not be opened"));
+    EXPECT_TRUE(reasons.at(0).contains(QStringLiteral("“missing.jpg”: ")));
+    EXPECT_TRUE(reasons.at(0).contains(QStringLiteral("“notes.png”: ")));
+    EXPECT_FALSE(reasons.at(0).contains(QStringLiteral("after.jpg")));
+}
+
+TEST_F(CommandLineFilesTest, ManyUnreadableFilesMakeOneAlertWithTheFirstReasons)
+{
+    const struct {
+        int emptyPhotos;
+        int brokenPresets;
+        const char *title;
+        int listed;
+        const char *more;
+    } cases[] = {
+        {1, 0, "“empty-0.jpg” could not be opened", 0, nullptr},
+        {0, 1, "“broken-0.flare” could not be imported", 0, nullptr},
+        {2, 1, "3 files could not be opened", 3, nullptr},
+        {3, 1, "4 files could not be opened", 3, "And 1 more."},
+        {1000, 2, "1002 files could not be opened", 3, "And 999 more."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        failures.clear();
+        reasons.clear();
+        QStringList files;
+        for (int i = 0; i < c.emptyPhotos; ++i)
+            files.append(write(QStringLiteral("empty-%1.jpg").arg(i), {}));
+        for (int i = 0; i < c.brokenPresets; ++i)
+            files.append(write(QStringLiteral("broken-%1.flare").arg(i), "{\"schemaVersion\": 1"));
+        // The photo that opens comes last, as a file manager's sorted selection may put it.
+        files.append(photo(QStringLiteral("zz-photo.png"), Qt::green, {12, 9}));
+
+        EXPECT_TRUE(CommandLine::openFiles(*engine, files));
+        EXPECT_EQ(engine->originalImage().size(), QSize(12, 9));
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_EQ(failures.at(0), QString::fromUtf8(c.title));
+        // Preset files are imported first, so their reasons lead.
+        EXPECT_EQ(reasons.at(0).count(QStringLiteral("”: ")), c.listed) << reasons.at(0).toStdString();
+        if (c.more) {
+            EXPECT_TRUE(reasons.at(0).endsWith(QString::fromUtf8(c.more))) << reasons.at(0).toStdString();
+        } else {
+            EXPECT_FALSE(reasons.at(0).contains(QStringLiteral("more"))) << reasons.at(0).toStdString();
+        }
+    }
 }
 
 TEST_F(CommandLineFilesTest, NoReadablePhotoLeavesTheEditorEmpty)
