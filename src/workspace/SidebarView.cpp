@@ -187,7 +187,7 @@ void SidebarView::toggleCategory(const QString &category)
 
 QString SidebarView::deleteAlertTitle(const QString &name)
 {
-    return QStringLiteral("Delete \u201C") + name + QStringLiteral("\u201D?");
+    return QStringLiteral("Delete \u201C") + UnicodeText::oneLine(name) + QStringLiteral("\u201D?");
 }
 
 QString SidebarView::deleteAlertMessage()
@@ -241,6 +241,12 @@ void SidebarView::rebuild()
     (void)m_model.draftRevision();
     const QList<FlarePreset::Section> sections = FlarePreset::categorized();
     const QSet<QString> collapsed = collapsedCategories();
+    // Which tiles are the user's, asked once for all: one lookup per tile, not a pass over
+    // every user preset per tile.
+    QSet<QString> userIDs;
+    userIDs.reserve(UserPresetStore::presets().size());
+    for (const FlarePreset &preset : std::as_const(UserPresetStore::presets()))
+        userIDs.insert(UnicodeText::canonicalKey(preset.id));
 
     // Everything comes out of the column; what stays goes back in the new order.
     while (QLayoutItem *item = m_columnLayout->takeAt(0))
@@ -303,7 +309,7 @@ void SidebarView::rebuild()
                     section.gridLayout->setColumnMinimumWidth(column, PresetThumbnail::kWidth);
                 }
             }
-            fillGrid(section, category.presets);
+            fillGrid(section, category.presets, userIDs);
             m_columnLayout->addSpacing(kSectionSpacing);
             m_columnLayout->addWidget(section.grid);
             section.grid->show();
@@ -326,7 +332,7 @@ void SidebarView::rebuild()
     refreshPictures();
 }
 
-void SidebarView::fillGrid(Section &section, const QList<FlarePreset> &presets)
+void SidebarView::fillGrid(Section &section, const QList<FlarePreset> &presets, const QSet<QString> &userIDs)
 {
     while (QLayoutItem *item = section.gridLayout->takeAt(0))
         delete item;
@@ -338,7 +344,7 @@ void SidebarView::fillGrid(Section &section, const QList<FlarePreset> &presets)
     QHash<QString, int> occurrences;
     for (const FlarePreset &preset : presets) {
         const QString key = preset.id + QLatin1Char('#') + QString::number(occurrences[preset.id]++);
-        const bool isUser = UserPresetStore::contains(preset.id);
+        const bool isUser = userIDs.contains(UnicodeText::canonicalKey(preset.id));
         PresetThumbnail *thumbnail = previous.take(key);
         if (thumbnail)
             thumbnail->setPreset(preset, isUser);

@@ -90,7 +90,8 @@ private:
     };
 
     void rebuild();
-    void fillGrid(Section &section, const QList<FlarePreset> &presets);
+    // `userIDs` holds the canonical keys of the user presets' ids.
+    void fillGrid(Section &section, const QList<FlarePreset> &presets, const QSet<QString> &userIDs);
     PresetThumbnail *makeThumbnail(const FlarePreset &preset, bool isUserPreset);
     // Points every thumbnail at the picture its preset needs now, from the cache when it is
     // there.
