@@ -87,6 +87,14 @@ QHash<QString, QByteArray> &homes()
     return files;
 }
 
+// The file the preset with canonical key `key` lives in, when the store knows one in the
+// current folder.
+QByteArray homeOf(const QString &key)
+{
+    const QByteArray home = homes().value(key);
+    return home.startsWith(QFile::encodeName(UserPresetStore::folderPath()) + '/') ? home : QByteArray();
+}
+
 QByteArray pathIn(const QByteArray &folder, const QString &stem)
 {
     return folder + '/' + QFile::encodeName(stem + QLatin1Char('.') + kExtension);
@@ -247,7 +255,7 @@ Status UserPresetStore::save(const FlarePreset &preset)
     // UTF-8) is replaced by a new one.
     QHash<QString, QByteArray> &files = homes();
     const QString key = UnicodeText::canonicalKey(preset.id);
-    const QByteArray home = contains(preset.id) ? files.value(key) : QByteArray();
+    const QByteArray home = contains(preset.id) ? homeOf(key) : QByteArray();
     const bool inPlace = !home.isEmpty() && QFile::encodeName(QFile::decodeName(home)) == home;
     const QByteArray target = inPlace ? home : newFileFor(preset.id, key);
     // Written to a temporary file and renamed over the old one, so an interrupted save never
@@ -275,10 +283,8 @@ void UserPresetStore::keepInMemory(const FlarePreset &preset)
 void UserPresetStore::deletePreset(const QString &id)
 {
     const QString key = UnicodeText::canonicalKey(id);
-    QHash<QString, QByteArray> &files = homes();
-    if (const auto home = files.constFind(key); home != files.constEnd()) {
-        ::unlink(home->constData());
-        files.erase(home);
+    if (const QByteArray home = homeOf(key); !home.isEmpty()) {
+        ::unlink(home.constData());
     } else {
         // Listed without a known file: the file its id names, when that holds this preset.
         const QByteArray named = QFile::encodeName(filePath(id));
@@ -286,6 +292,7 @@ void UserPresetStore::deletePreset(const QString &id)
         if (there && UnicodeText::canonicalKey(there->id) == key)
             ::unlink(named.constData());
     }
+    homes().remove(key);
     presets().removeIf([&id](const FlarePreset &p) { return UnicodeText::equal(p.id, id); });
 }
 
