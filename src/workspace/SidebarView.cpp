@@ -434,10 +434,12 @@ QList<PresetThumbnail *> SidebarView::visibleThumbnails() const
 void SidebarView::refreshPictures()
 {
     const double dpr = devicePixelRatioF();
+    m_tilesByPictureKey.clear();
     for (PresetThumbnail *t : thumbnails()) {
         const QSize pixels(int(std::lround(t->width() * dpr)), int(std::lround(t->height() * dpr)));
         const PresetThumbnailCache::Request request = PresetThumbnailCache::request(t->preset(), pixels, dpr);
         t->setPictureKey(request.key);
+        m_tilesByPictureKey[request.key].append(t);
         const QImage cached = m_cache->picture(request.key);
         if (!cached.isNull() && cached.cacheKey() != t->picture().cacheKey())
             t->setPicture(cached);
@@ -501,8 +503,8 @@ void SidebarView::scheduleThumbnails()
 void SidebarView::pictureReady(const QByteArray &key)
 {
     const QImage picture = m_cache->picture(key);
-    for (PresetThumbnail *t : thumbnails()) {
-        if (t->pictureKey() == key)
+    for (const QPointer<PresetThumbnail> &t : m_tilesByPictureKey.value(key)) {
+        if (t && t->pictureKey() == key)
             t->setPicture(picture);
     }
 }
