@@ -276,8 +276,8 @@ void DesignerView::refresh()
     if (m_name->text() != draft->name) {
         m_name->setText(draft->name);
     }
-    if (m_category->text() != draft->category) {
-        m_category->setText(draft->category);
+    if (m_category->text() != UnicodeText::oneLine(draft->category)) {
+        m_category->setText(UnicodeText::oneLine(draft->category));
     }
     const QString id = QStringLiteral("id: ") + draft->id;
     if (m_id->text() != id) {
@@ -401,7 +401,8 @@ void DesignerView::rebuildCategoryMenu()
     const QString current = draft ? draft->category : QString();
     for (const FlarePreset::Section &section : FlarePreset::categorized()) {
         const QString name = section.category;
-        QAction *item = m_categoryMenu->addAction(name, this, [this, name] { chooseCategory(name); });
+        QAction *item =
+            m_categoryMenu->addAction(UnicodeText::oneLine(name), this, [this, name] { chooseCategory(name); });
         if (name == current) {
             item->setIcon(SymbolIcon::icon(QStringLiteral("checkmark"), Color::textPrimary()));
         }

@@ -51,14 +51,12 @@ qsizetype elementIndex(const FlarePreset &preset, const QUuid &id)
     return -1;
 }
 
-// Read at most this much of an imported file; anything larger is not a preset.
+// An imported file's content; empty when it is not a regular file or larger than any preset.
 QByteArray readWholeFile(const QString &path)
 {
-    QFile file;
-    if (!RegularFile::open(file, path))
+    if (path.isEmpty())
         return {};
-    const QByteArray bytes = file.read(UserPresetStore::kMaxFileSize + 1);
-    return bytes.size() > UserPresetStore::kMaxFileSize ? QByteArray() : bytes;
+    return RegularFile::read(QFile::encodeName(path), UserPresetStore::kMaxFileSize).value_or(QByteArray());
 }
 
 } // namespace

@@ -1,8 +1,26 @@
 #include "model/FlareElement.h"
 
+#include <QRandomGenerator>
+
+#include <array>
+#include <cstring>
+
 namespace vantrel {
 
 namespace {
+
+// A random (version 4) id from the process's seeded generator. QUuid::createUuid asks the
+// system's random source each time, and every element of every preset read at start needs one.
+QUuid newElementId()
+{
+    std::array<quint32, 4> words{};
+    QRandomGenerator::global()->fillRange(words.data(), qsizetype(words.size()));
+    std::array<char, 16> bytes{};
+    std::memcpy(bytes.data(), words.data(), bytes.size());
+    bytes[6] = char((bytes[6] & 0x0f) | 0x40); // version 4
+    bytes[8] = char((bytes[8] & 0x3f) | 0x80); // RFC 4122 variant
+    return QUuid::fromRfc4122(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+}
 
 using Kind = FlareElement::Kind;
 
@@ -54,7 +72,7 @@ std::optional<FlareElement::Kind> FlareElement::kindFromCodingName(QStringView t
 FlareElement FlareElement::fileDefaults(Kind kind)
 {
     FlareElement element;
-    element.id = QUuid::createUuid();
+    element.id = newElementId();
     element.kind = kind;
     element.color = RGBA::white();
     return element;

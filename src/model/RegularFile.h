@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
+
+#include <optional>
 
 namespace vantrel {
 
@@ -15,6 +18,11 @@ public:
     // Opens `path` read-only into `file` when it is a regular file; false (and `file` closed)
     // for anything else or when it cannot be opened. Never blocks on a special file.
     static bool open(QFile &file, const QString &path);
+
+    // The whole content of the regular file at `path` (the name's bytes as stored), read into
+    // a buffer sized by the file itself; none when it is not a regular file, cannot be read,
+    // or holds more than `maxSize` bytes.
+    static std::optional<QByteArray> read(const QByteArray &path, qint64 maxSize);
 };
 
 } // namespace vantrel

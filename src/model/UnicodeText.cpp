@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace vantrel {
 
 namespace {
@@ -77,6 +79,30 @@ QString UnicodeText::trimmedName(const QString &name)
     while (end > first && isTrimmed(name.at(end - 1)))
         --end;
     return name.sliced(first, end - first);
+}
+
+QString UnicodeText::oneLine(const QString &name)
+{
+    const auto breaksLine = [](QChar c) {
+        const QChar::Category category = c.category();
+        return category == QChar::Other_Control || category == QChar::Separator_Line ||
+               category == QChar::Separator_Paragraph;
+    };
+    if (std::none_of(name.cbegin(), name.cend(), breaksLine))
+        return name;
+    QString line;
+    line.reserve(name.size());
+    bool inRun = false;
+    for (const QChar c : name) {
+        if (!breaksLine(c)) {
+            line += c;
+            inRun = false;
+        } else if (!inRun) {
+            line += QLatin1Char(' ');
+            inRun = true;
+        }
+    }
+    return line;
 }
 
 } // namespace vantrel

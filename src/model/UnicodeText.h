@@ -26,6 +26,10 @@ struct UnicodeText {
     // A name as the user typed it for a new preset or category: spaces of every kind and tabs
     // trimmed from both ends, line breaks kept.
     static QString trimmedName(const QString &name);
+    // A name as shown wherever one line is drawn (headers, captions, menus, titles): each run
+    // of line breaks, paragraph separators and other control characters becomes one space.
+    // What is stored keeps the name as it was typed.
+    static QString oneLine(const QString &name);
 };
 
 } // namespace vantrel

@@ -1,6 +1,7 @@
 #include "model/UserPresetStore.h"
 
 #include "model/AtomicFile.h"
+#include "model/RegularFile.h"
 #include "model/UnicodeText.h"
 
 #include <QCryptographicHash>
@@ -15,7 +16,6 @@
 #include <variant>
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +31,8 @@ constexpr qsizetype kMaxStemBytes = 255 - 1 - kExtension.size();
 // Stems cut to fit end in "-" and this many hex digits of a hash of the whole stem, so long
 // ids that begin alike keep files of their own.
 constexpr qsizetype kStemHashDigits = 16;
+// Ids without a letter or number are told apart by this many hex digits of a hash.
+constexpr qsizetype kEmptyStemHashDigits = 8;
 
 void ensureFolder()
 {
@@ -65,35 +67,92 @@ QList<QByteArray> presetFileNames(const QByteArray &folder)
 
 std::optional<FlarePreset> readPresetFile(const QByteArray &path)
 {
-    // Opened by the stored name, without blocking, and judged by what was opened.
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    // Read by the stored name, into a buffer the size of the file: judged by what was opened
+    // (a FIFO or device is never read), and never more than a preset document can be.
+    const std::optional<QByteArray> bytes = RegularFile::read(path, UserPresetStore::kMaxFileSize);
+    if (!bytes)
         return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > UserPresetStore::kMaxFileSize) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.read(UserPresetStore::kMaxFileSize + 1);
-    if (bytes.size() > UserPresetStore::kMaxFileSize)
-        return std::nullopt;
-    auto decoded = FlarePreset::decode(bytes);
+    auto decoded = FlarePreset::decode(*bytes);
     if (auto *preset = std::get_if<FlarePreset>(&decoded))
         return std::move(*preset);
     return std::nullopt;
 }
 
-// The file each listed preset was read from, by id, where that is not the file its id names
-// (filePath): deleting the preset removes that file too.
-QHash<QString, QByteArray> &readFrom()
+// The file each listed preset lives in (read from at start, or last written), by the
+// canonical key of its id. Saves write there and deletes remove it, so presets whose ids make
+// the same stem each keep a file of their own.
+QHash<QString, QByteArray> &homes()
 {
     static QHash<QString, QByteArray> files;
     return files;
+}
+
+// The file the preset with canonical key `key` lives in, when the store knows one in the
+// current folder.
+QByteArray homeOf(const QString &key)
+{
+    const QByteArray home = homes().value(key);
+    return home.startsWith(QFile::encodeName(UserPresetStore::folderPath()) + '/') ? home : QByteArray();
+}
+
+QByteArray pathIn(const QByteArray &folder, const QString &stem)
+{
+    return folder + '/' + QFile::encodeName(stem + QLatin1Char('.') + kExtension);
+}
+
+// `stem` followed by `tag`, the stem cut between whole characters where both would not fit
+// in a file name.
+QString fitted(const QString &stem, const QString &tag)
+{
+    const qsizetype room = kMaxStemBytes - tag.toUtf8().size();
+    if (stem.toUtf8().size() <= room)
+        return stem + tag;
+    QString cut;
+    qsizetype bytes = 0;
+    for (const QStringView character : UnicodeText::characters(stem)) {
+        const qsizetype size = character.toUtf8().size();
+        if (bytes + size > room)
+            break;
+        cut += character;
+        bytes += size;
+    }
+    return cut + tag;
+}
+
+// "-" and the first hex digits of a hash of `text`, in capitals.
+QString hashTag(const QString &text, qsizetype digits)
+{
+    const QByteArray hash = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QLatin1Char('-') + QString::fromLatin1(hash.left(digits)).toUpper();
+}
+
+// Whether a preset whose id has canonical key `key` may be written to `path`: no other listed
+// preset lives there, and nothing is there on disk but a preset document of this very id.
+bool isFreeFor(const QByteArray &path, const QString &key)
+{
+    const QHash<QString, QByteArray> &files = homes();
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (it.value() == path && it.key() != key && UserPresetStore::contains(it.key()))
+            return false;
+    }
+    struct stat info {};
+    // Nothing there, or nothing that can be looked at: the write itself will tell.
+    if (::lstat(path.constData(), &info) != 0)
+        return true;
+    const std::optional<FlarePreset> there = readPresetFile(path);
+    return there && UnicodeText::canonicalKey(there->id) == key;
+}
+
+// The file for a preset that has none yet: the one its id names, else that name with "-2",
+// "-3" … before the extension, whichever is free first.
+QByteArray newFileFor(const QString &id, const QString &key)
+{
+    const QByteArray folder = QFile::encodeName(UserPresetStore::folderPath());
+    const QString stem = UserPresetStore::fileStem(id);
+    QByteArray path = pathIn(folder, stem);
+    for (int number = 2; !isFreeFor(path, key); ++number)
+        path = pathIn(folder, fitted(stem, QLatin1Char('-') + QString::number(number)));
+    return path;
 }
 
 } // namespace
@@ -126,23 +185,12 @@ QString UserPresetStore::fileStem(const QString &id)
         if (UnicodeText::isLetterOrNumber(character) || character == u"-" || character == u"_")
             stem += character;
     }
-    const QByteArray utf8 = stem.toUtf8();
-    if (utf8.size() <= kMaxStemBytes)
+    // An id of symbols only ("", "⭐") would make the hidden name ".flare", one for all of them.
+    if (stem.isEmpty())
+        return QStringLiteral("preset") + hashTag(UnicodeText::canonicalKey(id), kEmptyStemHashDigits);
+    if (stem.toUtf8().size() <= kMaxStemBytes)
         return stem;
-    const QString tag =
-        QLatin1Char('-') +
-        QString::fromLatin1(QCryptographicHash::hash(utf8, QCryptographicHash::Sha256).toHex().left(kStemHashDigits))
-            .toUpper();
-    QString cut;
-    qsizetype bytes = 0;
-    for (const QStringView character : UnicodeText::characters(stem)) {
-        const qsizetype size = character.toUtf8().size();
-        if (bytes + size > kMaxStemBytes - tag.size())
-            break;
-        cut += character;
-        bytes += size;
-    }
-    return cut + tag;
+    return fitted(stem, hashTag(stem, kStemHashDigits));
 }
 
 QString UserPresetStore::filePath(const QString &id)
@@ -157,9 +205,13 @@ void UserPresetStore::reload()
     const QByteArray folder = QFile::encodeName(folderPath());
     struct Loaded {
         FlarePreset preset;
+        QString key;
         QByteArray path;
     };
     QList<Loaded> loaded;
+    // Each id's place in `loaded`, by its canonical key: made once per file, so start-up
+    // time grows with the number of files, not with its square.
+    QHash<QString, qsizetype> indexByKey;
     for (const QByteArray &name : presetFileNames(folder)) {
         const QByteArray path = folder + '/' + name;
         std::optional<FlarePreset> preset = readPresetFile(path);
@@ -167,21 +219,22 @@ void UserPresetStore::reload()
             continue;
         // One id, one file: the file its id names wins, else the first by name; the others are
         // left alone and not listed, so deleting the preset does not bring another back.
-        const bool named = path == QFile::encodeName(filePath(preset->id));
-        const auto same = std::find_if(loaded.begin(), loaded.end(), [&preset](const Loaded &other) {
-            return UnicodeText::equal(other.preset.id, preset->id);
-        });
-        if (same == loaded.end())
-            loaded.append({std::move(*preset), path});
-        else if (named)
-            *same = {std::move(*preset), path};
+        QString key = UnicodeText::canonicalKey(preset->id);
+        const auto same = indexByKey.constFind(key);
+        if (same == indexByKey.constEnd()) {
+            indexByKey.insert(key, loaded.size());
+            loaded.append({std::move(*preset), std::move(key), path});
+        } else if (path == pathIn(folder, fileStem(preset->id))) {
+            loaded[*same] = {std::move(*preset), std::move(key), path};
+        }
     }
-    QHash<QString, QByteArray> &files = readFrom();
+    QHash<QString, QByteArray> &files = homes();
     files.clear();
+    files.reserve(loaded.size());
     QList<FlarePreset> presets;
+    presets.reserve(loaded.size());
     for (Loaded &entry : loaded) {
-        if (entry.path != QFile::encodeName(filePath(entry.preset.id)))
-            files.insert(entry.preset.id, entry.path);
+        files.insert(entry.key, entry.path);
         presets.append(std::move(entry.preset));
     }
     const QCollator collator = UnicodeText::nameCollator();
@@ -197,11 +250,23 @@ Status UserPresetStore::save(const FlarePreset &preset)
     const std::optional<QByteArray> bytes = preset.encode();
     if (!bytes)
         return Status::failure(QStringLiteral("the preset holds a value that is not a finite number"));
+    // A listed preset is written over its own file; a new one gets a file no other preset
+    // has, chosen before anything is written. A file whose name cannot be spelled back (not
+    // UTF-8) is replaced by a new one.
+    QHash<QString, QByteArray> &files = homes();
+    const QString key = UnicodeText::canonicalKey(preset.id);
+    const QByteArray home = contains(preset.id) ? homeOf(key) : QByteArray();
+    const bool inPlace = !home.isEmpty() && QFile::encodeName(QFile::decodeName(home)) == home;
+    const QByteArray target = inPlace ? home : newFileFor(preset.id, key);
     // Written to a temporary file and renamed over the old one, so an interrupted save never
     // destroys the preset that was there.
-    const Status written = AtomicFile::write(filePath(preset.id), *bytes);
-    if (written)
-        keepInMemory(preset);
+    const Status written = AtomicFile::write(QFile::decodeName(target), *bytes);
+    if (!written)
+        return written;
+    if (!home.isEmpty() && home != target)
+        ::unlink(home.constData());
+    files.insert(key, target);
+    keepInMemory(preset);
     return written;
 }
 
@@ -217,16 +282,17 @@ void UserPresetStore::keepInMemory(const FlarePreset &preset)
 
 void UserPresetStore::deletePreset(const QString &id)
 {
-    QFile::remove(filePath(id));
-    QHash<QString, QByteArray> &files = readFrom();
-    for (auto it = files.begin(); it != files.end();) {
-        if (UnicodeText::equal(it.key(), id)) {
-            ::unlink(it.value().constData());
-            it = files.erase(it);
-        } else {
-            ++it;
-        }
+    const QString key = UnicodeText::canonicalKey(id);
+    if (const QByteArray home = homeOf(key); !home.isEmpty()) {
+        ::unlink(home.constData());
+    } else {
+        // Listed without a known file: the file its id names, when that holds this preset.
+        const QByteArray named = QFile::encodeName(filePath(id));
+        const std::optional<FlarePreset> there = readPresetFile(named);
+        if (there && UnicodeText::canonicalKey(there->id) == key)
+            ::unlink(named.constData());
     }
+    homes().remove(key);
     presets().removeIf([&id](const FlarePreset &p) { return UnicodeText::equal(p.id, id); });
 }
 

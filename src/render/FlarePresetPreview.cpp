@@ -12,7 +12,10 @@ namespace vantrel {
 FlareInstance FlarePresetPreview::previewFlare(const FlarePreset &preset)
 {
     FlareInstance flare;
-    flare.id = QUuid::createUuid();
+    // Named after its preset rather than drawn from the system's random source: the sidebar
+    // asks for thousands of these at start, and a preview flare is never placed anywhere.
+    static const QUuid previews = QUuid::fromString(u"8e1f9a52-0c4d-4b77-9a3e-5d0b6c2f7e19");
+    flare.id = QUuid::createUuidV5(previews, preset.id);
     flare.presetID = preset.id;
     const bool centred = preset.category == QLatin1String("Elements") || preset.category == QLatin1String("Sky");
     flare.position = centred ? QPointF(0.5, 0.5) : QPointF(0.22, 0.26);

@@ -17,7 +17,8 @@ public:
     static constexpr double kReferencePixelWidth = 1024;
 
     // The flare a thumbnail shows: light in the middle for the categories "Elements" and
-    // "Sky", else at (0.22, 0.26); scale 0.5, no rotation, full opacity and brightness.
+    // "Sky", else at (0.22, 0.26); scale 0.5, no rotation, full opacity and brightness. Its
+    // id is made from the preset's id: the same preset always gets the same one.
     static FlareInstance previewFlare(const FlarePreset &preset);
 
     // The thumbnail at `pixelSize` device pixels (`devicePixelRatio` pixels per point): the

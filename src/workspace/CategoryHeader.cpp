@@ -1,5 +1,6 @@
 #include "workspace/CategoryHeader.h"
 
+#include "model/UnicodeText.h"
 #include "render/GaussianBlur.h"
 #include "widgets/AccessibleControl.h"
 #include "widgets/Color.h"
@@ -74,7 +75,7 @@ CategoryHeader::CategoryHeader(const QString &title, const QColor &accent, bool 
 {
     // Tab reaches it, a click does not take focus from where the keys were.
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleName(title);
+    setAccessibleName(UnicodeText::oneLine(title));
     AccessibleControl::setRole(this, QAccessible::Button);
     AccessibleControl::setExpanded(this, !isCollapsed);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -169,7 +170,8 @@ QFont CategoryHeader::titleFont() const
 QSize CategoryHeader::sizeHint() const
 {
     const QFontMetrics metrics(titleFont());
-    const int width = kPaddingX + metrics.horizontalAdvance(m_title) + kSpacing + kChevronSize + kPaddingX;
+    const int width =
+        kPaddingX + metrics.horizontalAdvance(UnicodeText::oneLine(m_title)) + kSpacing + kChevronSize + kPaddingX;
     return QSize(width, kPaddingY + std::max(metrics.height(), kChevronSize) + kPaddingY);
 }
 
@@ -228,7 +230,8 @@ void CategoryHeader::paintFace(QPainter &painter, const Look &l) const
     painter.setFont(titleFont());
     painter.setPen(Color::withOpacity(Color::textPrimary(), l.titleOpacity));
     const QRectF titleRect(content.left(), box.top(), content.width() - kChevronSize - kSpacing, box.height());
-    const QString title = QFontMetrics(titleFont()).elidedText(m_title, Qt::ElideRight, int(titleRect.width()));
+    const QString title =
+        QFontMetrics(titleFont()).elidedText(UnicodeText::oneLine(m_title), Qt::ElideRight, int(titleRect.width()));
     painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, title);
 
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();

@@ -2,6 +2,7 @@
 
 #include "engine/EditorViewModel.h"
 #include "model/FlarePreset.h"
+#include "model/UnicodeText.h"
 #include "widgets/AccessibleControl.h"
 #include "widgets/Color.h"
 #include "widgets/FocusRing.h"
@@ -52,7 +53,7 @@ QString FlareHandleView::flareName() const
 {
     const QString presetID = m_flare ? m_flare->presetID : QString();
     const std::optional<FlarePreset> preset = FlarePreset::find(presetID);
-    return (preset ? preset->name : presetID) + QStringLiteral(" flare");
+    return UnicodeText::oneLine(preset ? preset->name : presetID) + QStringLiteral(" flare");
 }
 
 QString FlareHandleView::toolTipAt(QPointF local) const

@@ -3,6 +3,7 @@
 #include "designer/DesignerView.h"
 #include "engine/EditorViewModel.h"
 #include "model/FlarePreset.h"
+#include "model/UnicodeText.h"
 #include "widgets/Color.h"
 #include "widgets/DesignerSlider.h"
 #include "widgets/SymbolIcon.h"
@@ -233,7 +234,8 @@ void InspectorView::rebuild()
         m_stack->setCurrentWidget(m_designer);
         break;
     case Mode::flare:
-        m_title->setText(FlarePreset::find(flare->presetID).value_or(FlarePreset::infinite1()).name.toUpper());
+        m_title->setText(
+            UnicodeText::oneLine(FlarePreset::find(flare->presetID).value_or(FlarePreset::infinite1()).name).toUpper());
         for (DesignerSlider *slider : {m_opacity, m_brightness, m_size, m_rotation}) {
             slider->refresh();
         }

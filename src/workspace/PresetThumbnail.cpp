@@ -1,5 +1,6 @@
 #include "workspace/PresetThumbnail.h"
 
+#include "model/UnicodeText.h"
 #include "model/UserPresetStore.h"
 #include "widgets/AccessibleControl.h"
 #include "widgets/Color.h"
@@ -46,9 +47,9 @@ PresetThumbnail::PresetThumbnail(const FlarePreset &preset, bool isUserPreset, Q
     setFixedSize(sizeHint());
     // A tile is a button to the keyboard and to a screen reader; a click keeps focus where it was.
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleName(preset.name);
+    setAccessibleName(UnicodeText::oneLine(preset.name));
     AccessibleControl::setRole(this, QAccessible::Button);
-    setToolTip(preset.name);
+    setToolTip(UnicodeText::oneLine(preset.name));
     m_hoverAnimation.setStartValue(0.0);
     m_hoverAnimation.setEndValue(0.0);
     m_hoverAnimation.setEasingCurve(QEasingCurve::OutCubic);
@@ -69,8 +70,8 @@ void PresetThumbnail::setPreset(const FlarePreset &preset, bool isUserPreset)
     if (!changed)
         return;
     m_isUserPreset = isUserPreset;
-    setAccessibleName(preset.name);
-    setToolTip(preset.name);
+    setAccessibleName(UnicodeText::oneLine(preset.name));
+    setToolTip(UnicodeText::oneLine(preset.name));
     m_tile = QImage();
     update();
 }
@@ -119,7 +120,7 @@ QImage PresetThumbnail::tile() const
 
 QString PresetThumbnail::deleteMenuText(const QString &name)
 {
-    return QStringLiteral("Delete \u201C") + name + QStringLiteral("\u201D\u2026");
+    return QStringLiteral("Delete \u201C") + UnicodeText::oneLine(name) + QStringLiteral("\u201D\u2026");
 }
 
 QRect PresetThumbnail::dotArea() const
@@ -133,8 +134,8 @@ QString PresetThumbnail::toolTipAt(QPoint position) const
     if (m_isUserPreset && dotArea().contains(position))
         return QStringLiteral("Your preset");
     if (!m_placeable)
-        return m_preset.name + QLatin1Char('\n') + openPhotoFirstText();
-    return m_preset.name;
+        return UnicodeText::oneLine(m_preset.name) + QLatin1Char('\n') + openPhotoFirstText();
+    return UnicodeText::oneLine(m_preset.name);
 }
 
 QString PresetThumbnail::openPhotoFirstText()
@@ -176,7 +177,7 @@ void PresetThumbnail::paintEvent(QPaintEvent *)
     captionFont.setWeight(QFont::Medium);
     const QFontMetrics metrics(captionFont);
     const int widest = width() - 2 * kCaptionInset - 2 * kCaptionPaddingX;
-    const QString name = metrics.elidedText(m_preset.name, Qt::ElideRight, widest);
+    const QString name = metrics.elidedText(UnicodeText::oneLine(m_preset.name), Qt::ElideRight, widest);
     const QSizeF textSize(metrics.horizontalAdvance(name), metrics.height());
     const QRectF capsule(kCaptionInset, height() - kCaptionInset - textSize.height() - 2 * kCaptionPaddingY,
                          textSize.width() + 2 * kCaptionPaddingX, textSize.height() + 2 * kCaptionPaddingY);

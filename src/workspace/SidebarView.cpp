@@ -190,7 +190,7 @@ void SidebarView::toggleCategory(const QString &category)
 
 QString SidebarView::deleteAlertTitle(const QString &name)
 {
-    return QStringLiteral("Delete \u201C") + name + QStringLiteral("\u201D?");
+    return QStringLiteral("Delete \u201C") + UnicodeText::oneLine(name) + QStringLiteral("\u201D?");
 }
 
 QString SidebarView::deleteAlertMessage()
@@ -244,6 +244,12 @@ void SidebarView::rebuild()
     (void)m_model.draftRevision();
     const QList<FlarePreset::Section> sections = FlarePreset::categorized();
     const QSet<QString> collapsed = collapsedCategories();
+    // Which tiles are the user's, asked once for all: one lookup per tile, not a pass over
+    // every user preset per tile.
+    QSet<QString> userIDs;
+    userIDs.reserve(UserPresetStore::presets().size());
+    for (const FlarePreset &preset : std::as_const(UserPresetStore::presets()))
+        userIDs.insert(UnicodeText::canonicalKey(preset.id));
 
     // Everything comes out of the column; what stays goes back in the new order.
     while (QLayoutItem *item = m_columnLayout->takeAt(0))
@@ -307,7 +313,7 @@ void SidebarView::rebuild()
                     section.gridLayout->setColumnMinimumWidth(column, PresetThumbnail::kWidth);
                 }
             }
-            fillGrid(section, category.presets);
+            fillGrid(section, category.presets, userIDs);
             m_columnLayout->addSpacing(kSectionSpacing);
             m_columnLayout->addWidget(section.grid);
             section.grid->show();
@@ -350,7 +356,7 @@ void SidebarView::reveal(const QString &presetID)
     }
 }
 
-void SidebarView::fillGrid(Section &section, const QList<FlarePreset> &presets)
+void SidebarView::fillGrid(Section &section, const QList<FlarePreset> &presets, const QSet<QString> &userIDs)
 {
     while (QLayoutItem *item = section.gridLayout->takeAt(0))
         delete item;
@@ -362,7 +368,7 @@ void SidebarView::fillGrid(Section &section, const QList<FlarePreset> &presets)
     QHash<QString, int> occurrences;
     for (const FlarePreset &preset : presets) {
         const QString key = preset.id + QLatin1Char('#') + QString::number(occurrences[preset.id]++);
-        const bool isUser = UserPresetStore::contains(preset.id);
+        const bool isUser = userIDs.contains(UnicodeText::canonicalKey(preset.id));
         PresetThumbnail *thumbnail = previous.take(key);
         if (thumbnail)
             thumbnail->setPreset(preset, isUser);
@@ -459,10 +465,12 @@ QList<PresetThumbnail *> SidebarView::visibleThumbnails() const
 void SidebarView::refreshPictures()
 {
     const double dpr = devicePixelRatioF();
+    m_tilesByPictureKey.clear();
     for (PresetThumbnail *t : thumbnails()) {
         const QSize pixels(int(std::lround(t->width() * dpr)), int(std::lround(t->height() * dpr)));
         const PresetThumbnailCache::Request request = PresetThumbnailCache::request(t->preset(), pixels, dpr);
         t->setPictureKey(request.key);
+        m_tilesByPictureKey[request.key].append(t);
         const QImage cached = m_cache->picture(request.key);
         if (!cached.isNull() && cached.cacheKey() != t->picture().cacheKey())
             t->setPicture(cached);
@@ -526,8 +534,8 @@ void SidebarView::scheduleThumbnails()
 void SidebarView::pictureReady(const QByteArray &key)
 {
     const QImage picture = m_cache->picture(key);
-    for (PresetThumbnail *t : thumbnails()) {
-        if (t->pictureKey() == key)
+    for (const QPointer<PresetThumbnail> &t : m_tilesByPictureKey.value(key)) {
+        if (t && t->pictureKey() == key)
             t->setPicture(picture);
     }
 }

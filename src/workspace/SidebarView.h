@@ -2,6 +2,7 @@
 
 #include "model/FlarePreset.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -99,7 +100,8 @@ private:
     };
 
     void rebuild();
-    void fillGrid(Section &section, const QList<FlarePreset> &presets);
+    // `userIDs` holds the canonical keys of the user presets' ids.
+    void fillGrid(Section &section, const QList<FlarePreset> &presets, const QSet<QString> &userIDs);
     PresetThumbnail *makeThumbnail(const FlarePreset &preset, bool isUserPreset);
     // Points every thumbnail at the picture its preset needs now, from the cache when it is
     // there.
@@ -117,6 +119,9 @@ private:
     QVBoxLayout *m_columnLayout = nullptr;
     QHash<QString, Section> m_sections; // by the category's canonical key
     QStringList m_order;                // canonical keys in section order
+    // The tiles by the key of the picture they show, as refreshPictures last set them: a
+    // finished picture goes to its tiles without a pass over every tile.
+    QHash<QByteArray, QList<QPointer<PresetThumbnail>>> m_tilesByPictureKey;
     std::optional<FlarePreset> m_presetPendingDelete;
     QPointer<QMessageBox> m_deleteAlert;
     bool m_refreshQueued = false;

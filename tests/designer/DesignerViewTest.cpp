@@ -275,7 +275,8 @@ TEST_F(DesignerViewTest, CategoryMenuListsSectionsAndCreateTrimsSpacesAndTabsOnl
         EXPECT_FALSE(view->showingNewCategory());
         EXPECT_EQ(engine->draft()->category, c.expected.isEmpty() ? before : c.expected) << c.typed.toStdString();
     }
-    EXPECT_EQ(view->categoryButton()->text(), QStringLiteral("Two\nLines"));
+    // Stored with its line break, shown on one line.
+    EXPECT_EQ(view->categoryButton()->text(), QStringLiteral("Two Lines"));
 }
 
 TEST_F(DesignerViewTest, RevertAndDone)

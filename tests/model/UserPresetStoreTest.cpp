@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringEncoder>
@@ -311,4 +312,76 @@ TEST_F(UserPresetStoreTest, ContainsMatchesIdsExactlyUpToCanonicalEquivalence)
     EXPECT_TRUE(UserPresetStore::contains(QStringLiteral("cafe\u0301")));
     EXPECT_FALSE(UserPresetStore::contains(QStringLiteral("Caf\u00e9")));
     EXPECT_FALSE(UserPresetStore::contains(QStringLiteral("infinite1")));
+}
+
+// Ids that make one stem, or no stem at all: each preset gets a file of its own before
+// anything is written, keeps it through saves and a restart, and a delete removes only it.
+TEST_F(UserPresetStoreTest, CollidingIdsKeepFilesOfTheirOwn)
+{
+    const QString longStem(300, QChar(u'x'));
+    const QList<QStringList> groups = {
+        {QStringLiteral("myStar.v1"), QStringLiteral("myStar v1"), QStringLiteral("myStar/v1")},
+        {QString(), QStringLiteral("\u2b50"), QStringLiteral("\U0001f525"), QStringLiteral("..."), QStringLiteral(".")},
+        {QStringLiteral("Sun1"), QStringLiteral("sun1"), QStringLiteral("SUN1")},
+        {longStem + QStringLiteral("."), longStem + QStringLiteral(" "), longStem + QStringLiteral("!")},
+    };
+    const QDir folder(UserPresetStore::folderPath());
+    const auto files = [&folder] { return folder.entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+    for (const QStringList &ids : groups) {
+        SetUp();
+        const QString label = ids.join(QStringLiteral(" | ")).left(60);
+        QStringList expected;
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            expected.append(QStringLiteral("Preset %1").arg(i));
+            ASSERT_TRUE(UserPresetStore::save(preset(ids.at(i), expected.last()))) << qPrintable(label);
+        }
+        const QStringList written = files();
+        EXPECT_EQ(written.size(), ids.size()) << qPrintable(label) << ": " << qPrintable(written.join(' '));
+        for (const QString &name : written) {
+            EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << qPrintable(name);
+            EXPECT_LE(QFile::encodeName(name).size(), 255) << qPrintable(name);
+        }
+        // The first id's stem was free: its file has the name it always had.
+        EXPECT_TRUE(QFileInfo::exists(UserPresetStore::filePath(ids.first()))) << qPrintable(label);
+
+        UserPresetStore::reload();
+        EXPECT_EQ(names(UserPresetStore::presets()), expected) << qPrintable(label);
+
+        // Saving one again rewrites its own file only.
+        QHash<QString, QByteArray> before;
+        for (const QString &name : written)
+            before.insert(name, test::readFile(folder.filePath(name)));
+        ASSERT_TRUE(UserPresetStore::save(preset(ids.at(1), QStringLiteral("Preset 1 again"))));
+        expected[1] = QStringLiteral("Preset 1 again");
+        EXPECT_EQ(files(), written) << qPrintable(label);
+        int changed = 0;
+        for (const QString &name : written)
+            changed += test::readFile(folder.filePath(name)) != before.value(name);
+        EXPECT_EQ(changed, 1) << qPrintable(label);
+        UserPresetStore::reload();
+        EXPECT_EQ(names(UserPresetStore::presets()), expected) << qPrintable(label);
+
+        // Deleting one removes its file and no other.
+        UserPresetStore::deletePreset(ids.at(0));
+        expected.removeFirst();
+        EXPECT_EQ(files().size(), written.size() - 1) << qPrintable(label);
+        UserPresetStore::reload();
+        EXPECT_EQ(names(UserPresetStore::presets()), expected) << qPrintable(label);
+    }
+}
+
+// A file an earlier version wrote under the hidden name ".flare" is still read, and its
+// preset is saved over it and deleted from it.
+TEST_F(UserPresetStoreTest, PresetsInOldHiddenFilesStayWhereTheyAre)
+{
+    writePreset(QStringLiteral(".flare"), preset(QStringLiteral("\u2b50"), QStringLiteral("Star")));
+    UserPresetStore::reload();
+    ASSERT_EQ(names(UserPresetStore::presets()), QStringList{"Star"});
+    ASSERT_TRUE(UserPresetStore::save(preset(QStringLiteral("\u2b50"), QStringLiteral("Star 2"))));
+    const QDir folder(UserPresetStore::folderPath());
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{".flare"});
+    UserPresetStore::reload();
+    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Star 2"});
+    UserPresetStore::deletePreset(QStringLiteral("\u2b50"));
+    EXPECT_TRUE(folder.entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

@@ -526,3 +526,43 @@ TEST_F(SidebarViewTest, HeadersAndTilesEaseIntoTheirHoverAndCollapsedLooks)
     QApplication::sendEvent(tile, &leaveTile);
     EXPECT_FALSE(tile->isHovering());
 }
+
+// Names keep their line breaks in the store but are shown on one line: a header and a tile
+// show a break as a space.
+TEST_F(SidebarViewTest, NamesWithLineBreaksAreShownOnOneLine)
+{
+    const QString category = QStringLiteral("Night\nShots");
+    const QString name = QStringLiteral("Two\nline\u2028name");
+    addUserPreset(userPreset(QStringLiteral("twoLines"), name, category));
+    QCoreApplication::processEvents();
+
+    CategoryHeader *shown = nullptr;
+    for (CategoryHeader *header : sidebar->headers()) {
+        if (header->title() == category)
+            shown = header;
+    }
+    ASSERT_NE(shown, nullptr) << "the category keeps its stored name";
+    EXPECT_EQ(shown->height(), sidebar->headers().first()->height());
+
+    // Drawn exactly as the same name with spaces.
+    const QColor accent = categoryAccent(category);
+    CategoryHeader broken(category, accent, false, {});
+    CategoryHeader spaced(QStringLiteral("Night Shots"), accent, false, {});
+    EXPECT_EQ(broken.sizeHint(), spaced.sizeHint());
+    for (CategoryHeader *header : {&broken, &spaced})
+        header->resize(SidebarView::kWidth - 20, spaced.sizeHint().height());
+    EXPECT_EQ(broken.grab().toImage(), spaced.grab().toImage());
+    EXPECT_EQ(broken.accessibleName(), QStringLiteral("Night Shots"));
+
+    PresetThumbnail *tile = nullptr;
+    for (PresetThumbnail *t : sidebar->thumbnails()) {
+        if (t->preset().id == QStringLiteral("twoLines"))
+            tile = t;
+    }
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->preset().name, name);
+    EXPECT_EQ(tile->accessibleName(), QStringLiteral("Two line name"));
+    EXPECT_EQ(tile->toolTipAt(QPoint(1, tile->height() - 1)).split(QLatin1Char('\n')).first(),
+              QStringLiteral("Two line name"));
+    EXPECT_EQ(PresetThumbnail::deleteMenuText(name), QStringLiteral("Delete \u201CTwo line name\u201D\u2026"));
+}
