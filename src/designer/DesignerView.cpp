@@ -11,8 +11,8 @@
 #include "widgets/Divider.h"
 #include "widgets/GridNavigation.h"
 #include "widgets/InterfaceFont.h"
-#include "widgets/SymbolIcon.h"
 #include "widgets/RovingFocus.h"
+#include "widgets/SymbolIcon.h"
 #include "widgets/TabOrder.h"
 #include "widgets/ThemeStyle.h"
 

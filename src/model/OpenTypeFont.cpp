@@ -182,8 +182,7 @@ std::optional<QList<NameRecord>> readNames(const Reader &in, const TableRecord &
         if (!in.holds(textAt, length) || textAt + length > end) {
             return std::nullopt;
         }
-        records.append({*in.u16(at), *in.u16(at + 2), *in.u16(at + 4), *in.u16(at + 6),
-                        in.data.mid(textAt, length)});
+        records.append({*in.u16(at), *in.u16(at + 2), *in.u16(at + 4), *in.u16(at + 6), in.data.mid(textAt, length)});
     }
     return records;
 }
@@ -233,7 +232,8 @@ QByteArray withFamilyRenamed(const QByteArray &font, const QString &from, const 
     compactTo.remove(QLatin1Char(' '));
     bool changed = false;
     for (NameRecord &record : *records) {
-        const bool family = record.nameId == kFamily || record.nameId == kFullName || record.nameId == kTypographicFamily;
+        const bool family =
+            record.nameId == kFamily || record.nameId == kFullName || record.nameId == kTypographicFamily;
         if (!family && record.nameId != kPostScriptName) {
             continue;
         }

@@ -27,9 +27,9 @@ const QString &registeredFamily()
             // Text shows as typed: the face's contextual alternates would draw "4000x3000" with
             // a multiplication sign and "->" as an arrow. Under a family name of its own, so an
             // Inter installed on the system, alternates and all, is not drawn in its place.
-            const QByteArray face = OpenTypeFont::withFamilyRenamed(
-                OpenTypeFont::withoutSubstitutions(source.readAll(), {"calt"}), QStringLiteral("Inter"),
-                kRegisteredFamily);
+            const QByteArray face =
+                OpenTypeFont::withFamilyRenamed(OpenTypeFont::withoutSubstitutions(source.readAll(), {"calt"}),
+                                                QStringLiteral("Inter"), kRegisteredFamily);
             const int id = QFontDatabase::addApplicationFontFromData(face);
             const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
             if (result.isEmpty() && !families.isEmpty()) {

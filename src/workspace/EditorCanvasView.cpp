@@ -2,8 +2,8 @@
 
 #include "engine/AppSettings.h"
 #include "engine/EditorViewModel.h"
-#include "model/ImageReader.h"
 #include "model/FlarePreset.h"
+#include "model/ImageReader.h"
 #include "render/PhotoFilter.h"
 #include "widgets/AccessibleControl.h"
 #include "widgets/Color.h"

@@ -7,7 +7,6 @@
 #include "widgets/SymbolLabel.h"
 #include "workspace/AccentButton.h"
 #include "workspace/PresetThumbnail.h"
-#include "workspace/CanvasDropItem.h"
 
 #include <QDragEnterEvent>
 #include <QLabel>

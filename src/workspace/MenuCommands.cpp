@@ -1,17 +1,17 @@
 #include "workspace/MenuCommands.h"
 
-#include "engine/DesktopServices.h"
 #include "engine/AppSettings.h"
+#include "engine/DesktopServices.h"
 #include "engine/EditorViewModel.h"
-#include "workspace/EditorCanvasView.h"
 #include "widgets/ConfirmationAlert.h"
+#include "workspace/EditorCanvasView.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTimer>
 
 namespace vantrel {
@@ -63,9 +63,8 @@ MenuCommands::MenuCommands(EditorViewModel &model, DesktopServices &services, QM
         askBeforeReplacing(window, Replacement::blankImage, [this] { m_model.setShowingNewCanvas(true); });
     });
     m_openPhoto = addItem(file, QStringLiteral("Open Photo…"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(m_openPhoto, &QAction::triggered, this, [this, &window] {
-        askBeforeReplacing(window, Replacement::photo, [this] { m_model.openImage(); });
-    });
+    connect(m_openPhoto, &QAction::triggered, this,
+            [this, &window] { askBeforeReplacing(window, Replacement::photo, [this] { m_model.openImage(); }); });
     file->addSeparator();
     m_saveImage = addItem(file, QStringLiteral("Save Image..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     connect(m_saveImage, &QAction::triggered, &m_model, &EditorViewModel::exportImage);
@@ -110,9 +109,8 @@ MenuCommands::MenuCommands(EditorViewModel &model, DesktopServices &services, QM
     help->addSeparator();
     m_about = addItem(help, QStringLiteral("About Vantrel"), {});
     m_about->setMenuRole(QAction::AboutRole);
-    connect(m_about, &QAction::triggered, this, [&window] {
-        makeInformationAlert(&window, aboutTitle(), aboutText())->open();
-    });
+    connect(m_about, &QAction::triggered, this,
+            [&window] { makeInformationAlert(&window, aboutTitle(), aboutText())->open(); });
 
     connect(&m_model, &EditorViewModel::imageChanged, this, &MenuCommands::updateEnablement);
     connect(&m_model, &EditorViewModel::canUndoChanged, this, &MenuCommands::updateEnablement);

@@ -5,10 +5,10 @@
 
 #include <QDialog>
 #include <QEvent>
-#include <QPointer>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace vantrel {

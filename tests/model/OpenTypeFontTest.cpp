@@ -37,8 +37,7 @@ TEST(OpenTypeFontTest, ContextualAlternatesAreSwitchedOffAndNothingElse)
     ASSERT_EQ(plain.size(), face.size());
     EXPECT_EQ(OpenTypeFont::substitutionLookupCount(plain, "calt"), 0);
     for (const char *kept : {"case", "ccmp", "frac", "tnum", "locl"}) {
-        EXPECT_EQ(OpenTypeFont::substitutionLookupCount(plain, kept),
-                  OpenTypeFont::substitutionLookupCount(face, kept))
+        EXPECT_EQ(OpenTypeFont::substitutionLookupCount(plain, kept), OpenTypeFont::substitutionLookupCount(face, kept))
             << kept;
     }
     // The font still adds up as OpenType asks.
@@ -81,7 +80,8 @@ TEST(OpenTypeFontTest, TheFamilyIsRenamedWhereverItIsNamed)
 {
     const QByteArray face = bundledFace();
     ASSERT_TRUE(OpenTypeFont::names(face, 1).contains(QStringLiteral("Inter")));
-    const QByteArray renamed = OpenTypeFont::withFamilyRenamed(face, QStringLiteral("Inter"), QStringLiteral("Vantrel Inter"));
+    const QByteArray renamed =
+        OpenTypeFont::withFamilyRenamed(face, QStringLiteral("Inter"), QStringLiteral("Vantrel Inter"));
     for (const QString &name : OpenTypeFont::names(renamed, 1)) {
         EXPECT_EQ(name, QStringLiteral("Vantrel Inter"));
     }
@@ -89,7 +89,8 @@ TEST(OpenTypeFontTest, TheFamilyIsRenamedWhereverItIsNamed)
         EXPECT_TRUE(name.startsWith(QStringLiteral("VantrelInter-"))) << name.toStdString();
     }
     EXPECT_EQ(OpenTypeFont::names(renamed, 2), OpenTypeFont::names(face, 2)); // the style stays
-    EXPECT_EQ(OpenTypeFont::substitutionLookupCount(renamed, "calt"), OpenTypeFont::substitutionLookupCount(face, "calt"));
+    EXPECT_EQ(OpenTypeFont::substitutionLookupCount(renamed, "calt"),
+              OpenTypeFont::substitutionLookupCount(face, "calt"));
     EXPECT_EQ(renamed.size() % 4, 0);
     EXPECT_EQ(wholeChecksum(renamed), 0xB1B0AFBAu);
 }

@@ -36,7 +36,7 @@ TEST(InterfaceFontTest, TextIsDrawnAsTyped)
     const QRawFont raw = QRawFont::fromFont(font);
     // Each character drawn with its own glyph: no "×" for an x between digits, no arrow for "->".
     for (const QString &text : {QStringLiteral("4000x3000"), QStringLiteral("sunset_4000x3000"),
-                               QStringLiteral("4000 x 3000"), QStringLiteral("a->b")}) {
+                                QStringLiteral("4000 x 3000"), QStringLiteral("a->b")}) {
         EXPECT_EQ(drawnGlyphs(font, text), raw.glyphIndexesForString(text)) << text.toStdString();
     }
 }

@@ -329,9 +329,9 @@ TEST_F(EditorCanvasViewTest, PhotoDropsFollowTheExtensionTable)
         bool taken;
     };
     const Case cases[] = {
-        {"a.png", true}, {"b.jpg", true}, {"c.jpeg", true}, {"d.heic", true}, {"e.tiff", true},       {"f.tif", true},
-        {"g.TIF", true}, {"h.PnG", true}, {"i.gif", true}, {"k.webp", true},  {"l.BMP", true},
-        {"m.heif", true}, {"j.txt", false}, {"noextension", false},
+        {"a.png", true}, {"b.jpg", true},  {"c.jpeg", true}, {"d.heic", true},       {"e.tiff", true},
+        {"f.tif", true}, {"g.TIF", true},  {"h.PnG", true},  {"i.gif", true},        {"k.webp", true},
+        {"l.BMP", true}, {"m.heif", true}, {"j.txt", false}, {"noextension", false},
     };
     int side = 100;
     for (const Case &c : cases) {

@@ -5,11 +5,11 @@
 #include "workspace/ContentView.h"
 #include "workspace/EditorCanvasView.h"
 #include "workspace/EmptyStateView.h"
-#include "workspace/PresetThumbnail.h"
-#include "workspace/SidebarView.h"
 #include "workspace/InspectorView.h"
 #include "workspace/MainWindow.h"
 #include "workspace/MenuCommands.h"
+#include "workspace/PresetThumbnail.h"
+#include "workspace/SidebarView.h"
 #include "workspace/ToolbarView.h"
 
 #include <QAction>

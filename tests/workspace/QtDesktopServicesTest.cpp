@@ -1,6 +1,6 @@
 #include "workspace/QtDesktopServices.h"
-#include "workspace/EditorCanvasView.h"
 #include "model/ImageReader.h"
+#include "workspace/EditorCanvasView.h"
 
 #include "engine/AppSettings.h"
 #include "workspace/ExportFileDialog.h"
