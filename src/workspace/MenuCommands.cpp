@@ -41,8 +41,8 @@ QString MenuCommands::aboutTitle()
 QString MenuCommands::aboutText()
 {
     return QStringLiteral("Adds optical lens flares to photographs.\n"
-                          "Interface symbols from KDE's Breeze icons (LGPL-3+); display font League Spartan "
-                          "(SIL Open Font License 1.1).");
+                          "Interface symbols from KDE's Breeze icons (LGPL-3+); interface font Inter and "
+                          "display font League Spartan (SIL Open Font License 1.1).");
 }
 
 QUrl MenuCommands::moreAppsUrl()
