@@ -13,7 +13,11 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 #include <variant>
+#include <vector>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -76,6 +80,35 @@ std::optional<FlarePreset> readPresetFile(const QByteArray &path)
     if (auto *preset = std::get_if<FlarePreset>(&decoded))
         return std::move(*preset);
     return std::nullopt;
+}
+
+// Reads and decodes the files `names` of `folder`, each in its own slot. Thousands of user
+// presets are read at start before the window shows, so the files are shared out over a few
+// threads (reading and decoding touch nothing shared); where no thread starts, the calling
+// thread reads what is left.
+std::vector<std::optional<FlarePreset>> readPresetFiles(const QByteArray &folder, const QList<QByteArray> &names)
+{
+    std::vector<std::optional<FlarePreset>> read(std::size_t(names.size()));
+    std::atomic<qsizetype> next{0};
+    const auto work = [&] {
+        for (qsizetype i = next++; i < names.size(); i = next++)
+            read[std::size_t(i)] = readPresetFile(folder + '/' + names.at(i));
+    };
+    constexpr qsizetype kFilesPerThread = 64;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const qsizetype helpers = std::min<qsizetype>(std::min(cores, 8u) - 1, names.size() / kFilesPerThread);
+    std::vector<std::thread> threads;
+    for (qsizetype t = 0; t < helpers; ++t) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error &) {
+            break;
+        }
+    }
+    work();
+    for (std::thread &thread : threads)
+        thread.join();
+    return read;
 }
 
 // The file each listed preset lives in (read from at start, or last written), by the
@@ -212,9 +245,11 @@ void UserPresetStore::reload()
     // Each id's place in `loaded`, by its canonical key: made once per file, so start-up
     // time grows with the number of files, not with its square.
     QHash<QString, qsizetype> indexByKey;
-    for (const QByteArray &name : presetFileNames(folder)) {
-        const QByteArray path = folder + '/' + name;
-        std::optional<FlarePreset> preset = readPresetFile(path);
+    const QList<QByteArray> names = presetFileNames(folder);
+    std::vector<std::optional<FlarePreset>> read = readPresetFiles(folder, names);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QByteArray path = folder + '/' + names.at(i);
+        std::optional<FlarePreset> &preset = read[std::size_t(i)];
         if (!preset)
             continue;
         // One id, one file: the file its id names wins, else the first by name; the others are

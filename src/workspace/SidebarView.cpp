@@ -246,10 +246,14 @@ void SidebarView::rebuild()
     const QSet<QString> collapsed = collapsedCategories();
     // Which tiles are the user's, asked once for all: one lookup per tile, not a pass over
     // every user preset per tile.
-    QSet<QString> userIDs;
-    userIDs.reserve(UserPresetStore::presets().size());
+    m_userIDs.clear();
+    m_userIDs.reserve(UserPresetStore::presets().size());
     for (const FlarePreset &preset : std::as_const(UserPresetStore::presets()))
-        userIDs.insert(UnicodeText::canonicalKey(preset.id));
+        m_userIDs.insert(UnicodeText::canonicalKey(preset.id));
+    // Thousands of user presets would hold the window back while every tile is made: so many
+    // new tiles are made now, the rest a turn of the event loop at a time, in order, while the
+    // window already shows and answers.
+    m_newTileBudget = kNewTilesPerTurn;
 
     // Everything comes out of the column; what stays goes back in the new order.
     while (QLayoutItem *item = m_columnLayout->takeAt(0))
@@ -299,6 +303,8 @@ void SidebarView::rebuild()
             section.focus = nullptr; // went with its grid
             section.thumbnails.clear();
             section.order.clear();
+            section.pending.clear();
+            section.unclaimed.clear(); // children of the grid, gone with it
         } else {
             if (!section.grid) {
                 section.grid = new QWidget(m_column);
@@ -313,7 +319,7 @@ void SidebarView::rebuild()
                     section.gridLayout->setColumnMinimumWidth(column, PresetThumbnail::kWidth);
                 }
             }
-            fillGrid(section, category.presets, userIDs);
+            fillGrid(section, category.presets);
             m_columnLayout->addSpacing(kSectionSpacing);
             m_columnLayout->addWidget(section.grid);
             section.grid->show();
@@ -323,6 +329,10 @@ void SidebarView::rebuild()
     }
     m_columnLayout->addStretch(1);
     TabOrder::schedule(this);
+    if (m_newTileBudget == 0 && !m_fillQueued) {
+        m_fillQueued = true;
+        QMetaObject::invokeMethod(this, [this] { continueFilling(); }, Qt::QueuedConnection);
+    }
 
     // Sections that are gone (the last preset of a user category deleted).
     for (const Section &gone : std::as_const(previous)) {
@@ -338,6 +348,7 @@ void SidebarView::rebuild()
 
 void SidebarView::reveal(const QString &presetID)
 {
+    continueFilling(true);
     // An imported preset lands at the end of its section, often out of sight: open its
     // section, scroll it into view and give its tile the keyboard, so the import shows.
     const std::optional<FlarePreset> preset = FlarePreset::find(presetID);
@@ -356,38 +367,84 @@ void SidebarView::reveal(const QString &presetID)
     }
 }
 
-void SidebarView::fillGrid(Section &section, const QList<FlarePreset> &presets, const QSet<QString> &userIDs)
+void SidebarView::fillGrid(Section &section, const QList<FlarePreset> &presets)
 {
     while (QLayoutItem *item = section.gridLayout->takeAt(0))
         delete item;
+    // Every tile of the last fill may be taken again, also those a fill still in progress had
+    // not reached.
     QHash<QString, PresetThumbnail *> previous = std::move(section.thumbnails);
+    previous.insert(section.unclaimed);
+    section.unclaimed = std::move(previous);
     section.thumbnails.clear();
     section.order.clear();
-    // Presets may share an id (two user files naming the same one): each occurrence keeps
-    // its own tile.
-    QHash<QString, int> occurrences;
-    for (const FlarePreset &preset : presets) {
-        const QString key = preset.id + QLatin1Char('#') + QString::number(occurrences[preset.id]++);
-        const bool isUser = userIDs.contains(UnicodeText::canonicalKey(preset.id));
-        PresetThumbnail *thumbnail = previous.take(key);
-        if (thumbnail)
+    section.occurrences.clear();
+    section.pending = presets;
+    int budget = m_newTileBudget;
+    continueGrid(section, budget);
+    m_newTileBudget = budget;
+}
+
+bool SidebarView::continueGrid(Section &section, int &budget)
+{
+    qsizetype next = 0;
+    for (; next < section.pending.size(); ++next) {
+        const FlarePreset &preset = section.pending.at(next);
+        // Presets may share an id (two user files naming the same one): each occurrence keeps
+        // its own tile.
+        const QString key =
+            preset.id + QLatin1Char('#') + QString::number(section.occurrences.value(preset.id, 0));
+        PresetThumbnail *thumbnail = section.unclaimed.take(key);
+        const bool isUser = m_userIDs.contains(UnicodeText::canonicalKey(preset.id));
+        if (thumbnail) {
             thumbnail->setPreset(preset, isUser);
-        else
+        } else {
+            if (budget == 0)
+                break;
+            if (budget > 0)
+                --budget;
             thumbnail = makeThumbnail(preset, isUser);
+        }
+        ++section.occurrences[preset.id];
         const int index = int(section.order.size());
         section.gridLayout->addWidget(thumbnail, index / 2, index % 2, Qt::AlignCenter);
         thumbnail->show();
         section.thumbnails.insert(key, thumbnail);
         section.order.append(thumbnail);
     }
-    for (PresetThumbnail *gone : std::as_const(previous)) {
-        gone->hide();
-        gone->deleteLater();
+    section.pending.remove(0, next);
+    const bool complete = section.pending.isEmpty();
+    if (complete) {
+        for (PresetThumbnail *gone : std::as_const(section.unclaimed)) {
+            gone->hide();
+            gone->deleteLater();
+        }
+        section.unclaimed.clear();
     }
     // The grid is one Tab stop; the arrow keys move among its tiles.
     if (!section.focus)
         section.focus = new RovingFocus(section.grid);
     section.focus->setItems(QList<QWidget *>(section.order.cbegin(), section.order.cend()));
+    return complete;
+}
+
+void SidebarView::continueFilling(bool all)
+{
+    m_fillQueued = false;
+    int budget = all ? -1 : kNewTilesPerTurn;
+    bool complete = true;
+    for (const QString &key : std::as_const(m_order)) {
+        auto section = m_sections.find(key);
+        if (section == m_sections.end() || section->pending.isEmpty())
+            continue;
+        complete = continueGrid(*section, budget) && complete;
+    }
+    if (!complete && !m_fillQueued) {
+        m_fillQueued = true;
+        QMetaObject::invokeMethod(this, [this] { continueFilling(); }, Qt::QueuedConnection);
+    }
+    TabOrder::schedule(this);
+    refreshPictures();
 }
 
 PresetThumbnail *SidebarView::makeThumbnail(const FlarePreset &preset, bool isUserPreset)

@@ -97,11 +97,22 @@ private:
         QHash<QString, PresetThumbnail *> thumbnails; // by preset id
         QList<PresetThumbnail *> order;
         RovingFocus *focus = nullptr; // the grid's one Tab stop, owned by the grid
+        // A grid still being filled (see kNewTilesPerTurn): its presets not yet given a tile,
+        // the tiles of the last fill not yet taken again, and each id's count so far.
+        QList<FlarePreset> pending;
+        QHash<QString, PresetThumbnail *> unclaimed;
+        QHash<QString, int> occurrences;
     };
 
     void rebuild();
-    // `userIDs` holds the canonical keys of the user presets' ids.
-    void fillGrid(Section &section, const QList<FlarePreset> &presets, const QSet<QString> &userIDs);
+    // Lays out the section's tiles for `presets`, taking its tiles again where it can.
+    void fillGrid(Section &section, const QList<FlarePreset> &presets);
+    // Gives tiles to the section's pending presets while `budget` allows new ones (all when
+    // negative); true when the grid is complete.
+    bool continueGrid(Section &section, int &budget);
+    // Goes on filling the grids left incomplete, a turn of the event loop at a time; with
+    // `all`, to the end at once.
+    void continueFilling(bool all = false);
     PresetThumbnail *makeThumbnail(const FlarePreset &preset, bool isUserPreset);
     // Points every thumbnail at the picture its preset needs now, from the cache when it is
     // there.
@@ -126,6 +137,12 @@ private:
     QPointer<QMessageBox> m_deleteAlert;
     bool m_refreshQueued = false;
     bool m_scheduleQueued = false;
+    // New tiles made in one turn of the event loop: more than a screenful, few enough that the
+    // window shows at once with thousands of presets.
+    static constexpr int kNewTilesPerTurn = 240;
+    int m_newTileBudget = kNewTilesPerTurn;
+    bool m_fillQueued = false;
+    QSet<QString> m_userIDs; // canonical keys of the user presets' ids, as the last rebuild asked
 };
 
 } // namespace vantrel

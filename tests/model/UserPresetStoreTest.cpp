@@ -297,6 +297,27 @@ TEST_F(UserPresetStoreTest, ReloadSkipsWhatIsNotAPresetAndKeepsEveryPresetThatIs
     EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Good"});
 }
 
+// Hundreds of files are read on several threads: the outcome is the one file-by-file reading
+// gives (every preset that reads, none that does not, one per id from the file its id names).
+TEST_F(UserPresetStoreTest, ManyFilesReadOnSeveralThreadsListWhatReadsOnceEach)
+{
+    QStringList expected;
+    for (int i = 0; i < 600; ++i) {
+        const QString id = QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0'));
+        if (i % 7 == 0) {
+            writeRaw(id + QStringLiteral(".flare"), QByteArray("not a preset"));
+            continue;
+        }
+        writePreset(id + QStringLiteral(".flare"), preset(id, QStringLiteral("Preset ") + id));
+        expected.append(QStringLiteral("Preset ") + id);
+        // A copy under another name is passed over for the file its id names.
+        if (i % 50 == 1)
+            writePreset(QStringLiteral("a-copy-") + id + QStringLiteral(".flare"), preset(id, QStringLiteral("Copy")));
+    }
+    UserPresetStore::reload();
+    EXPECT_EQ(names(UserPresetStore::presets()), expected);
+}
+
 TEST_F(UserPresetStoreTest, ReloadOfAMissingFolderCreatesItAndEmptiesTheList)
 {
     UserPresetStore::presets() = {preset(QStringLiteral("stale"), QStringLiteral("Stale"))};

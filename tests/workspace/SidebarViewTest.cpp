@@ -492,6 +492,40 @@ TEST_F(SidebarViewTest, AnImportedPresetIsBroughtIntoViewWithTheKeyboard)
     EXPECT_TRUE(tile->hasFocus());
 }
 
+TEST_F(SidebarViewTest, ThousandsOfPresetsGetTheirTilesATurnAtATimeInOrder)
+{
+    // Enough user presets that making every tile at once would hold the window back.
+    QList<FlarePreset> many;
+    for (int i = 0; i < 1000; ++i) {
+        many.append(userPreset(QStringLiteral("many%1").arg(i, 4, 10, QLatin1Char('0')),
+                               QStringLiteral("Many %1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Zed")));
+    }
+    UserPresetStore::presets() = many;
+    sidebar.reset();
+    makeSidebar();
+    const qsizetype builtIns = FlarePreset::builtIns().size();
+    const qsizetype all = builtIns + many.size();
+    EXPECT_LT(sidebar->thumbnails().size(), all) << "the rest comes on later turns";
+    EXPECT_GE(sidebar->thumbnails().size(), builtIns);
+
+    // A rebuild while tiles are still coming takes again the ones made and goes on.
+    engine->setDraftRevision(engine->draftRevision() + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar->thumbnails().size() == all; }));
+    QStringList ids;
+    for (PresetThumbnail *tile : sidebar->thumbnails())
+        ids.append(tile->preset().id);
+    for (qsizetype i = 0; i < many.size(); ++i)
+        EXPECT_EQ(ids.at(builtIns + i), many.at(i).id);
+    EXPECT_EQ(QSet<QString>(ids.cbegin(), ids.cend()).size(), all);
+
+    // Bringing a preset into view finishes what is pending at once.
+    sidebar.reset();
+    makeSidebar();
+    sidebar->reveal(many.last().id);
+    EXPECT_EQ(sidebar->thumbnails().size(), all);
+    EXPECT_TRUE(sidebar->thumbnails().last()->hasFocus());
+}
+
 TEST_F(SidebarViewTest, HeadersAndTilesEaseIntoTheirHoverAndCollapsedLooks)
 {
     CategoryHeader *sun = sidebar->header(QStringLiteral("Sun"));
