@@ -166,6 +166,32 @@ void write(QLatin1StringView key, const QVariant &value)
     store().setValue(key, value);
 }
 
+// The kernel's and the devices' folders: listing them can block (a dialog that reads
+// /proc/kmsg hangs), and no photo or preset lives there.
+bool isSystemFolder(const QString &folder)
+{
+    // Where a link leads, when it leads somewhere.
+    const QFileInfo info(folder);
+    const QString canonical = info.canonicalFilePath();
+    const QString path = QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+    for (const char *root : {"/proc", "/sys", "/dev"}) {
+        const QString prefix = QString::fromLatin1(root);
+        if (path == prefix || path.startsWith(prefix + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+// A folder a file dialog can show: one that exists and whose entries may be listed. A folder
+// the user may not read would open as an empty dialog that does not say why.
+bool isListable(const QString &folder)
+{
+    if (folder.isEmpty() || isSystemFolder(folder))
+        return false;
+    const QFileInfo info(folder);
+    return info.isDir() && ::access(QFile::encodeName(info.absoluteFilePath()).constData(), R_OK | X_OK) == 0;
+}
+
 } // namespace
 
 QString AppSettings::filePath()
@@ -268,35 +294,6 @@ void AppSettings::setSidebarScrollPosition(int position)
     write(kSidebarScrollPosition, position);
 }
 
-namespace {
-
-// The kernel's and the devices' folders: listing them can block (a dialog that reads
-// /proc/kmsg hangs), and no photo or preset lives there.
-bool isSystemFolder(const QString &folder)
-{
-    // Where a link leads, when it leads somewhere.
-    const QFileInfo info(folder);
-    const QString canonical = info.canonicalFilePath();
-    const QString path = QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
-    for (const char *root : {"/proc", "/sys", "/dev"}) {
-        const QString prefix = QString::fromLatin1(root);
-        if (path == prefix || path.startsWith(prefix + QLatin1Char('/')))
-            return true;
-    }
-    return false;
-}
-
-// A folder a file dialog can show: one that exists and whose entries may be listed. A folder
-// the user may not read would open as an empty dialog that does not say why.
-bool isListable(const QString &folder)
-{
-    if (folder.isEmpty() || isSystemFolder(folder))
-        return false;
-    const QFileInfo info(folder);
-    return info.isDir() && ::access(QFile::encodeName(info.absoluteFilePath()).constData(), R_OK | X_OK) == 0;
-}
-
-} // namespace
 
 QString AppSettings::lastFolder(QLatin1StringView key)
 {

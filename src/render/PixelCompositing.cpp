@@ -327,6 +327,28 @@ bool isPlaceable(const QRectF &deviceRect)
            std::abs(deviceRect.bottom()) < kMaxCoordinate;
 }
 
+// The photo's rows `first` to `last` (exclusive) as an image sharing its pixels, colour table
+// included; null when the range is empty.
+QImage rowsOf(const QImage &src, int first, int last)
+{
+    if (last <= first)
+        return QImage();
+    QImage rows(src.constScanLine(first), src.width(), last - first, src.bytesPerLine(), src.format());
+    if (!src.colorTable().isEmpty())
+        rows.setColorTable(src.colorTable());
+    return rows;
+}
+
+// `rows` in `format`, converted without Qt's thread pool (see ImageConversion); an export
+// band cannot go on without them.
+QImage convertedRows(const QImage &rows, QImage::Format format)
+{
+    QImage converted = ImageConversion::converted(rows, format);
+    if (converted.isNull())
+        throw std::bad_alloc();
+    return converted;
+}
+
 } // namespace
 
 void PixelCompositing::composite(QImage &dst, QPoint dstOrigin, const QImage &src, QPoint srcOrigin, QRect deviceRect,
@@ -1148,18 +1170,11 @@ void PixelCompositing::loadOpaque(const QImage &src, int srcY, QImage &dst16)
         // Only the rows this band covers are converted; the rest of the photo stays as it is.
         const int first = std::clamp(srcY, 0, src.height());
         const int last = std::clamp(srcY + dst16.height(), first, src.height());
-        QImage rows;
-        if (last > first) {
-            rows = QImage(src.constScanLine(first), src.width(), last - first, src.bytesPerLine(), format);
-            if (!src.colorTable().isEmpty())
-                rows.setColorTable(src.colorTable());
-            // Not QImage's conversion, which waits on Qt's thread pool (see ImageConversion).
-            rows = ImageConversion::converted(rows, src.depth() > 32        ? QImage::Format_RGBA64_Premultiplied
-                                                    : src.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                            : QImage::Format_RGB32);
-            if (rows.isNull())
-                throw std::bad_alloc(); // a band without its photo would be exported as black
-        }
+        QImage rows = rowsOf(src, first, last);
+        if (!rows.isNull())
+            rows = convertedRows(rows, src.depth() > 32        ? QImage::Format_RGBA64_Premultiplied
+                                       : src.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                               : QImage::Format_RGB32);
         // The converted rows start at this band's first row, or above the band when it
         // begins above the photo.
         loadOpaque(rows, srcY - first, dst16);
@@ -1228,18 +1243,13 @@ bool PixelCompositing::screenOverKeepingAlpha(const QImage &src, int srcY, QImag
     // photos through 8-bit premultiplied values, deeper ones at 16 bits.
     const int first = std::clamp(srcY, 0, src.height());
     const int last = std::clamp(srcY + light16.height(), first, src.height());
-    QImage rows;
-    if (last > first) {
-        rows = QImage(src.constScanLine(first), src.width(), last - first, src.bytesPerLine(), src.format());
-        if (!src.colorTable().isEmpty())
-            rows.setColorTable(src.colorTable());
-        // Straight 16-bit pixels are premultiplied here, as loadOpaque() does: this Qt's own
-        // conversion of them multiplies the alpha by itself too.
-        const QImage::Format wanted =
-            src.depth() > 32 ? QImage::Format_RGBA64_Premultiplied : QImage::Format_ARGB32_Premultiplied;
-        if (rows.format() != wanted && rows.format() != QImage::Format_RGBA64)
-            rows = rows.convertToFormat(wanted);
-    }
+    QImage rows = rowsOf(src, first, last);
+    // Straight 16-bit pixels are premultiplied here, as loadOpaque() does: this Qt's own
+    // conversion of them multiplies the alpha by itself too.
+    const QImage::Format wanted =
+        src.depth() > 32 ? QImage::Format_RGBA64_Premultiplied : QImage::Format_ARGB32_Premultiplied;
+    if (!rows.isNull() && rows.format() != wanted && rows.format() != QImage::Format_RGBA64)
+        rows = convertedRows(rows, wanted);
     const bool straight = rows.format() == QImage::Format_RGBA64;
     const bool wide = rows.format() == QImage::Format_RGBA64_Premultiplied;
     const int w = light16.width();
@@ -1287,9 +1297,7 @@ bool PixelCompositing::rowsAreOpaque(const QImage &src, int srcY, int count)
     const int last = std::clamp(srcY + count, first, src.height());
     if (last <= first)
         return true;
-    QImage rows(src.constScanLine(first), src.width(), last - first, src.bytesPerLine(), src.format());
-    if (!src.colorTable().isEmpty())
-        rows.setColorTable(src.colorTable());
+    QImage rows = rowsOf(src, first, last);
     switch (rows.format()) {
     case QImage::Format_ARGB32:
     case QImage::Format_ARGB32_Premultiplied:
@@ -1299,8 +1307,8 @@ bool PixelCompositing::rowsAreOpaque(const QImage &src, int srcY, int count)
     case QImage::Format_RGBA64_Premultiplied:
         break;
     default:
-        rows = rows.convertToFormat(rows.depth() > 32 ? QImage::Format_RGBA64_Premultiplied
-                                                      : QImage::Format_ARGB32_Premultiplied);
+        rows = convertedRows(rows, rows.depth() > 32 ? QImage::Format_RGBA64_Premultiplied
+                                                     : QImage::Format_ARGB32_Premultiplied);
         break;
     }
     const int w = rows.width();

@@ -86,9 +86,11 @@ public:
     // any background shows as screened; coloured light as its brightest channel is). Where the
     // photo is opaque the result is opaque, where it is transparent and no light falls it stays
     // transparent. Formats as loadOpaque(); the light's own alpha is not read. True when a pixel
-    // of the result is less than opaque.
+    // of the result is less than opaque. Throws std::bad_alloc when the rows' conversion runs
+    // out of memory.
     static bool screenOverKeepingAlpha(const QImage &src, int srcY, QImage &light16);
     // Whether every pixel of rows [srcY, srcY + count) of `src` (those that exist) is opaque.
+    // Throws std::bad_alloc as screenOverKeepingAlpha() does.
     static bool rowsAreOpaque(const QImage &src, int srcY, int count);
 
     // Screens one 8-bit layer onto an opaque 8-bit image of the same size: the cheapest

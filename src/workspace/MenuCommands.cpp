@@ -120,14 +120,16 @@ MenuCommands::MenuCommands(EditorViewModel &model, DesktopServices &services, QM
 
 QString MenuCommands::replaceAlertMessage(Replacement replacement)
 {
+    // A photo replaces the document as a dropped one does: the drop's own words.
     return replacement == Replacement::photo
-               ? QStringLiteral("Opening a new photo clears the flares in your current project.")
+               ? EditorCanvasView::replaceAlertMessage()
                : QStringLiteral("A new blank image clears the flares in your current project.");
 }
 
 QString MenuCommands::replaceAlertConfirmText(Replacement replacement)
 {
-    return replacement == Replacement::photo ? QStringLiteral("Open Photo") : QStringLiteral("New Blank Image");
+    return replacement == Replacement::photo ? EditorCanvasView::replaceAlertConfirmText()
+                                             : QStringLiteral("New Blank Image");
 }
 
 void MenuCommands::askBeforeReplacing(QWidget &window, Replacement replacement, std::function<void()> proceed)

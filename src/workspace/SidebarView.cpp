@@ -329,10 +329,8 @@ void SidebarView::rebuild()
     }
     m_columnLayout->addStretch(1);
     TabOrder::schedule(this);
-    if (m_newTileBudget == 0 && !m_fillQueued) {
-        m_fillQueued = true;
-        QMetaObject::invokeMethod(this, [this] { continueFilling(); }, Qt::QueuedConnection);
-    }
+    if (m_newTileBudget == 0)
+        queueFilling();
 
     // Sections that are gone (the last preset of a user category deleted).
     for (const Section &gone : std::as_const(previous)) {
@@ -348,7 +346,6 @@ void SidebarView::rebuild()
 
 void SidebarView::reveal(const QString &presetID)
 {
-    continueFilling(true);
     // An imported preset lands at the end of its section, often out of sight: open its
     // section, scroll it into view and give its tile the keyboard, so the import shows.
     const std::optional<FlarePreset> preset = FlarePreset::find(presetID);
@@ -356,6 +353,8 @@ void SidebarView::reveal(const QString &presetID)
         toggleCategory(preset->category);
         rebuild();
     }
+    // Its tile may be among those not made yet.
+    continueFilling(true);
     for (PresetThumbnail *tile : thumbnails()) {
         if (UnicodeText::equal(tile->preset().id, presetID)) {
             m_column->layout()->activate();
@@ -428,6 +427,14 @@ bool SidebarView::continueGrid(Section &section, int &budget)
     return complete;
 }
 
+void SidebarView::queueFilling()
+{
+    if (m_fillQueued)
+        return;
+    m_fillQueued = true;
+    QMetaObject::invokeMethod(this, [this] { continueFilling(); }, Qt::QueuedConnection);
+}
+
 void SidebarView::continueFilling(bool all)
 {
     m_fillQueued = false;
@@ -439,10 +446,8 @@ void SidebarView::continueFilling(bool all)
             continue;
         complete = continueGrid(*section, budget) && complete;
     }
-    if (!complete && !m_fillQueued) {
-        m_fillQueued = true;
-        QMetaObject::invokeMethod(this, [this] { continueFilling(); }, Qt::QueuedConnection);
-    }
+    if (!complete)
+        queueFilling();
     TabOrder::schedule(this);
     refreshPictures();
 }

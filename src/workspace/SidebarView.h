@@ -113,6 +113,8 @@ private:
     // Goes on filling the grids left incomplete, a turn of the event loop at a time; with
     // `all`, to the end at once.
     void continueFilling(bool all = false);
+    // Asks for one more turn of continueFilling(), once.
+    void queueFilling();
     PresetThumbnail *makeThumbnail(const FlarePreset &preset, bool isUserPreset);
     // Points every thumbnail at the picture its preset needs now, from the cache when it is
     // there.
