@@ -27,6 +27,7 @@
 #include "workspace/EmptyStateView.h"
 #include "workspace/ExportFileDialog.h"
 #include "workspace/MainWindow.h"
+#include "workspace/MenuCommands.h"
 #include "workspace/NewCanvasSheet.h"
 #include "workspace/PresetThumbnail.h"
 #include "workspace/SidebarView.h"
@@ -42,6 +43,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QAction>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -417,6 +419,26 @@ const QList<State> &states()
                      menu->popup(bar->mapToGlobal(bar->actionGeometry(file).bottomLeft()));
                  }
              }
+         }},
+        {"edit-menu",
+         [](Scene &scene) {
+             placeThreeFlares(scene);
+             scene.settle();
+             if (QMenuBar *bar = scene.window->menuBar(); bar && bar->actions().size() > 1) {
+                 QAction *edit = bar->actions().at(1);
+                 bar->setActiveAction(edit);
+                 if (QMenu *menu = edit->menu()) {
+                     menu->popup(bar->mapToGlobal(bar->actionGeometry(edit).bottomLeft()));
+                 }
+             }
+         }},
+        {"about", [](Scene &scene) { scene.window->menus()->about()->trigger(); }},
+        // A preset clicked while there is no photo: the empty canvas says what to do first.
+        {"empty-needs-photo", [](Scene &scene) { scene.content().sidebar()->thumbnails().first()->activate(); }},
+        {"replace-question",
+         [](Scene &scene) {
+             placeThreeFlares(scene);
+             scene.window->menus()->openPhoto()->trigger();
          }},
         {"new-canvas-create", [](Scene &scene) { scene.model->setShowingNewCanvas(true); }},
         {"crosshair-rest", [](Scene &scene) { holdCrosshair(scene, false); }},
