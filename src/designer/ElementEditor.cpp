@@ -186,13 +186,8 @@ ElementEditor::ElementEditor(const QUuid &elementID, Binding<FlareElement> eleme
     m_imageButton = new ImageRowButton(this);
     layout->addWidget(m_imageButton);
 
-    addSlider(QStringLiteral("SIZE"), &FlareElement::size, 0.01, 3, 1, this);
-    addSlider(QStringLiteral("AXIS POSITION"), &FlareElement::axisPosition, -2, 2, 1, this);
-    addSlider(QStringLiteral("OFFSET X"), &FlareElement::offsetX, -3, 3, 0, this);
-    addSlider(QStringLiteral("OFFSET Y"), &FlareElement::offsetY, -3, 3, 0, this);
-    addSlider(QStringLiteral("OPACITY"), &FlareElement::opacity, 0, 1, 1, this);
-    addSlider(QStringLiteral("ASPECT RATIO"), &FlareElement::aspectRatio, 0.1, 6, 1, this);
-    addSlider(QStringLiteral("SCALE"), &FlareElement::scale, 0.05, 4, 1, this);
+    using Group = FlareElement::SliderGroup;
+    addSliders(Group::always, this);
     for (const auto &entry : std::as_const(m_sliders)) {
         layout->addWidget(entry.second);
     }
@@ -204,7 +199,8 @@ ElementEditor::ElementEditor(const QUuid &elementID, Binding<FlareElement> eleme
     auto *chain = new QVBoxLayout(m_chainSection);
     chain->setContentsMargins(0, 0, 0, 0);
     chain->setSpacing(12);
-    chain->addWidget(addSlider(QStringLiteral("SPREAD"), &FlareElement::spread, 0.1, 3, 1, m_chainSection));
+    for (DesignerSlider *slider : addSliders(Group::chainHead, m_chainSection))
+        chain->addWidget(slider);
     m_formulaPlacement = checkBox(QStringLiteral("Formula placement"), m_chainSection);
     chain->addWidget(m_formulaPlacement);
     m_countRows = new QWidget(m_chainSection);
@@ -214,19 +210,22 @@ ElementEditor::ElementEditor(const QUuid &elementID, Binding<FlareElement> eleme
     const Binding<FlareElement> binding = m_element;
     auto *count = new DesignerSlider(
         QStringLiteral("COUNT"), QString(),
-        Binding<double>([binding] { return double(binding.value().chainCount.value_or(8)); },
+        Binding<double>(
+            [binding] { return double(binding.value().chainCount.value_or(FlareElement::kDesignerChainCount)); },
                         [this](const double &value) {
                             FlareElement changed = m_element.value();
                             changed.chainCount = chainCountFor(value);
                             write(changed);
                         }),
-        1, 16, 8.0, [](bool) {}, m_countRows);
+        FlareElement::kDesignerChainCountMinimum, FlareElement::kDesignerChainCountMaximum,
+        double(FlareElement::kDesignerChainCount), [](bool) {}, m_countRows);
     m_sliders.append({QStringLiteral("COUNT"), count});
     countLayout->addWidget(count);
-    countLayout->addWidget(
-        addSlider(QStringLiteral("CHAIN OFFSET"), &FlareElement::chainOffset, 0, 1.5, 0, m_countRows));
+    for (DesignerSlider *slider : addSliders(Group::chainCount, m_countRows))
+        countLayout->addWidget(slider);
     chain->addWidget(m_countRows);
-    chain->addWidget(addSlider(QStringLiteral("JITTER"), &FlareElement::jitterAmount, 0, 2, 1, m_chainSection));
+    for (DesignerSlider *slider : addSliders(Group::chainTail, m_chainSection))
+        chain->addWidget(slider);
     layout->addWidget(m_chainSection);
 
     connect(m_kind, &QComboBox::activated, this, [this](int index) {
@@ -241,7 +240,7 @@ ElementEditor::ElementEditor(const QUuid &elementID, Binding<FlareElement> eleme
     });
     connect(m_formulaPlacement, &QCheckBox::clicked, this, [this](bool on) {
         FlareElement changed = m_element.value();
-        changed.chainCount = on ? std::optional<std::int64_t>(8) : std::nullopt;
+        changed.chainCount = on ? std::optional<std::int64_t>(FlareElement::kDesignerChainCount) : std::nullopt;
         write(changed);
     });
     connect(m_imageButton, &QPushButton::clicked, this, &ElementEditor::openImagePicker);
@@ -270,21 +269,28 @@ bool ElementEditor::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-DesignerSlider *ElementEditor::addSlider(const QString &title, double FlareElement::*field, double lower, double upper,
-                                         double defaultValue, QWidget *parent)
+QList<DesignerSlider *> ElementEditor::addSliders(FlareElement::SliderGroup group, QWidget *parent)
 {
+    QList<DesignerSlider *> added;
     const Binding<FlareElement> binding = m_element;
-    auto *slider = new DesignerSlider(
-        title, QString(),
-        Binding<double>([binding, field] { return binding.value().*field; },
-                        [this, field](const double &value) {
-                            FlareElement changed = m_element.value();
-                            changed.*field = value;
-                            write(changed);
-                        }),
-        lower, upper, defaultValue, [](bool) {}, parent);
-    m_sliders.append({title, slider});
-    return slider;
+    for (const FlareElement::RealField &real : FlareElement::realFields()) {
+        if (real.group != group)
+            continue;
+        const auto field = real.member;
+        const QString title = QString::fromLatin1(real.caption);
+        auto *slider = new DesignerSlider(
+            title, QString(),
+            Binding<double>([binding, field] { return binding.value().*field; },
+                            [this, field](const double &value) {
+                                FlareElement changed = m_element.value();
+                                changed.*field = value;
+                                write(changed);
+                            }),
+            real.minimum, real.maximum, real.fileDefault, [](bool) {}, parent);
+        m_sliders.append({title, slider});
+        added.append(slider);
+    }
+    return added;
 }
 
 DesignerSlider *ElementEditor::slider(const QString &title) const

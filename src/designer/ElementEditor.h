@@ -75,8 +75,9 @@ protected:
 private:
     void write(const FlareElement &element);
     void setColor(const QColor &color);
-    DesignerSlider *addSlider(const QString &title, double FlareElement::*field, double lower, double upper,
-                              double defaultValue, QWidget *parent);
+    // The sliders of the real fields in `group`, in the record's order, made in `parent` and
+    // listed in `m_sliders`; the caller lays them out.
+    QList<DesignerSlider *> addSliders(FlareElement::SliderGroup group, QWidget *parent);
 
     QUuid m_elementID;
     Binding<FlareElement> m_element;

@@ -27,8 +27,9 @@ public:
 
     virtual ~DesktopServices() = default;
 
-    // Runs the modal open panel for one photo (PNG, JPEG, TIFF or HEIC). The chosen file's
-    // path, or an empty text when the user cancelled.
+    // Runs the modal open panel for one photo in any format the reader takes
+    // (`ImageReader::photoExtensions`). The chosen file's path, or an empty text when the user
+    // cancelled.
     virtual QString choosePhotoFile() = 0;
     // The local files on the clipboard whose content is an image, in clipboard order.
     virtual QStringList clipboardImageFiles() = 0;

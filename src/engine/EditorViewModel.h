@@ -45,7 +45,7 @@ public:
     static constexpr double kLowestGamma = 0.05;
     // Where a new flare lands when placed from the sidebar, and where the stand-by flare sits.
     static constexpr QPointF kDefaultFlarePosition{0.5, 0.35};
-    static constexpr double kDefaultFlareScale = 0.28;
+    static constexpr double kDefaultFlareScale = FlareInstance::adjustment(&FlareInstance::scale).initial;
 
     // `services` answers for the desktop (panels, clipboard, beep) and must outlive the engine.
     // Reads the user presets once, and writes an open user-preset draft back when the

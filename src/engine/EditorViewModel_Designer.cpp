@@ -63,23 +63,11 @@ QByteArray readWholeFile(const QString &path)
 
 FlareElement EditorViewModel::newElement(FlareElement::Kind kind)
 {
-    FlareElement element;
-    element.id = QUuid::createUuid();
-    element.kind = kind;
-    element.color = RGBA::white();
+    // A file's defaults, but smaller and fainter, so a new element joins the preset without
+    // covering what is there.
+    FlareElement element = FlareElement::fileDefaults(kind);
     element.size = 0.3;
-    element.axisPosition = 1;
-    element.offsetX = 0;
-    element.offsetY = 0;
     element.opacity = 0.7;
-    element.aspectRatio = 1;
-    element.spread = 1;
-    element.chainCount = std::nullopt;
-    element.chainOffset = 0;
-    element.jitterAmount = 1;
-    element.scale = 1;
-    element.brightnessDriven = false;
-    element.imageName = std::nullopt;
     return element;
 }
 

@@ -74,7 +74,7 @@ void EditorViewModel::redo()
 void EditorViewModel::addFlare(const QString &presetID, QPointF position)
 {
     pushUndo();
-    const FlareInstance flare{QUuid::createUuid(), presetID, position, kDefaultFlareScale, 0, 1, 1};
+    const FlareInstance flare{.id = QUuid::createUuid(), .presetID = presetID, .position = position};
     QList<FlareInstance> flares = m_flares;
     flares.append(flare);
     setFlares(flares);
@@ -120,7 +120,7 @@ std::optional<Binding<FlareInstance>> EditorViewModel::flareBinding(const QUuid 
         // The flare has gone (deleted, undone): views still holding the binding draw a
         // harmless stand-by flare until they are rebuilt.
         return FlareInstance{
-            QUuid::createUuid(), FlarePreset::infinite1().id, kDefaultFlarePosition, kDefaultFlareScale, 0, 1, 1};
+            .id = QUuid::createUuid(), .presetID = FlarePreset::infinite1().id, .position = kDefaultFlarePosition};
     };
     auto write = [engine, id](const FlareInstance &value) {
         if (!engine)

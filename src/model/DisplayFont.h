@@ -9,17 +9,16 @@ namespace vantrel {
 // the resource folder (ResourcePaths::fontFolder()). Registered with the application's font
 // database on first use; when the file is missing or unreadable the system font stands in, so
 // the name is always drawn. Call from the GUI thread, after the application object exists.
-class DisplayFont {
-public:
-    // The bundled font's file name inside the font folder.
-    static constexpr const char *kFileName = "LeagueSpartan-Bold.otf";
+namespace DisplayFont {
+// The bundled font's file name inside the font folder.
+constexpr const char *kFileName = "LeagueSpartan-Bold.otf";
 
-    // The family to draw with: the bundled one once registered, else the system font's family.
-    static QString family();
-    // Whether the bundled font was found and registered.
-    static bool isBundledFontAvailable();
-    // The display font at a size in points.
-    static QFont font(double pointSize);
-};
+// The family to draw with: the bundled one once registered, else the system font's family.
+QString family();
+// Whether the bundled font was found and registered.
+bool isBundledFontAvailable();
+// The display font at a size in points.
+QFont font(double pointSize);
+} // namespace DisplayFont
 
 } // namespace vantrel

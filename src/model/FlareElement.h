@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/RGBA.h"
+#include "model/RecordFields.h"
 
 #include <QString>
 #include <QUuid>
@@ -71,20 +72,72 @@ struct FlareElement {
     // The kind whose text equals `text` exactly (case-sensitive), or none.
     static std::optional<Kind> kindFromCodingName(QStringView text);
 
+    // The real-valued fields, declared once: the key a preset file stores the field under and
+    // the value it restores when the key is absent (also the member's initial value and the
+    // designer slider's reset value), and the designer's slider: caption, range and the group
+    // it shows in. The coder, the built-in tables and the element editor all work from this
+    // list, in this order (the record's order).
+    enum class SliderGroup {
+        always,     // every element
+        chainHead,  // the chain kinds (`formsChain`), above the formula placement switch
+        chainCount, // the chain kinds with formula placement (a chain count), under the switch
+        chainTail,  // the chain kinds, below the formula placement rows
+    };
+    struct RealField {
+        double FlareElement::*member;
+        const char *codingKey;
+        double fileDefault;
+        const char *caption;
+        double minimum;
+        double maximum;
+        SliderGroup group;
+    };
+    static constexpr std::array<RealField, 10> realFields()
+    {
+        using G = SliderGroup;
+        return {{
+            {&FlareElement::size, "size", 1, "SIZE", 0.01, 3, G::always},
+            {&FlareElement::axisPosition, "axisPosition", 1, "AXIS POSITION", -2, 2, G::always},
+            {&FlareElement::offsetX, "offsetX", 0, "OFFSET X", -3, 3, G::always},
+            {&FlareElement::offsetY, "offsetY", 0, "OFFSET Y", -3, 3, G::always},
+            {&FlareElement::opacity, "opacity", 1, "OPACITY", 0, 1, G::always},
+            {&FlareElement::aspectRatio, "aspectRatio", 1, "ASPECT RATIO", 0.1, 6, G::always},
+            {&FlareElement::spread, "spread", 1, "SPREAD", 0.1, 3, G::chainHead},
+            {&FlareElement::chainOffset, "chainOffset", 0, "CHAIN OFFSET", 0, 1.5, G::chainCount},
+            {&FlareElement::jitterAmount, "jitterAmount", 1, "JITTER", 0, 2, G::chainTail},
+            {&FlareElement::scale, "scale", 1, "SCALE", 0.05, 4, G::always},
+        }};
+    }
+    // The row of `member` in `realFields()`.
+    static constexpr RealField realField(double FlareElement::*member)
+    {
+        for (const RealField &field : realFields()) {
+            if (field.member == member)
+                return field;
+        }
+        throw "not a real field of FlareElement"; // fails the build where evaluated at compile time
+    }
+
+    // The chain count the designer's COUNT slider shows when formula placement is switched on,
+    // and the slider's range.
+    static constexpr std::int64_t kDesignerChainCount = 8;
+    static constexpr double kDesignerChainCountMinimum = 1;
+    static constexpr double kDesignerChainCountMaximum = 16;
+
     QUuid id;
     Kind kind = Kind::glow;
     RGBA color;
-    double size = 1;
-    double axisPosition = 1;
-    double offsetX = 0;
-    double offsetY = 0;
-    double opacity = 1;
-    double aspectRatio = 1;
-    double spread = 1;
+    double size = realField(&FlareElement::size).fileDefault;
+    double axisPosition = realField(&FlareElement::axisPosition).fileDefault;
+    double offsetX = realField(&FlareElement::offsetX).fileDefault;
+    double offsetY = realField(&FlareElement::offsetY).fileDefault;
+    double opacity = realField(&FlareElement::opacity).fileDefault;
+    double aspectRatio = realField(&FlareElement::aspectRatio).fileDefault;
+    double spread = realField(&FlareElement::spread).fileDefault;
     std::optional<std::int64_t> chainCount;
-    double chainOffset = 0;
-    double jitterAmount = 1;
-    double scale = 1;
+    double chainOffset = realField(&FlareElement::chainOffset).fileDefault;
+    double jitterAmount = realField(&FlareElement::jitterAmount).fileDefault;
+    double scale = realField(&FlareElement::scale).fileDefault;
     bool brightnessDriven = false;
     std::optional<QString> imageName;
 
@@ -93,8 +146,8 @@ struct FlareElement {
     static FlareElement fileDefaults(Kind kind);
 
     // Every field but `id`: the element's content. Content equality and the thumbnail cache's
-    // key are built from this one list, so a field added to the struct and here is compared and
-    // keyed everywhere; one left out here would leave stale layers and thumbnails.
+    // key are built from this one list; the count check below the record fails the build when
+    // a member is added to the record and not here.
     auto fields() const
     {
         return std::tie(kind, color, size, axisPosition, offsetX, offsetY, opacity, aspectRatio, spread, chainCount,
@@ -116,5 +169,12 @@ static_assert(
         return true;
     }(),
     "FlareElement::kinds lists the kinds in enum order");
+
+// `fields()` names every member but `id`; `realFields()` names every real one.
+static_assert(recordfields::count<FlareElement>() == 1 + std::tuple_size_v<decltype(FlareElement().fields())>,
+              "a member of FlareElement is missing from FlareElement::fields()");
+static_assert(FlareElement::realFields().size() + 5 == std::tuple_size_v<decltype(FlareElement().fields())>,
+              "a real member of FlareElement is missing from FlareElement::realFields() (the other five: kind, "
+              "color, chainCount, brightnessDriven, imageName)");
 
 } // namespace vantrel

@@ -37,7 +37,8 @@ public:
     };
 
     // "png", "jpg", "jpeg", "heic", "tiff": a file whose lower-cased extension is one of these
-    // is listed ("tif" is not).
+    // is listed ("tif" is not). A narrower list than the photos' (`ImageReader::photoExtensions`),
+    // whose reader also reads the sprites.
     static const QStringList &spriteExtensions();
     // The sprite files' absolute paths, sorted by file name as a person expects: ignoring case,
     // runs of digits compared by value ("glow2" before "glow10").

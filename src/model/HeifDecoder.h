@@ -19,18 +19,16 @@ namespace vantrel {
 // grid image is checked at the size it produces before libheif allocates it. Images come
 // back upright (the file's rotation and mirroring applied), 8 bits per channel, with the
 // file's colour profile. Safe to call from several threads at once.
-class HeifDecoder {
-public:
-    HeifDecoder() = delete;
+namespace HeifDecoder {
 
-    // Initialises libheif, once; every other function does it too when nobody did.
-    static void prepare();
-    // Whether the start of a file (its first 64 bytes) is a HEIF container.
-    static bool recognises(const QByteArray &head);
-    // The primary image; null with the reason in `status` on any failure.
-    static QImage read(QIODevice *device, Status &status);
-    // The primary image's coded size, before its rotation; none when it cannot be read.
-    static std::optional<QSize> storedSize(QIODevice *device);
-};
+// Initialises libheif, once; every other function does it too when nobody did.
+void prepare();
+// Whether the start of a file (its first 64 bytes) is a HEIF container.
+bool recognises(const QByteArray &head);
+// The primary image; null with the reason in `status` on any failure.
+QImage read(QIODevice *device, Status &status);
+// The primary image's coded size, before its rotation; none when it cannot be read.
+std::optional<QSize> storedSize(QIODevice *device);
+} // namespace HeifDecoder
 
 } // namespace vantrel

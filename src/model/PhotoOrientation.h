@@ -9,18 +9,16 @@ namespace vantrel {
 // chunk, a WebP's EXIF chunk), and turning a picture upright by it. Orientations are EXIF's,
 // 1 (upright) to 8; a file without one, or with a damaged or unknown one, counts as upright.
 // Any bytes are safe input: nothing is read outside them.
-class PhotoOrientation {
-public:
-    PhotoOrientation() = delete;
+namespace PhotoOrientation {
 
-    static int ofPng(const QByteArray &png);
-    static int ofWebp(const QByteArray &webp);
-    // The orientation an EXIF block (its TIFF structure, "Exif\0\0" before it or not) asks for.
-    static int ofExif(QByteArrayView exif);
+int ofPng(const QByteArray &png);
+int ofWebp(const QByteArray &webp);
+// The orientation an EXIF block (its TIFF structure, "Exif\0\0" before it or not) asks for.
+int ofExif(QByteArrayView exif);
 
-    // The picture turned upright; null only when the memory for a turned copy is not there.
-    // Mirroring reuses the picture's own memory when nobody else holds it.
-    static QImage apply(QImage image, int orientation);
-};
+// The picture turned upright; null only when the memory for a turned copy is not there.
+// Mirroring reuses the picture's own memory when nobody else holds it.
+QImage apply(QImage image, int orientation);
+} // namespace PhotoOrientation
 
 } // namespace vantrel

@@ -154,22 +154,13 @@ JsonOut encodeElement(const FlareElement &element)
         color.members["a"] = JsonOut::num(c.a);
         m["color"] = color;
     }
-    auto real = [&m](const char *key, double value, double fallback) {
-        if (value != fallback || std::isnan(value))
-            m[key] = JsonOut::num(value);
-    };
-    real("size", element.size, 1);
-    real("axisPosition", element.axisPosition, 1);
-    real("offsetX", element.offsetX, 0);
-    real("offsetY", element.offsetY, 0);
-    real("opacity", element.opacity, 1);
-    real("aspectRatio", element.aspectRatio, 1);
-    real("spread", element.spread, 1);
+    for (const FlareElement::RealField &field : FlareElement::realFields()) {
+        const double value = element.*field.member;
+        if (value != field.fileDefault || std::isnan(value))
+            m[field.codingKey] = JsonOut::num(value);
+    }
     if (element.chainCount)
         m["chainCount"] = JsonOut::integ(*element.chainCount);
-    real("chainOffset", element.chainOffset, 0);
-    real("jitterAmount", element.jitterAmount, 1);
-    real("scale", element.scale, 1);
     if (element.brightnessDriven)
         m["brightnessDriven"] = JsonOut::boolean_(true);
     if (element.imageName)
@@ -277,18 +268,10 @@ FlareElement decodeElement(const QJsonValue &value, const QString &path)
     FlareElement e = FlareElement::fileDefaults(*kind);
     if (!isAbsent(o, QStringLiteral("color")))
         e.color = decodeColor(o.value(QStringLiteral("color")), join(path, QStringLiteral("color")));
-    e.size = realOr(o, QStringLiteral("size"), 1, path);
-    e.axisPosition = realOr(o, QStringLiteral("axisPosition"), 1, path);
-    e.offsetX = realOr(o, QStringLiteral("offsetX"), 0, path);
-    e.offsetY = realOr(o, QStringLiteral("offsetY"), 0, path);
-    e.opacity = realOr(o, QStringLiteral("opacity"), 1, path);
-    e.aspectRatio = realOr(o, QStringLiteral("aspectRatio"), 1, path);
-    e.spread = realOr(o, QStringLiteral("spread"), 1, path);
+    for (const FlareElement::RealField &field : FlareElement::realFields())
+        e.*field.member = realOr(o, QString::fromLatin1(field.codingKey), field.fileDefault, path);
     if (!isAbsent(o, QStringLiteral("chainCount")))
         e.chainCount = toInteger(o.value(QStringLiteral("chainCount")), join(path, QStringLiteral("chainCount")));
-    e.chainOffset = realOr(o, QStringLiteral("chainOffset"), 0, path);
-    e.jitterAmount = realOr(o, QStringLiteral("jitterAmount"), 1, path);
-    e.scale = realOr(o, QStringLiteral("scale"), 1, path);
     if (!isAbsent(o, QStringLiteral("brightnessDriven"))) {
         const QJsonValue b = o.value(QStringLiteral("brightnessDriven"));
         if (!b.isBool())

@@ -14,20 +14,18 @@ namespace vantrel {
 //
 // The program's main() calls it, and so does every test and tool main that renders or reads
 // images; calling it again does nothing.
-class ProcessSetup {
-public:
-    ProcessSetup() = delete;
-    static void settleBeforeWorkers();
+namespace ProcessSetup {
+void settleBeforeWorkers();
 
-    // Starts every thread of Qt's global thread pool now and keeps them for the life of the
-    // process. Qt 6.4 splits large image scaling, conversion and painter fills into tasks for
-    // that pool and waits for them; a pool thread it fails to start (late in a large export,
-    // when the address space is used up) leaves its task never run and the wait endless.
-    // With the pool's threads all started, and none retiring, it never starts another and
-    // queues its tasks instead. Called by the program and the render probe after
-    // settleBeforeWorkers; not by tests, whose children made by fork() would find the pool's
-    // threads missing. Returns how many threads started.
-    static int keepQtPoolThreads();
-};
+// Starts every thread of Qt's global thread pool now and keeps them for the life of the
+// process. Qt 6.4 splits large image scaling, conversion and painter fills into tasks for
+// that pool and waits for them; a pool thread it fails to start (late in a large export,
+// when the address space is used up) leaves its task never run and the wait endless.
+// With the pool's threads all started, and none retiring, it never starts another and
+// queues its tasks instead. Called by the program and the render probe after
+// settleBeforeWorkers; not by tests, whose children made by fork() would find the pool's
+// threads missing. Returns how many threads started.
+int keepQtPoolThreads();
+} // namespace ProcessSetup
 
 } // namespace vantrel

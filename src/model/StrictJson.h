@@ -12,13 +12,11 @@ namespace vantrel {
 // Beyond the grammar the check refuses what could not be kept faithfully: malformed UTF-8, an
 // escaped surrogate without its partner, a byte order mark, and nesting deeper than kMaxDepth.
 // Safe on any input and from any thread.
-class StrictJson {
-public:
-    StrictJson() = delete;
+namespace StrictJson {
 
-    static constexpr int kMaxDepth = 512;
+inline constexpr int kMaxDepth = 512;
 
-    static bool isValid(QByteArrayView text);
-};
+bool isValid(QByteArrayView text);
+} // namespace StrictJson
 
 } // namespace vantrel

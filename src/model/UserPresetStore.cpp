@@ -1,6 +1,7 @@
 #include "model/UserPresetStore.h"
 
 #include "model/AtomicFile.h"
+#include "model/Logging.h"
 #include "model/RegularFile.h"
 #include "model/UnicodeText.h"
 
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 #include <thread>
 #include <variant>
@@ -69,17 +72,36 @@ QList<QByteArray> presetFileNames(const QByteArray &folder)
     return names;
 }
 
-std::optional<FlarePreset> readPresetFile(const QByteArray &path)
+// Whether a file that is not a preset is worth a line on the log: when it is listed as one.
+enum class Unreadable { quiet, logged };
+
+std::optional<FlarePreset> readPresetFile(const QByteArray &path, Unreadable unreadable = Unreadable::quiet)
 {
     // Read by the stored name, into a buffer the size of the file: judged by what was opened
     // (a FIFO or device is never read), and never more than a preset document can be.
     const std::optional<QByteArray> bytes = RegularFile::read(path, UserPresetStore::kMaxFileSize);
-    if (!bytes)
+    if (!bytes) {
+        if (unreadable == Unreadable::logged)
+            qCWarning(logPresets, "Skipped the preset file %s: it cannot be read as a regular file of at most %lld bytes",
+                      path.constData(), static_cast<long long>(UserPresetStore::kMaxFileSize));
         return std::nullopt;
+    }
     auto decoded = FlarePreset::decode(*bytes);
     if (auto *preset = std::get_if<FlarePreset>(&decoded))
         return std::move(*preset);
+    if (unreadable == Unreadable::logged) {
+        const PresetDecodeError &error = std::get<PresetDecodeError>(decoded);
+        qCWarning(logPresets, "Skipped the preset file %s: %s%s%s", path.constData(), qUtf8Printable(error.codingPath),
+                  error.codingPath.isEmpty() ? "" : ": ", qUtf8Printable(error.description));
+    }
     return std::nullopt;
+}
+
+// Removes `path`, saying on the log when a file that is there stays.
+void removePresetFile(const QByteArray &path)
+{
+    if (::unlink(path.constData()) != 0 && errno != ENOENT)
+        qCWarning(logPresets, "Could not delete the preset file %s: %s", path.constData(), std::strerror(errno));
 }
 
 // Reads and decodes the files `names` of `folder`, each in its own slot. Thousands of user
@@ -92,7 +114,7 @@ std::vector<std::optional<FlarePreset>> readPresetFiles(const QByteArray &folder
     std::atomic<qsizetype> next{0};
     const auto work = [&] {
         for (qsizetype i = next++; i < names.size(); i = next++)
-            read[std::size_t(i)] = readPresetFile(folder + '/' + names.at(i));
+            read[std::size_t(i)] = readPresetFile(folder + '/' + names.at(i), Unreadable::logged);
     };
     constexpr qsizetype kFilesPerThread = 64;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -299,7 +321,7 @@ Status UserPresetStore::save(const FlarePreset &preset)
     if (!written)
         return written;
     if (!home.isEmpty() && home != target)
-        ::unlink(home.constData());
+        removePresetFile(home);
     files.insert(key, target);
     keepInMemory(preset);
     return written;
@@ -319,13 +341,13 @@ void UserPresetStore::deletePreset(const QString &id)
 {
     const QString key = UnicodeText::canonicalKey(id);
     if (const QByteArray home = homeOf(key); !home.isEmpty()) {
-        ::unlink(home.constData());
+        removePresetFile(home);
     } else {
         // Listed without a known file: the file its id names, when that holds this preset.
         const QByteArray named = QFile::encodeName(filePath(id));
         const std::optional<FlarePreset> there = readPresetFile(named);
         if (there && UnicodeText::canonicalKey(there->id) == key)
-            ::unlink(named.constData());
+            removePresetFile(named);
     }
     homes().remove(key);
     presets().removeIf([&id](const FlarePreset &p) { return UnicodeText::equal(p.id, id); });

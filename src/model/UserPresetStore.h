@@ -46,8 +46,8 @@ public:
     // Updates the list as save does, without writing the file: the engine keeps an edit whose
     // file could not be written, so nothing is lost while the program runs.
     static void keepInMemory(const FlarePreset &preset);
-    // Removes the file the preset lives in (failures ignored), and no other, and every list
-    // entry with that id.
+    // Removes the file the preset lives in, and no other, and every list entry with that id. A
+    // file that stays is said on the log ("vantrel.presets"); the preset leaves the list anyway.
     static void deletePreset(const QString &id);
     // A new id from a preset name: lowerCamelCase words plus four random hex digits.
     static QString makeID(const QString &name);

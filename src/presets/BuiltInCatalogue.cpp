@@ -17,18 +17,10 @@ FlareElement makeElement(const BuiltInRow &row)
     element.id = QUuid::createUuid();
     element.kind = row.kind;
     element.color = systemColor(row.color);
-    element.size = row.size;
-    element.axisPosition = row.axisPosition;
-    element.offsetX = row.offsetX;
-    element.offsetY = row.offsetY;
-    element.opacity = row.opacity;
-    element.aspectRatio = row.aspectRatio;
-    element.spread = row.spread;
+    for (const BuiltInRealColumn &real : kBuiltInRealColumns)
+        element.*real.field = row.*real.column;
     if (row.chainCount != kNoChainCount)
         element.chainCount = row.chainCount;
-    element.chainOffset = row.chainOffset;
-    element.jitterAmount = row.jitterAmount;
-    element.scale = row.scale;
     element.brightnessDriven = row.brightnessDriven;
     if (row.imageName)
         element.imageName = QString::fromUtf8(row.imageName);

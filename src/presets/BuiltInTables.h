@@ -15,22 +15,54 @@ namespace vantrel {
 inline constexpr std::int64_t kNoChainCount = INT64_MIN;
 
 struct BuiltInRow {
+    using E = FlareElement;
     FlareElement::Kind kind = FlareElement::Kind::glow;
     SystemColor color = SystemColor::white;
-    double size = 1;
-    double axisPosition = 1;
-    double offsetX = 0;
-    double offsetY = 0;
-    double opacity = 1;
-    double aspectRatio = 1;
-    double spread = 1;
+    double size = E::realField(&E::size).fileDefault;
+    double axisPosition = E::realField(&E::axisPosition).fileDefault;
+    double offsetX = E::realField(&E::offsetX).fileDefault;
+    double offsetY = E::realField(&E::offsetY).fileDefault;
+    double opacity = E::realField(&E::opacity).fileDefault;
+    double aspectRatio = E::realField(&E::aspectRatio).fileDefault;
+    double spread = E::realField(&E::spread).fileDefault;
     std::int64_t chainCount = kNoChainCount;
-    double chainOffset = 0;
-    double jitterAmount = 1;
-    double scale = 1;
+    double chainOffset = E::realField(&E::chainOffset).fileDefault;
+    double jitterAmount = E::realField(&E::jitterAmount).fileDefault;
+    double scale = E::realField(&E::scale).fileDefault;
     bool brightnessDriven = false;
     const char *imageName = nullptr;
 };
+
+// Each real column of a row and the element field it fills, in `FlareElement::realFields()`
+// order; checked below, so a real field added to the element and not to the rows fails to build.
+struct BuiltInRealColumn {
+    double BuiltInRow::*column;
+    double FlareElement::*field;
+};
+inline constexpr std::array<BuiltInRealColumn, FlareElement::realFields().size()> kBuiltInRealColumns = {{
+    {&BuiltInRow::size, &FlareElement::size},
+    {&BuiltInRow::axisPosition, &FlareElement::axisPosition},
+    {&BuiltInRow::offsetX, &FlareElement::offsetX},
+    {&BuiltInRow::offsetY, &FlareElement::offsetY},
+    {&BuiltInRow::opacity, &FlareElement::opacity},
+    {&BuiltInRow::aspectRatio, &FlareElement::aspectRatio},
+    {&BuiltInRow::spread, &FlareElement::spread},
+    {&BuiltInRow::chainOffset, &FlareElement::chainOffset},
+    {&BuiltInRow::jitterAmount, &FlareElement::jitterAmount},
+    {&BuiltInRow::scale, &FlareElement::scale},
+}};
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kBuiltInRealColumns.size(); ++i) {
+            if (kBuiltInRealColumns[i].field != FlareElement::realFields()[i].member)
+                return false;
+        }
+        return true;
+    }(),
+    "kBuiltInRealColumns follows FlareElement::realFields()");
+// A row holds what an element holds, but its id.
+static_assert(recordfields::count<BuiltInRow>() + 1 == recordfields::count<FlareElement>(),
+              "a member of FlareElement has no column in BuiltInRow");
 
 struct BuiltInTable {
     const char *id;

@@ -15,21 +15,19 @@ namespace vantrel {
 // is saved under a new id or deleted); the registry's lookup and the thumbnail cache read it.
 // Canonically equivalent spellings of an id are one id. Process-wide, empty on first use,
 // never cleared as a whole; written on the main thread only.
-class PresetOverrides {
-public:
-    PresetOverrides() = delete;
+namespace PresetOverrides {
 
-    // The map itself; `presetOverrides()` is the same map.
-    static QHash<QString, FlarePreset> &map();
-    // The entry under exactly `id`, else under an equivalent spelling of it; none when there
-    // is none. `canonicalKey` is UnicodeText::canonicalKey(id), for callers that made it
-    // already.
-    static std::optional<FlarePreset> find(const QString &id);
-    static std::optional<FlarePreset> find(const QString &id, const QString &canonicalKey);
-    // Stores `preset` under its id, replacing the entry under any spelling of that id.
-    static void publish(const FlarePreset &preset);
-    // Removes the entry under `id` and under every equivalent spelling of it.
-    static void remove(const QString &id);
-};
+// The map itself; `presetOverrides()` is the same map.
+QHash<QString, FlarePreset> &map();
+// The entry under exactly `id`, else under an equivalent spelling of it; none when there
+// is none. `canonicalKey` is UnicodeText::canonicalKey(id), for callers that made it
+// already.
+std::optional<FlarePreset> find(const QString &id);
+std::optional<FlarePreset> find(const QString &id, const QString &canonicalKey);
+// Stores `preset` under its id, replacing the entry under any spelling of that id.
+void publish(const FlarePreset &preset);
+// Removes the entry under `id` and under every equivalent spelling of it.
+void remove(const QString &id);
+} // namespace PresetOverrides
 
 } // namespace vantrel

@@ -22,11 +22,13 @@ namespace {
 // cache and that the bands spread evenly over the workers.
 constexpr int kBandHeight = 32;
 
-// Whether two placements of a flare draw the same layer (opacity is applied when screening).
+// Whether two placements of a flare draw the same layer: everything but the opacity, which is
+// applied when screening, matches.
 bool sameDrawing(const FlareInstance &a, const FlareInstance &b)
 {
-    return a.presetID == b.presetID && a.position.x() == b.position.x() && a.position.y() == b.position.y() &&
-           a.scale == b.scale && a.rotation == b.rotation && a.brightness == b.brightness;
+    FlareInstance opaqueA = a;
+    opaqueA.opacity = b.opacity;
+    return a.presetID == b.presetID && opaqueA.placement() == b.placement();
 }
 
 // Whether two versions of a preset draw the same (ids and names draw nothing).

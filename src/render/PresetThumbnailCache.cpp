@@ -93,7 +93,7 @@ QByteArray PresetThumbnailCache::key(const FlareInstance &flare, const FlarePres
     bytes.reserve(64 + 128 * drawn.elements.size());
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << pixelSize << devicePixelRatio;
-    out << flare.position << flare.scale << flare.rotation << flare.opacity << flare.brightness;
+    std::apply([&out](const auto &...field) { (writeKeyField(out, field), ...); }, flare.placement());
     out << drawn.jitterSeed << qint64(drawn.elements.size());
     for (const FlareElement &e : drawn.elements)
         std::apply([&out](const auto &...field) { (writeKeyField(out, field), ...); }, e.fields());

@@ -31,8 +31,8 @@ public:
     static constexpr double kResizeThreshold = 10;
     static constexpr double kPositionMin = -0.05;
     static constexpr double kPositionMax = 1.05;
-    static constexpr double kScaleMin = 0.05;
-    static constexpr double kScaleMax = 1.5;
+    static constexpr double kScaleMin = FlareInstance::adjustment(&FlareInstance::scale).minimum;
+    static constexpr double kScaleMax = FlareInstance::adjustment(&FlareInstance::scale).maximum;
     static constexpr double kDeleteButtonDiameter = 26;
     static constexpr double kResizeHandleSide = 22;
 

@@ -120,18 +120,16 @@ QWidget *InspectorView::makeFlarePanel()
             m_model.pushUndo();
         }
     };
-    m_opacity =
-        new DesignerSlider(QStringLiteral("OPACITY"), QStringLiteral("circle.dotted"),
-                           flareField(m_model, std::nullopt, &FlareInstance::opacity), 0, 1, 1.0, snapshot, panel);
-    m_brightness = new DesignerSlider(QStringLiteral("BRIGHTNESS"), QStringLiteral("sun.max"),
-                                      flareField(m_model, std::nullopt, &FlareInstance::brightness), 0.2, 2.5, 1.0,
-                                      snapshot, panel);
-    m_size =
-        new DesignerSlider(QStringLiteral("SIZE"), QStringLiteral("arrow.up.left.and.arrow.down.right"),
-                           flareField(m_model, std::nullopt, &FlareInstance::scale), 0.05, 1.5, 0.28, snapshot, panel);
-    m_rotation = new DesignerSlider(QStringLiteral("ROTATION"), QStringLiteral("rotate.right"),
-                                    flareField(m_model, std::nullopt, &FlareInstance::rotation), -180, 180, 0.0,
-                                    snapshot, panel);
+    const auto flareSlider = [&](const QString &title, const QString &symbol, double FlareInstance::*field) {
+        const FlareInstance::Adjustment range = FlareInstance::adjustment(field);
+        return new DesignerSlider(title, symbol, flareField(m_model, std::nullopt, field), range.minimum,
+                                  range.maximum, range.initial, snapshot, panel);
+    };
+    m_opacity = flareSlider(QStringLiteral("OPACITY"), QStringLiteral("circle.dotted"), &FlareInstance::opacity);
+    m_brightness = flareSlider(QStringLiteral("BRIGHTNESS"), QStringLiteral("sun.max"), &FlareInstance::brightness);
+    m_size = flareSlider(QStringLiteral("SIZE"), QStringLiteral("arrow.up.left.and.arrow.down.right"),
+                         &FlareInstance::scale);
+    m_rotation = flareSlider(QStringLiteral("ROTATION"), QStringLiteral("rotate.right"), &FlareInstance::rotation);
     for (DesignerSlider *slider : {m_opacity, m_brightness, m_size, m_rotation}) {
         layout->addWidget(slider);
     }

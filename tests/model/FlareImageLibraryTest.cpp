@@ -1,4 +1,5 @@
 #include "model/FlareImageLibrary.h"
+#include "model/ImageReader.h"
 
 #include "TestSupport.h"
 
@@ -83,6 +84,13 @@ protected:
 QTemporaryDir *FlareImageLibraryTest::s_dir = nullptr;
 
 } // namespace
+
+// Sprites are read by the photo reader: every sprite extension is one it takes.
+TEST_F(FlareImageLibraryTest, SpriteExtensionsAreAmongThePhotoReadersExtensions)
+{
+    for (const QString &extension : FlareImageLibrary::spriteExtensions())
+        EXPECT_TRUE(ImageReader::photoExtensions().contains(extension)) << qPrintable(extension);
+}
 
 TEST_F(FlareImageLibraryTest, ListsSpriteFilesInNaturalOrderWithDates)
 {

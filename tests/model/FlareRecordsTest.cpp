@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <unordered_set>
+#include <utility>
 
 using namespace vantrel;
 
@@ -79,4 +81,81 @@ TEST(FlareRecordsTest, InstancesCompareMemberByMember)
     capital.presetID = QStringLiteral("Caf\u00e9A1B2");
     EXPECT_EQ(composed, decomposed);
     EXPECT_NE(composed, capital);
+}
+
+namespace {
+
+// An element whose every field differs from a preset file's default.
+FlareElement everyFieldSet()
+{
+    FlareElement e = FlareElement::fileDefaults(FlareElement::Kind::hexGhosts);
+    e.kind = FlareElement::Kind::chromaRing;
+    e.color = RGBA{0.25, 0.5, 0.75, 0.5};
+    double value = 0.125;
+    for (const FlareElement::RealField &field : FlareElement::realFields()) {
+        e.*field.member = field.fileDefault + value;
+        value += 0.0625;
+    }
+    e.chainCount = 5;
+    e.brightnessDriven = true;
+    e.imageName = QStringLiteral("ghost.png");
+    return e;
+}
+
+template <typename Tuple, std::size_t... I>
+std::vector<std::size_t> equalIndices(const Tuple &a, const Tuple &b, std::index_sequence<I...>)
+{
+    std::vector<std::size_t> equal;
+    ((std::get<I>(a) == std::get<I>(b) ? equal.push_back(I) : void()), ...);
+    return equal;
+}
+
+} // namespace
+
+TEST(FlareRecordsTest, EveryFieldOfAPresetSurvivesASaveAndLoad)
+{
+    // The fixture sets every field (a member added to the record shows up here as unset).
+    const FlareElement set = everyFieldSet();
+    const auto defaults = FlareElement::fileDefaults(FlareElement::Kind::glow).fields();
+    constexpr auto fieldCount = std::tuple_size_v<decltype(defaults)>;
+    EXPECT_TRUE(equalIndices(set.fields(), defaults, std::make_index_sequence<fieldCount>()).empty());
+
+    const FlarePreset preset{QStringLiteral("every-field"), QStringLiteral("Every Field"),
+                             {set, FlareElement::fileDefaults(FlareElement::Kind::glow)}, 7.5,
+                             QStringLiteral("Mine")};
+    static_assert(recordfields::count<FlarePreset>() == 5, "a field added to FlarePreset is compared below");
+    const std::optional<QByteArray> bytes = preset.encode();
+    ASSERT_TRUE(bytes);
+    const auto decoded = FlarePreset::decode(*bytes);
+    ASSERT_TRUE(std::holds_alternative<FlarePreset>(decoded));
+    const FlarePreset &back = std::get<FlarePreset>(decoded);
+    EXPECT_EQ(back.id, preset.id);
+    EXPECT_EQ(back.name, preset.name);
+    EXPECT_EQ(back.jitterSeed, preset.jitterSeed);
+    EXPECT_EQ(back.category, preset.category);
+    ASSERT_EQ(back.elements.size(), 2);
+    for (qsizetype i = 0; i < 2; ++i) {
+        const auto same = equalIndices(back.elements[i].fields(), preset.elements[i].fields(),
+                                          std::make_index_sequence<fieldCount>());
+        EXPECT_EQ(same.size(), fieldCount) << "element " << i << " changed on the way";
+    }
+}
+
+TEST(FlareRecordsTest, DefaultsAndRangesAreDeclaredOnce)
+{
+    // A record made without values holds the declared defaults, and every default lies in its
+    // slider's range.
+    const FlareElement plain;
+    for (const FlareElement::RealField &field : FlareElement::realFields()) {
+        EXPECT_EQ(plain.*field.member, field.fileDefault) << field.codingKey;
+        EXPECT_LE(field.minimum, field.fileDefault) << field.codingKey;
+        EXPECT_GE(field.maximum, field.fileDefault) << field.codingKey;
+    }
+    const FlareInstance placed;
+    for (const FlareInstance::Adjustment &adjustment : FlareInstance::adjustments()) {
+        EXPECT_EQ(placed.*adjustment.member, adjustment.initial);
+        EXPECT_LE(adjustment.minimum, adjustment.initial);
+        EXPECT_GE(adjustment.maximum, adjustment.initial);
+    }
+    EXPECT_EQ(placed.scale, 0.28);
 }

@@ -17,6 +17,7 @@
 #include <limits>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vantrel;
@@ -295,6 +296,53 @@ TEST_F(UserPresetStoreTest, ReloadSkipsWhatIsNotAPresetAndKeepsEveryPresetThatIs
 
     UserPresetStore::reload();
     EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Good"});
+}
+
+namespace {
+
+QStringList g_logged;
+
+void keepLogLine(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && QByteArrayView(context.category) == "vantrel.presets")
+        g_logged.append(message);
+}
+
+} // namespace
+
+// What is passed over without an alert is said once on the log, naming the file and why.
+TEST_F(UserPresetStoreTest, SkippedFilesAndFailedDeletesAreLogged)
+{
+    writePreset(QStringLiteral("good.flare"), preset(QStringLiteral("good"), QStringLiteral("Good")));
+    writeRaw(QStringLiteral("bad-kind.flare"), QByteArray(R"({"schemaVersion":1,"id":"b","name":"B","elements":[{"kind":"glow"},{"kind":"nope"}]})"));
+    writeRaw(QStringLiteral("empty.flare"), QByteArray());
+
+    g_logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLogLine);
+    UserPresetStore::reload();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Good"});
+    ASSERT_EQ(g_logged.size(), 2) << qPrintable(g_logged.join(QLatin1Char('\n')));
+    g_logged.sort();
+    EXPECT_TRUE(g_logged[0].contains(QLatin1String("bad-kind.flare")) && g_logged[0].contains(QLatin1String("elements[1].kind")))
+        << qPrintable(g_logged[0]);
+    EXPECT_TRUE(g_logged[1].contains(QLatin1String("empty.flare"))) << qPrintable(g_logged[1]);
+
+    // A folder that no longer lets the file go: the preset leaves the list, the log says why.
+    // (Root may delete anyway; then nothing is logged and the file is gone.)
+    const QString folder = UserPresetStore::folderPath();
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
+    g_logged.clear();
+    qInstallMessageHandler(keepLogLine);
+    UserPresetStore::deletePreset(QStringLiteral("good"));
+    qInstallMessageHandler(previous);
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    EXPECT_TRUE(names(UserPresetStore::presets()).isEmpty());
+    const bool stayed = QFile::exists(folder + QStringLiteral("/good.flare"));
+    EXPECT_EQ(g_logged.size(), stayed ? 1 : 0);
+    if (stayed) {
+        EXPECT_TRUE(g_logged[0].contains(QLatin1String("good.flare"))) << qPrintable(g_logged[0]);
+    }
 }
 
 // Hundreds of files are read on several threads: the outcome is the one file-by-file reading
