@@ -147,19 +147,24 @@ TEST_F(MainWindowTest, EachShortcutReachesItsOperation)
 
     // Ctrl+C copies the flares alone (black without flares); Ctrl+Shift+C the photo too.
     QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
+    engine->waitForExport();
     EXPECT_EQ(services.clipboardOut.pixelColor(0, 0), QColor(Qt::black));
     QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    engine->waitForExport();
     EXPECT_EQ(services.clipboardOut.pixelColor(0, 0), QColor(Qt::white));
     EXPECT_EQ(services.clipboardWrites, 2);
 
     // Ctrl+E and Ctrl+Shift+E export the composite, Ctrl+Alt+E the flares alone.
     const auto exportedCorner = [&] { return QImage(exported).pixelColor(0, 0); };
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+    engine->waitForExport();
     EXPECT_EQ(exportedCorner(), QColor(Qt::black));
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
+    engine->waitForExport();
     EXPECT_EQ(exportedCorner(), QColor(Qt::white));
     QFile::remove(exported);
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    engine->waitForExport();
     EXPECT_EQ(exportedCorner(), QColor(Qt::white));
     EXPECT_EQ(services.exportPanels.size(), 3);
 
@@ -220,6 +225,7 @@ TEST_F(MainWindowTest, OpenPhotoAndNewBlankImageAskBeforeReplacingUnexportedFlar
         services.exportTarget =
             DesktopServices::SaveTarget{folder.filePath(QStringLiteral("out.png")), DesktopServices::ImageFormat::png};
         engine->exportImage();
+        engine->waitForExport();
         ASSERT_FALSE(engine->hasUnexportedFlares());
         action->trigger();
         EXPECT_EQ(menus().replaceAlert(), nullptr);
@@ -328,6 +334,7 @@ TEST_F(MainWindowTest, ShortcutsOfDisabledButtonsDoNothing)
 {
     // No photo: export does not run; no history: undo does nothing.
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
+    engine->waitForExport();
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(services.exportPanels.isEmpty());
     EXPECT_FALSE(content().toolbar()->undoButton()->isEnabled());
@@ -481,6 +488,7 @@ TEST_F(MainWindowTest, AFailureIsShownInAnAlertWithItsTitle)
              services.exportTarget = DesktopServices::SaveTarget{folder.filePath(QStringLiteral("gone/shot.png")),
                                                                  DesktopServices::ImageFormat::png};
              engine->exportImage();
+             engine->waitForExport();
          },
          QStringLiteral("Could not save “shot.png”")},
     };
@@ -525,6 +533,7 @@ TEST_F(MainWindowTest, QuittingAsksOnlyWhilePlacedFlaresAreNotExported)
     services.exportTarget =
         DesktopServices::SaveTarget{folder.filePath(QStringLiteral("done.png")), DesktopServices::ImageFormat::png};
     engine->exportImage();
+    engine->waitForExport();
     EXPECT_FALSE(engine->hasUnexportedFlares());
     engine->addFlare(QStringLiteral("infinite1"), QPointF(0.2, 0.2));
     EXPECT_TRUE(engine->hasUnexportedFlares()) << "a change after the export counts again";
