@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -505,6 +506,36 @@ TEST_F(MainWindowTest, AFailureIsShownInAnAlertWithItsTitle)
         QCoreApplication::processEvents();
         EXPECT_EQ(content().failureAlert(), nullptr) << c.what;
     }
+}
+
+// While an export runs the commands that would start another are held; closing the window
+// finishes it first, so its file is whole and its flares count as exported.
+TEST_F(MainWindowTest, AnExportUnderWayHoldsTheExportCommandsAndEndsBeforeTheWindowCloses)
+{
+    const QList<QAction *> exportCommands{menus().copyFlares(), menus().copyImage(), menus().saveImage(),
+                                          menus().saveFlares()};
+    engine->loadImage(filledPhoto(Qt::white, QSize(3000, 2000)));
+    engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("out.png"));
+    services.exportTarget = DesktopServices::SaveTarget{path, DesktopServices::ImageFormat::png};
+
+    engine->exportImage();
+    ASSERT_TRUE(engine->isExporting());
+    for (QAction *action : exportCommands) {
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    }
+    EXPECT_FALSE(content().toolbar()->exportButton()->isEnabled());
+
+    EXPECT_TRUE(window->close()) << "nothing left unexported to ask about";
+    EXPECT_FALSE(engine->isExporting());
+    EXPECT_EQ(window->quitAlert(), nullptr);
+    EXPECT_EQ(QImage(path).size(), QSize(3000, 2000));
+    for (QAction *action : exportCommands) {
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    }
+    EXPECT_TRUE(content().toolbar()->exportButton()->isEnabled());
+    EXPECT_TRUE(content().toolbar()->exportProgress()->isHidden());
 }
 
 TEST_F(MainWindowTest, QuittingAsksOnlyWhilePlacedFlaresAreNotExported)
