@@ -56,6 +56,13 @@ public:
     virtual QStringList choosePresetFiles() = 0;
     // Replaces the clipboard's content with `image`, offered as image data.
     virtual void setClipboardImage(const QImage &image) = 0;
+    // The same, with `png` the image's PNG file already encoded (off the main thread), for a
+    // service that offers those bytes as they are.
+    virtual void setClipboardEncodedImage(const QImage &image, const QByteArray &png)
+    {
+        Q_UNUSED(png);
+        setClipboardImage(image);
+    }
     // Shows (true) or ends (false) the busy cursor around work that takes seconds. Calls nest.
     virtual void setBusy(bool busy) = 0;
 };

@@ -9,7 +9,10 @@ namespace vantrel {
 EditorViewModel::EditorViewModel(DesktopServices &services, QObject *parent)
     : QObject(parent)
     , m_services(services)
+    , m_exporter(std::make_unique<Exporter>())
 {
+    connect(m_exporter.get(), &Exporter::runningChanged, this, &EditorViewModel::exportingChanged);
+    connect(m_exporter.get(), &Exporter::finished, this, &EditorViewModel::exportFinished);
     UserPresetStore::reload();
     // A user preset being designed is written back once when the application ends normally.
     // The connection dies with the engine.
@@ -17,6 +20,7 @@ EditorViewModel::EditorViewModel(DesktopServices &services, QObject *parent)
         connect(app, &QCoreApplication::aboutToQuit, this, &EditorViewModel::persistDraftIfUserPreset);
 }
 
+// A running export is waited for (Exporter's destructor) before the document goes.
 EditorViewModel::~EditorViewModel() = default;
 
 // --- Field assignment ---------------------------------------------------------------------

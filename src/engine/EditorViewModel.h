@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Binding.h"
+#include "engine/Exporter.h"
 #include "model/FlareElement.h"
 #include "model/FlareInstance.h"
 #include "model/FlarePreset.h"
@@ -14,6 +15,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -174,12 +176,15 @@ public:
     // --- Export and copy -----------------------------------------------------------------
     // The composite at the photo's full pixel size: the photo (gamma applied when it differs
     // from 1 by at least 0.001) or, with `flaresOnly`, black, and every placed flare over it.
-    // Null when there is no photo; throws std::bad_alloc when memory for it runs out.
+    // Null when there is no photo; throws std::bad_alloc when memory for it runs out. Renders
+    // on the calling thread; exports and copies render on the exporter's.
     QImage renderExportImage(bool flaresOnly) const;
-    // Renders, asks for a file (PNG or JPEG, the choice remembered once confirmed) and writes
-    // it safely: a failed write leaves any file it would have replaced whole. Running out of
-    // memory while rendering or encoding is reported (failureReported), the document and any
-    // old file untouched.
+    // Asks for a file (PNG or JPEG, the choice remembered once confirmed), then renders the
+    // document as it is now and writes it in the background (isExporting), the window going on
+    // meanwhile and the document free to change. The write is safe: a failed one leaves any file
+    // it would have replaced whole. Every failure (rendering, memory, encoding, writing) is
+    // reported (failureReported) once the job ends. Beeps, doing nothing, while an export or a
+    // copy runs.
     void exportRendered(bool flaresOnly, const QString &suggestedName);
     // Exports under a name made from the photo file's ("IMG_5195-flare.png", "-flares" with
     // `flaresOnly`), or suggestedExportName() for a photo that came from no file.
@@ -189,9 +194,15 @@ public:
     // Whether flares are placed and differ from those of the last export that was written:
     // quitting now would lose work the user has not saved anywhere.
     bool hasUnexportedFlares() const { return !m_flares.isEmpty() && m_flares != m_exportedFlares; }
-    // Puts the rendered image on the clipboard; nothing happens without a photo. Running out
-    // of memory is reported and leaves the clipboard as it was.
+    // Renders the document as it is now and puts it on the clipboard, encoded in the
+    // background as export does; nothing happens without a photo, a beep while an export or a
+    // copy runs. A failure is reported and leaves the clipboard as it was.
     void copyRenderedImage(bool flaresOnly);
+    // An export or a copy is being rendered, encoded or written.
+    bool isExporting() const;
+    // Waits for a running export or copy and handles its end (the file remembered, the
+    // clipboard set, a failure reported) before returning: for quitting, and for tests.
+    void waitForExport();
     // "vantrel_" + the first 12 characters of a new upper-case UUID + ".png".
     static QString suggestedExportName();
 
@@ -259,6 +270,8 @@ signals:
     // A preset file was imported as the user preset `id` (the last one, when several were);
     // sent after draftRevision has moved.
     void presetImported(const QString &id);
+    // An export or copy started or ended (isExporting).
+    void exportingChanged();
     // Something the user asked for did not happen (a photo that cannot be opened, an export or
     // a preset that could not be written). `title` says what failed ("Could not save “a.png”"),
     // `reason` why ("No space left on device"); the widgets show them in an alert.
@@ -266,12 +279,19 @@ signals:
 
 private:
     void reportFailure(const QString &title, const QString &reason);
+    // The power the gamma raises colour components to: 1 / max(gamma, 0.05); a gamma that is not
+    // a number is no adjustment rather than a poisoned table.
+    double gammaPower() const;
+    // What an export or copy started now would write.
+    Exporter::Snapshot exportSnapshot(bool flaresOnly) const;
+    void exportFinished(const Exporter::Result &result);
     // Saves a user preset; when its file cannot be written, keeps it in the preset list for
     // this session and sounds the alert. False when the file was not written.
     bool savePreset(const FlarePreset &preset);
     // Reads and decodes one preset file and saves it as a user preset: its id, or none when the
-    // file does not read or decode.
-    std::optional<QString> storePresetFile(const QString &path);
+    // file does not read or decode; then the decoder's reason, when it gave one, is put in `why`
+    // ("elements[2].kind: …").
+    std::optional<QString> storePresetFile(const QString &path, QString *why = nullptr);
     void setImage(const QImage &image);
     void setCanUndo(bool can);
     void setCanRedo(bool can);
@@ -284,6 +304,8 @@ private:
     bool adjustGamma(const QImage &source, QImage &target) const;
 
     DesktopServices &m_services;
+    // Renders, encodes and writes exports and copies off the main thread.
+    std::unique_ptr<Exporter> m_exporter;
 
     QImage m_image;
     QList<FlareInstance> m_flares;

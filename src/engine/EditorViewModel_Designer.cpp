@@ -308,11 +308,16 @@ void EditorViewModel::importPresets()
 
 bool EditorViewModel::importPresetFile(const QString &path, FileFailure *failure)
 {
-    const std::optional<QString> id = storePresetFile(path);
+    QString why;
+    const std::optional<QString> id = storePresetFile(path, &why);
     if (!id) {
         const QString name = QFileInfo(path).fileName();
-        FileFailure failed{QStringLiteral("“%1” could not be imported").arg(name), name,
-                           QStringLiteral("It is not a preset file this program can read.")};
+        // The decoder's words say where the file goes wrong ("elements[2].kind: …"), which is
+        // what its author needs to mend it.
+        QString reason = QStringLiteral("It is not a preset file this program can read.");
+        if (!why.isEmpty())
+            reason += QLatin1Char(' ') + why;
+        FileFailure failed{QStringLiteral("“%1” could not be imported").arg(name), name, reason};
         if (failure)
             *failure = std::move(failed);
         else
@@ -324,15 +329,22 @@ bool EditorViewModel::importPresetFile(const QString &path, FileFailure *failure
     return true;
 }
 
-std::optional<QString> EditorViewModel::storePresetFile(const QString &path)
+std::optional<QString> EditorViewModel::storePresetFile(const QString &path, QString *why)
 {
     const QByteArray bytes = readWholeFile(path);
     if (bytes.isEmpty())
         return std::nullopt;
     auto decoded = FlarePreset::decode(bytes);
     const FlarePreset *preset = std::get_if<FlarePreset>(&decoded);
-    if (!preset)
+    if (!preset) {
+        if (why) {
+            const PresetDecodeError &error = std::get<PresetDecodeError>(decoded);
+            *why = (error.codingPath.isEmpty() ? error.description
+                                               : error.codingPath + QStringLiteral(": ") + error.description) +
+                   QLatin1Char('.');
+        }
         return std::nullopt;
+    }
     savePreset(*preset);
     return preset->id;
 }

@@ -1,62 +1,47 @@
-// Rendering the composite at full size, writing it to a file and copying it.
+// Export and copy: the operations the window calls. The rendering, encoding and writing are
+// the Exporter's, on a thread of its own; what is decided and reported stays here.
 
 #include "engine/EditorViewModel.h"
 
 #include "engine/AppSettings.h"
 #include "engine/DesktopServices.h"
-#include "engine/ExportEncoder.h"
 #include "engine/ExportFormat.h"
-#include "render/ExportRenderView.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
-#include <new>
 
 namespace vantrel {
 
 namespace {
 
-// Shows the busy cursor for the life of the guard.
-class BusyGuard {
-public:
-    explicit BusyGuard(DesktopServices &services)
-        : m_services(services)
-    {
-        m_services.setBusy(true);
-    }
-    ~BusyGuard() { m_services.setBusy(false); }
-    BusyGuard(const BusyGuard &) = delete;
-    BusyGuard &operator=(const BusyGuard &) = delete;
-
-private:
-    DesktopServices &m_services;
-};
-
 // The alert for an export or copy that ran out of memory. Nothing was changed, so trying again
 // after closing other programs can work.
 const QString kNoMemoryTitle = QStringLiteral("Not enough memory");
-const QString kNoMemoryReason =
-    QStringLiteral("There is not enough memory to render the image at full size. Nothing was changed.");
+const QString kCopyFailedTitle = QStringLiteral("Could not copy the image");
 
 } // namespace
+
+double EditorViewModel::gammaPower() const
+{
+    const double gamma = std::isnan(m_gamma) ? 1.0 : m_gamma;
+    return 1.0 / std::max(gamma, kLowestGamma);
+}
+
+Exporter::Snapshot EditorViewModel::exportSnapshot(bool flaresOnly) const
+{
+    // The full-resolution photo is filtered once per export, never the preview copy.
+    const std::optional<double> power =
+        std::abs(m_gamma - 1.0) >= kGammaTolerance ? std::optional<double>(gammaPower()) : std::nullopt;
+    return Exporter::snapshot(m_originalImage, power, m_flares, m_opticalCenter, flaresOnly);
+}
 
 QImage EditorViewModel::renderExportImage(bool flaresOnly) const
 {
     if (m_originalImage.isNull())
         return {};
-    QImage photo;
-    if (!flaresOnly) {
-        photo = m_originalImage;
-        // The full-resolution photo is filtered here, once per export, never the preview copy.
-        if (std::abs(m_gamma - 1.0) >= kGammaTolerance) {
-            // Null only for want of memory: an export without the gamma would be wrong.
-            photo = applyGamma(m_originalImage);
-            if (photo.isNull())
-                throw std::bad_alloc();
-        }
-    }
-    return ExportRenderView::render(photo, m_originalImage.size(), m_flares, m_opticalCenter, flaresOnly);
+    return Exporter::render(exportSnapshot(flaresOnly));
 }
 
 QString EditorViewModel::suggestedExportName()
@@ -65,21 +50,25 @@ QString EditorViewModel::suggestedExportName()
     return QStringLiteral("vantrel_") + uuid.left(12) + QStringLiteral(".png");
 }
 
+bool EditorViewModel::isExporting() const
+{
+    return m_exporter->isRunning();
+}
+
+void EditorViewModel::waitForExport()
+{
+    m_exporter->waitForFinished();
+}
+
 void EditorViewModel::exportRendered(bool flaresOnly, const QString &suggestedName)
 {
     if (m_originalImage.isNull())
         return;
-    QImage rendered;
-    try {
-        const BusyGuard busy(m_services);
-        rendered = renderExportImage(flaresOnly);
-    } catch (const std::bad_alloc &) {
-        reportFailure(kNoMemoryTitle, kNoMemoryReason);
+    // One job at a time: a second would double the memory of the first.
+    if (m_exporter->isRunning()) {
+        m_services.beep();
         return;
     }
-    if (rendered.isNull())
-        return;
-
     using ImageFormat = DesktopServices::ImageFormat;
     const ImageFormat lastFormat = ExportFormat::fromSettingsText(AppSettings::exportLastFormat());
     const std::optional<DesktopServices::SaveTarget> target = m_services.chooseExportFile(suggestedName, lastFormat);
@@ -87,24 +76,8 @@ void EditorViewModel::exportRendered(bool flaresOnly, const QString &suggestedNa
         return; // a cancelled panel forgets the format chosen in it
     AppSettings::setExportLastFormat(ExportFormat::of(target->format).settingsText);
 
-    Status written;
-    try {
-        const BusyGuard busy(m_services);
-        written = ExportEncoder::writeFile(rendered, target->path);
-    } catch (const std::bad_alloc &) {
-        // The encoder's temporary file is gone and any old file whole.
-        reportFailure(kNoMemoryTitle, kNoMemoryReason);
-        return;
-    }
-    // The old file, if any, is whole; the alert tells the user this export is not on disk.
-    if (!written) {
-        reportFailure(QStringLiteral("Could not save “%1”").arg(QFileInfo(target->path).fileName()), written.reason);
-        return;
-    }
-    m_exportedFlares = m_flares;
-    // Only a folder written to is offered again: after a failed write to a folder the next
-    // dialog would start there, and a system folder may hang a dialog that lists it.
-    AppSettings::setLastFolder(AppSettings::kExportFolder, QFileInfo(target->path).absolutePath());
+    // The document as it is when the user confirmed: later edits do not reach this file.
+    m_exporter->start(exportSnapshot(flaresOnly), Exporter::Destination::file, target->path);
 }
 
 void EditorViewModel::exportWithDefaultName(bool flaresOnly)
@@ -120,17 +93,36 @@ void EditorViewModel::exportWithDefaultName(bool flaresOnly)
 
 void EditorViewModel::copyRenderedImage(bool flaresOnly)
 {
-    QImage rendered;
-    try {
-        const BusyGuard busy(m_services);
-        rendered = renderExportImage(flaresOnly);
-    } catch (const std::bad_alloc &) {
-        reportFailure(kNoMemoryTitle, kNoMemoryReason);
+    if (m_originalImage.isNull())
+        return;
+    if (m_exporter->isRunning()) {
+        m_services.beep();
         return;
     }
-    if (rendered.isNull())
+    m_exporter->start(exportSnapshot(flaresOnly), Exporter::Destination::clipboard);
+}
+
+void EditorViewModel::exportFinished(const Exporter::Result &result)
+{
+    if (result.destination == Exporter::Destination::clipboard) {
+        if (result.status)
+            m_services.setClipboardEncodedImage(result.image, result.png);
+        else
+            reportFailure(result.outOfMemory ? kNoMemoryTitle : kCopyFailedTitle, result.status.reason);
         return;
-    m_services.setClipboardImage(rendered);
+    }
+    // The old file, if any, is whole; the alert tells the user this export is not on disk.
+    if (!result.status) {
+        reportFailure(result.outOfMemory ? kNoMemoryTitle
+                                         : QStringLiteral("Could not save “%1”").arg(QFileInfo(result.path).fileName()),
+                      result.status.reason);
+        return;
+    }
+    // What was written is what the snapshot held, whatever changed since.
+    m_exportedFlares = result.flares;
+    // Only a folder written to is offered again: after a failed write to a folder the next
+    // dialog would start there, and a system folder may hang a dialog that lists it.
+    AppSettings::setLastFolder(AppSettings::kExportFolder, QFileInfo(result.path).absolutePath());
 }
 
 } // namespace vantrel

@@ -196,36 +196,12 @@ void EditorViewModel::updatePreview()
 
 QImage EditorViewModel::applyGamma(const QImage &input) const
 {
-    if (input.isNull())
-        return {};
-    const QImage::Format format = input.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-    QImage output(input.size(), format);
-    if (output.isNull())
-        return {};
-    if (input.format() == format)
-        return adjustGamma(input, output) ? output : QImage();
-    // A photo in another format (16 bits per channel, grey…) is converted a band of rows at a
-    // time, straight into the output's rows, never into a second full-size copy.
-    constexpr int kBandRows = 64;
-    const int width = input.width();
-    for (int y = 0; y < input.height(); y += kBandRows) {
-        const int rows = std::min(kBandRows, input.height() - y);
-        QImage band(input.constScanLine(y), width, rows, input.bytesPerLine(), input.format());
-        if (!input.colorTable().isEmpty())
-            band.setColorTable(input.colorTable());
-        const QImage source = ImageConversion::converted(band, format);
-        QImage target(output.scanLine(y), width, rows, output.bytesPerLine(), format);
-        if (source.isNull() || !adjustGamma(source, target))
-            return {};
-    }
-    return output;
+    return PhotoFilter::raisedToPower(input, gammaPower());
 }
 
 bool EditorViewModel::adjustGamma(const QImage &source, QImage &target) const
 {
-    // A gamma that is not a number is treated as no adjustment rather than poisoning the table.
-    const double gamma = std::isnan(m_gamma) ? 1.0 : m_gamma;
-    return PhotoFilter::raiseToPower(source, target, 1.0 / std::max(gamma, kLowestGamma));
+    return PhotoFilter::raiseToPower(source, target, gammaPower());
 }
 
 } // namespace vantrel

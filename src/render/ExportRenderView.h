@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/FlareInstance.h"
+#include "model/FlarePreset.h"
 
 #include <QImage>
 #include <QList>
@@ -27,6 +28,12 @@ public:
     // out, on whichever thread that happened; nothing half rendered is returned.
     static QImage render(const QImage &photo, QSize size, const QList<FlareInstance> &flares, QPointF opticalCenter,
                          bool flaresOnly = false, int threads = 0);
+    // As above, drawing each flare with the preset at the same index of `presets` (as looked up
+    // earlier, perhaps on another thread) instead of looking it up: callable on any thread.
+    // `presets` holds one preset per flare.
+    static QImage render(const QImage &photo, QSize size, const QList<FlareInstance> &flares,
+                         const QList<FlarePreset> &presets, QPointF opticalCenter, bool flaresOnly = false,
+                         int threads = 0);
 };
 
 } // namespace vantrel

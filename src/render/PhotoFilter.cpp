@@ -1,5 +1,6 @@
 #include "render/PhotoFilter.h"
 
+#include "model/ImageConversion.h"
 #include "render/RenderThreads.h"
 
 #include <algorithm>
@@ -197,6 +198,33 @@ bool PhotoFilter::raiseToPower(const QImage &source, QImage &target, double powe
         }
     });
     return true;
+}
+
+QImage PhotoFilter::raisedToPower(const QImage &input, double power)
+{
+    if (input.isNull())
+        return {};
+    const QImage::Format format = input.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    QImage output(input.size(), format);
+    if (output.isNull())
+        return {};
+    if (input.format() == format)
+        return raiseToPower(input, output, power) ? output : QImage();
+    // A photo in another format (16 bits per channel, grey…) is converted a band of rows at a
+    // time, straight into the output's rows, never into a second full-size copy.
+    constexpr int kBandRows = 64;
+    const int width = input.width();
+    for (int y = 0; y < input.height(); y += kBandRows) {
+        const int rows = std::min(kBandRows, input.height() - y);
+        QImage band(input.constScanLine(y), width, rows, input.bytesPerLine(), input.format());
+        if (!input.colorTable().isEmpty())
+            band.setColorTable(input.colorTable());
+        const QImage source = ImageConversion::converted(band, format);
+        QImage target(output.scanLine(y), width, rows, output.bytesPerLine(), format);
+        if (source.isNull() || !raiseToPower(source, target, power))
+            return {};
+    }
+    return output;
 }
 
 } // namespace vantrel

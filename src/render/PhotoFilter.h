@@ -29,6 +29,10 @@ QImage scaledForDisplay(const QImage &photo, QSize size, int threads = 0);
 // Writes `source` with every 8-bit colour component raised to `power` into `target`, alpha
 // kept. Both must be 32-bit and of the same size; false (nothing written) otherwise.
 bool raiseToPower(const QImage &source, QImage &target, double power);
+// `input` with every 8-bit colour component raised to `power`, alpha kept: Format_ARGB32
+// when it has alpha, else Format_RGB32. A photo in another format is converted a band of
+// rows at a time on the way, never copied whole. Null when memory runs out. Any thread.
+QImage raisedToPower(const QImage &input, double power);
 } // namespace PhotoFilter
 
 } // namespace vantrel

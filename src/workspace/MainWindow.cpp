@@ -40,6 +40,10 @@ QString MainWindow::quitAlertMessage()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // A save under way is finished first, so its file is whole; one that failed is reported
+    // before anything is asked, and its flares then count as not exported.
+    if (m_model.isExporting())
+        m_model.waitForExport();
     if (m_quitConfirmed || !m_model.hasUnexportedFlares()) {
         QMainWindow::closeEvent(event);
         return;

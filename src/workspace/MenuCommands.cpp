@@ -115,6 +115,7 @@ MenuCommands::MenuCommands(EditorViewModel &model, DesktopServices &services, QM
     connect(&m_model, &EditorViewModel::imageChanged, this, &MenuCommands::updateEnablement);
     connect(&m_model, &EditorViewModel::canUndoChanged, this, &MenuCommands::updateEnablement);
     connect(&m_model, &EditorViewModel::canRedoChanged, this, &MenuCommands::updateEnablement);
+    connect(&m_model, &EditorViewModel::exportingChanged, this, &MenuCommands::updateEnablement);
     updateEnablement();
 }
 
@@ -157,9 +158,10 @@ void MenuCommands::askBeforeReplacing(QWidget &window, Replacement replacement, 
 
 void MenuCommands::updateEnablement()
 {
-    const bool hasPhoto = !m_model.image().isNull();
+    // One export or copy at a time: each holds a full-size image while it runs.
+    const bool canExport = !m_model.image().isNull() && !m_model.isExporting();
     for (QAction *action : {m_copyFlares, m_copyImage, m_saveImage, m_saveFlares}) {
-        action->setEnabled(hasPhoto);
+        action->setEnabled(canExport);
     }
     m_undo->setEnabled(m_model.canUndo());
     m_redo->setEnabled(m_model.canRedo());

@@ -151,12 +151,17 @@ QStringList QtDesktopServices::choosePresetFiles()
 
 void QtDesktopServices::setClipboardImage(const QImage &image)
 {
-    // Qt would keep the image and encode it again, on the main thread, for every program that
-    // pastes it: seconds each time for a camera photo. It is encoded once here, on every core,
-    // and only those bytes are offered.
     setBusy(true);
     const QByteArray png = PngEncoder::encode(image);
     setBusy(false);
+    setClipboardEncodedImage(image, png);
+}
+
+void QtDesktopServices::setClipboardEncodedImage(const QImage &image, const QByteArray &png)
+{
+    Q_UNUSED(image);
+    // Qt would keep an image and encode it again, on the main thread, for every program that
+    // pastes it: seconds each time for a camera photo. Only the bytes encoded once are offered.
     if (png.isEmpty())
         return;
     auto *data = new QMimeData;

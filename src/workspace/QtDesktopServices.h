@@ -34,6 +34,8 @@ public:
     // Offered as PNG bytes ("image/png"), encoded once when copying: another program's paste
     // costs the window nothing. A null image leaves the clipboard alone.
     void setClipboardImage(const QImage &image) override;
+    // Offers `png` as it is.
+    void setClipboardEncodedImage(const QImage &image, const QByteArray &png) override;
     // The wait cursor over the whole application.
     void setBusy(bool busy) override;
 

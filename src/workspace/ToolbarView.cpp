@@ -7,8 +7,10 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 
 namespace vantrel {
@@ -65,6 +67,28 @@ ToolbarView::ToolbarView(EditorViewModel &model, QWidget *parent)
     row->addWidget(m_redo);
     row->addStretch(1);
 
+    m_progress = new QProgressBar(this);
+    m_progress->setRange(0, 0); // no fraction is known: a busy bar
+    m_progress->setTextVisible(false);
+    m_progress->setFixedSize(96, 6);
+    m_progress->setAccessibleName(QStringLiteral("Exporting"));
+    m_progress->hide();
+    row->addWidget(m_progress);
+    row->addSpacing(10);
+    m_progressDelay = new QTimer(this);
+    m_progressDelay->setSingleShot(true);
+    m_progressDelay->setInterval(kProgressDelayMs);
+    connect(m_progressDelay, &QTimer::timeout, m_progress, &QWidget::show);
+    connect(&m_model, &EditorViewModel::exportingChanged, this, [this] {
+        if (m_model.isExporting()) {
+            m_progressDelay->start();
+        } else {
+            m_progressDelay->stop();
+            m_progress->hide();
+        }
+        updateEnablement();
+    });
+
     m_export = new AccentButton(QStringLiteral("Export"), QStringLiteral("square.and.arrow.up"), this);
     QFont exportFont = m_export->font();
     exportFont.setPixelSize(12);
@@ -96,7 +120,7 @@ void ToolbarView::updateEnablement()
 {
     m_undo->setEnabled(m_model.canUndo());
     m_redo->setEnabled(m_model.canRedo());
-    m_export->setEnabled(!m_model.image().isNull());
+    m_export->setEnabled(!m_model.image().isNull() && !m_model.isExporting());
 }
 
 void ToolbarView::paintEvent(QPaintEvent *)

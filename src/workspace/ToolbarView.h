@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
+class QProgressBar;
 class QPushButton;
+class QTimer;
 class QToolButton;
 
 namespace vantrel {
@@ -12,6 +14,8 @@ class EditorViewModel;
 // The row above the canvas: Open on the left, Undo and Redo in the middle, Export on the
 // right. Undo (Ctrl+Z), Redo (Ctrl+Shift+Z) and Export (Ctrl+E) are its shortcuts, live only
 // while their button is enabled, and a text field with focus keeps those keys for itself.
+// While an export or copy runs in the background, Export is disabled and, once it has taken
+// longer than a moment, a busy bar beside it shows that work goes on.
 class ToolbarView : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +25,9 @@ public:
     QToolButton *undoButton() const { return m_undo; }
     QToolButton *redoButton() const { return m_redo; }
     QPushButton *exportButton() const { return m_export; }
+    QProgressBar *exportProgress() const { return m_progress; }
+    // How long an export runs before the busy bar shows: shorter ones pass without a flicker.
+    static constexpr int kProgressDelayMs = 300;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -33,6 +40,8 @@ private:
     QToolButton *m_undo = nullptr;
     QToolButton *m_redo = nullptr;
     QPushButton *m_export = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QTimer *m_progressDelay = nullptr;
 };
 
 } // namespace vantrel

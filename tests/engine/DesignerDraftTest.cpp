@@ -420,6 +420,50 @@ TEST_F(DesignerDraftTest, ImportStoresEveryFileThatDecodesAndCountsOnce)
     EXPECT_FALSE(engine->draft()) << "an import does not touch the draft";
 }
 
+// A preset file that does not decode is reported with the decoder's own words, which say
+// where the file goes wrong, after the sentence that says what it is not.
+TEST_F(DesignerDraftTest, AFileThatDoesNotDecodeIsReportedWithItsReason)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QByteArray wrongKind = *FlarePreset{QStringLiteral("p"),
+                                        QStringLiteral("P"),
+                                        {element(FlareElement::Kind::glow, 1), element(FlareElement::Kind::glow, 1)},
+                                        0,
+                                        QStringLiteral("Imported")}
+                                .encode();
+    const qsizetype second = wrongKind.lastIndexOf("\"glow\"");
+    ASSERT_GT(second, 0);
+    wrongKind.replace(second, 6, "\"sparkle\"");
+    const struct {
+        const char *what;
+        QByteArray content;
+        const char *detail;
+    } cases[] = {
+        {"an element of an unknown kind", wrongKind, "elements[1].kind: Unknown flare element kind 'sparkle'."},
+        {"no name", "{\"id\": \"x\", \"elements\": []}", "name: No value associated with key 'name'."},
+        {"not JSON", "{\"id\": ", "The given data was not valid JSON."},
+    };
+    QStringList titles;
+    QStringList reasons;
+    QObject::connect(&*engine, &EditorViewModel::failureReported, [&](const QString &title, const QString &reason) {
+        titles.append(title);
+        reasons.append(reason);
+    });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder.filePath(QStringLiteral("broken.flare"));
+        ASSERT_TRUE(writeFile(path, c.content));
+        titles.clear();
+        reasons.clear();
+        EXPECT_FALSE(engine->importPresetFile(path));
+        ASSERT_EQ(titles.size(), 1);
+        EXPECT_EQ(titles.constFirst(), QStringLiteral("“broken.flare” could not be imported"));
+        EXPECT_EQ(reasons.constFirst(),
+                  QStringLiteral("It is not a preset file this program can read. ") + QString::fromUtf8(c.detail));
+    }
+}
+
 TEST_F(DesignerDraftTest, DeletingAUserPresetRemovesItsFlaresInOneUndoStep)
 {
     const FlarePreset user = saveUserPreset(QStringLiteral("mine1"));

@@ -31,6 +31,7 @@ public:
     QList<std::pair<QString, ImageFormat>> exportPanels; // suggested name and first format, per panel
     QStringList presetFiles;                             // empty: the user cancels
     QImage clipboardOut;
+    QByteArray clipboardPng; // the encoded bytes handed over with clipboardOut
     int clipboardWrites = 0;
     int busyDepth = 0;
     int busyPeriods = 0;
@@ -59,6 +60,11 @@ public:
     {
         clipboardOut = image;
         ++clipboardWrites;
+    }
+    void setClipboardEncodedImage(const QImage &image, const QByteArray &png) override
+    {
+        clipboardPng = png;
+        setClipboardImage(image);
     }
     void setBusy(bool busy) override
     {

@@ -145,8 +145,11 @@ TEST_F(ExportTest, NoPhotoMeansNoPanelAndNoClipboardChange)
     engine->addFlare(QStringLiteral("infinite1"), {0.5, 0.35});
     EXPECT_TRUE(engine->renderExportImage(false).isNull());
     engine->exportImage();
+    engine->waitForExport();
     engine->exportFlares();
+    engine->waitForExport();
     engine->copyRenderedImage(false);
+    engine->waitForExport();
     EXPECT_TRUE(services.exportPanels.isEmpty());
     EXPECT_EQ(services.clipboardWrites, 0);
 }
@@ -162,7 +165,9 @@ TEST_F(ExportTest, SuggestedNamesAreNewEachTime)
 
     engine->loadImage(filled(10, 10, qRgb(0, 0, 0)));
     engine->exportImage();
+    engine->waitForExport();
     engine->exportFlares();
+    engine->waitForExport();
     ASSERT_EQ(services.exportPanels.size(), 2);
     EXPECT_TRUE(pattern.match(services.exportPanels.at(0).first).hasMatch());
     EXPECT_NE(services.exportPanels.at(0).first, services.exportPanels.at(1).first);
@@ -194,6 +199,7 @@ TEST_F(ExportTest, FileTypeFollowsTheChosenExtension)
         const QString path = folder.filePath(QString::fromLatin1(c.name));
         services.exportTarget = DesktopServices::SaveTarget{path, c.chosen};
         engine->exportImage();
+        engine->waitForExport();
         QImageReader reader(path);
         reader.setDecideFormatFromContent(true);
         EXPECT_EQ(reader.format(), c.format) << c.name;
@@ -204,8 +210,8 @@ TEST_F(ExportTest, FileTypeFollowsTheChosenExtension)
         else
             EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), rendered) << c.name << ": PNG is lossless";
     }
-    EXPECT_EQ(services.busyDepth, 0);
-    EXPECT_GE(services.busyPeriods, 2 * int(std::size(cases))) << "busy while rendering and while encoding";
+    // The work ran in the background: no busy cursor held the window meanwhile.
+    EXPECT_EQ(services.busyPeriods, 0);
 }
 
 TEST_F(ExportTest, FormatIsRememberedOnlyWhenTheExportGoesAhead)
@@ -236,6 +242,7 @@ TEST_F(ExportTest, FormatIsRememberedOnlyWhenTheExportGoesAhead)
         services.exportTarget = step.answer;
         services.exportPanels.clear();
         engine->exportImage();
+        engine->waitForExport();
         ASSERT_EQ(services.exportPanels.size(), 1) << step.what;
         EXPECT_EQ(services.exportPanels.constFirst().second, step.offered) << step.what;
         EXPECT_EQ(AppSettings::exportLastFormat(), step.remembered) << step.what;
@@ -263,6 +270,7 @@ TEST_F(ExportTest, FailedWritesLeaveTheOldFileWhole)
                                 plainFile + QStringLiteral("/out.png"), QStringLiteral("/proc/vantrel-out.png")}) {
         services.exportTarget = DesktopServices::SaveTarget{path, ImageFormat::png};
         engine->exportImage();
+        engine->waitForExport();
         EXPECT_FALSE(QFile::exists(path)) << qPrintable(path);
         // The next dialog does not start where the write failed.
         EXPECT_TRUE(AppSettings::lastFolder(AppSettings::kExportFolder).isEmpty()) << qPrintable(path);
@@ -270,6 +278,7 @@ TEST_F(ExportTest, FailedWritesLeaveTheOldFileWhole)
     // A written file makes its folder the next dialog's.
     services.exportTarget = DesktopServices::SaveTarget{folder.filePath(QStringLiteral("out.png")), ImageFormat::png};
     engine->exportImage();
+    engine->waitForExport();
     EXPECT_EQ(AppSettings::lastFolder(AppSettings::kExportFolder), QDir(folder.path()).absolutePath());
 
     // A folder the user may not write to (root may write anywhere, so only checked without it).
@@ -284,6 +293,7 @@ TEST_F(ExportTest, FailedWritesLeaveTheOldFileWhole)
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         services.exportTarget = DesktopServices::SaveTarget{target, ImageFormat::png};
         engine->exportImage();
+        engine->waitForExport();
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         EXPECT_EQ(readAll(target), old);
     }
@@ -322,6 +332,7 @@ TEST_F(ExportTest, FullDiskKeepsTheOldFileWholeAndSaysSo)
             EXPECT_FALSE(written.ok) << name;
             EXPECT_EQ(written.reason, QStringLiteral("File too large")) << name;
             engine->exportImage();
+            engine->waitForExport();
         }
         EXPECT_EQ(readAll(existing), old) << name;
         ASSERT_EQ(failures.size(), failuresBefore + 1) << name << ": a failed export is not silent";
@@ -370,6 +381,7 @@ TEST_F(ExportTest, RunningOutOfMemoryIsReportedAndChangesNothing)
                     engine->copyRenderedImage(c.flaresOnly);
                 else
                     engine->exportRendered(c.flaresOnly, QStringLiteral("out.png"));
+                engine->waitForExport();
                 if (titles != QStringList{QStringLiteral("Not enough memory")} || !reasons.constFirst().endsWith('.'))
                     return 2;
                 if (!QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
@@ -465,6 +477,7 @@ TEST_F(ExportTest, CopyPutsTheFullSizeRenderOnTheClipboard)
     engine->addFlare(QStringLiteral("infinite1"), {0.5, 0.35});
     for (bool flaresOnly : {false, true}) {
         engine->copyRenderedImage(flaresOnly);
+        engine->waitForExport();
         EXPECT_EQ(test::compareImages(services.clipboardOut, engine->renderExportImage(flaresOnly), 1).differingPixels, 0)
             << flaresOnly;
         EXPECT_EQ(services.clipboardOut.size(), QSize(640, 480));
@@ -483,13 +496,16 @@ TEST_F(ExportTest, TheProposedNameComesFromThePhotoFile)
     ASSERT_TRUE(photo.save(path));
     ASSERT_TRUE(engine->openPhotoFile(path));
     engine->exportImage();
+    engine->waitForExport();
     engine->exportFlares();
+    engine->waitForExport();
     ASSERT_EQ(services.exportPanels.size(), 2);
     EXPECT_EQ(services.exportPanels.at(0).first, QStringLiteral("IMG_5195-flare.png"));
     EXPECT_EQ(services.exportPanels.at(1).first, QStringLiteral("IMG_5195-flares.png"));
 
     engine->loadImage(photo); // pasted: no file, no name of its own
     engine->exportImage();
+    engine->waitForExport();
     EXPECT_TRUE(services.exportPanels.constLast().first.startsWith(QStringLiteral("vantrel_")));
 }
 
@@ -556,6 +572,7 @@ TEST_F(ExportTest, TransparentPhotosKeepTheirTransparencyWhereNoLightFalls)
         const QString pngPath = folder.filePath(QStringLiteral("out.png"));
         services.exportTarget = DesktopServices::SaveTarget{pngPath, ImageFormat::png};
         engine->exportImage();
+        engine->waitForExport();
         const QImage plain = QImage(pngPath).convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(plain.size(), QSize(320, 200));
         for (int y : {0, 100, 199}) {
@@ -598,15 +615,18 @@ TEST_F(ExportTest, TransparentPhotosKeepTheirTransparencyWhereNoLightFalls)
         engine->loadImage(QImage(photoPath));
         engine->setFlares(flares);
         engine->exportImage();
+        engine->waitForExport();
         const QImage written = QImage(pngPath).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         EXPECT_EQ(test::compareImages(written, composite, 1).differingPixels, 0);
         engine->copyRenderedImage(false);
+        engine->waitForExport();
         EXPECT_EQ(test::compareImages(services.clipboardOut, composite, 0).differingPixels, 0);
 
         // JPEG: flattened on black, as the canvas shows it.
         const QString jpegPath = folder.filePath(QStringLiteral("out.jpg"));
         services.exportTarget = DesktopServices::SaveTarget{jpegPath, ImageFormat::jpeg};
         engine->exportImage();
+        engine->waitForExport();
         const QImage jpeg = QImage(jpegPath).convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(jpeg.size(), overBlack.size());
         qint64 difference = 0;

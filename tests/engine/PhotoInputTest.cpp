@@ -433,6 +433,7 @@ TEST_F(PhotoInputTest, ProfiledPhotoShowsAndExportsItsColours)
     const QString exported = folder.filePath(QStringLiteral("exported.png"));
     services.exportTarget = DesktopServices::SaveTarget{exported, DesktopServices::ImageFormat::png};
     engine->exportImage();
+    engine->waitForExport();
     expectNear(QImage(exported));
 
     // The gamma preview raises the converted levels, not the stored ones.

@@ -31,9 +31,11 @@
 #include "workspace/NewCanvasSheet.h"
 #include "workspace/PresetThumbnail.h"
 #include "workspace/SidebarView.h"
+#include "workspace/ToolbarView.h"
 #include "workspace/WelcomeDemoPane.h"
 #include "workspace/WelcomeView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -43,11 +45,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QAction>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -500,6 +502,14 @@ const QList<State> &states()
              EditorCanvasView *canvas = scene.content().canvas();
              const QUrl dropped = QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("dropped.png")));
              canvas->handleDrop({CanvasDropItem::photo(dropped)}, QPointF(10, 10), QSizeF(canvas->size()));
+         }},
+        {"export-running",
+         [](Scene &scene) {
+             // The toolbar as it is while a long export runs: Export held, the busy bar beside it.
+             placeThreeFlares(scene);
+             ToolbarView *toolbar = scene.content().toolbar();
+             toolbar->exportButton()->setEnabled(false);
+             toolbar->exportProgress()->show();
          }},
     };
     return list;

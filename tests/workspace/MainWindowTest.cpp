@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -147,19 +148,24 @@ TEST_F(MainWindowTest, EachShortcutReachesItsOperation)
 
     // Ctrl+C copies the flares alone (black without flares); Ctrl+Shift+C the photo too.
     QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
+    engine->waitForExport();
     EXPECT_EQ(services.clipboardOut.pixelColor(0, 0), QColor(Qt::black));
     QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    engine->waitForExport();
     EXPECT_EQ(services.clipboardOut.pixelColor(0, 0), QColor(Qt::white));
     EXPECT_EQ(services.clipboardWrites, 2);
 
     // Ctrl+E and Ctrl+Shift+E export the composite, Ctrl+Alt+E the flares alone.
     const auto exportedCorner = [&] { return QImage(exported).pixelColor(0, 0); };
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+    engine->waitForExport();
     EXPECT_EQ(exportedCorner(), QColor(Qt::black));
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
+    engine->waitForExport();
     EXPECT_EQ(exportedCorner(), QColor(Qt::white));
     QFile::remove(exported);
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    engine->waitForExport();
     EXPECT_EQ(exportedCorner(), QColor(Qt::white));
     EXPECT_EQ(services.exportPanels.size(), 3);
 
@@ -220,6 +226,7 @@ TEST_F(MainWindowTest, OpenPhotoAndNewBlankImageAskBeforeReplacingUnexportedFlar
         services.exportTarget =
             DesktopServices::SaveTarget{folder.filePath(QStringLiteral("out.png")), DesktopServices::ImageFormat::png};
         engine->exportImage();
+        engine->waitForExport();
         ASSERT_FALSE(engine->hasUnexportedFlares());
         action->trigger();
         EXPECT_EQ(menus().replaceAlert(), nullptr);
@@ -328,6 +335,7 @@ TEST_F(MainWindowTest, ShortcutsOfDisabledButtonsDoNothing)
 {
     // No photo: export does not run; no history: undo does nothing.
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
+    engine->waitForExport();
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(services.exportPanels.isEmpty());
     EXPECT_FALSE(content().toolbar()->undoButton()->isEnabled());
@@ -481,6 +489,7 @@ TEST_F(MainWindowTest, AFailureIsShownInAnAlertWithItsTitle)
              services.exportTarget = DesktopServices::SaveTarget{folder.filePath(QStringLiteral("gone/shot.png")),
                                                                  DesktopServices::ImageFormat::png};
              engine->exportImage();
+             engine->waitForExport();
          },
          QStringLiteral("Could not save “shot.png”")},
     };
@@ -497,6 +506,36 @@ TEST_F(MainWindowTest, AFailureIsShownInAnAlertWithItsTitle)
         QCoreApplication::processEvents();
         EXPECT_EQ(content().failureAlert(), nullptr) << c.what;
     }
+}
+
+// While an export runs the commands that would start another are held; closing the window
+// finishes it first, so its file is whole and its flares count as exported.
+TEST_F(MainWindowTest, AnExportUnderWayHoldsTheExportCommandsAndEndsBeforeTheWindowCloses)
+{
+    const QList<QAction *> exportCommands{menus().copyFlares(), menus().copyImage(), menus().saveImage(),
+                                          menus().saveFlares()};
+    engine->loadImage(filledPhoto(Qt::white, QSize(3000, 2000)));
+    engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("out.png"));
+    services.exportTarget = DesktopServices::SaveTarget{path, DesktopServices::ImageFormat::png};
+
+    engine->exportImage();
+    ASSERT_TRUE(engine->isExporting());
+    for (QAction *action : exportCommands) {
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    }
+    EXPECT_FALSE(content().toolbar()->exportButton()->isEnabled());
+
+    EXPECT_TRUE(window->close()) << "nothing left unexported to ask about";
+    EXPECT_FALSE(engine->isExporting());
+    EXPECT_EQ(window->quitAlert(), nullptr);
+    EXPECT_EQ(QImage(path).size(), QSize(3000, 2000));
+    for (QAction *action : exportCommands) {
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    }
+    EXPECT_TRUE(content().toolbar()->exportButton()->isEnabled());
+    EXPECT_TRUE(content().toolbar()->exportProgress()->isHidden());
 }
 
 TEST_F(MainWindowTest, QuittingAsksOnlyWhilePlacedFlaresAreNotExported)
@@ -525,6 +564,7 @@ TEST_F(MainWindowTest, QuittingAsksOnlyWhilePlacedFlaresAreNotExported)
     services.exportTarget =
         DesktopServices::SaveTarget{folder.filePath(QStringLiteral("done.png")), DesktopServices::ImageFormat::png};
     engine->exportImage();
+    engine->waitForExport();
     EXPECT_FALSE(engine->hasUnexportedFlares());
     engine->addFlare(QStringLiteral("infinite1"), QPointF(0.2, 0.2));
     EXPECT_TRUE(engine->hasUnexportedFlares()) << "a change after the export counts again";
