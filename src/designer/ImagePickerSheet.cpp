@@ -391,11 +391,18 @@ void ImagePickerSheet::openPreview(const std::optional<QString> &fileName)
         }
     });
     if (ImageTile *anchor = tile(fileName)) {
-        // Inside the main window the picker sits on, beside the tile.
+        // Inside the main window the picker sits on, beside the tile, clear of the search field,
+        // the filter words and "Done".
         QWidget *host = parentWidget() ? parentWidget()->window() : window();
-        popover->placeBeside(QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()), host->frameGeometry());
+        popover->placeBeside(QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()), host->frameGeometry(),
+                             controlsArea());
     }
     popover->show();
+}
+
+QRect ImagePickerSheet::controlsArea() const
+{
+    return QRect(mapToGlobal(QPoint(0, 0)), QSize(width(), m_gridArea->y()));
 }
 
 void ImagePickerSheet::closePreview()

@@ -63,6 +63,9 @@ public:
     ImageTile *tile(const std::optional<QString> &fileName) const;
     QScrollArea *gridArea() const { return m_gridArea; }
     ImagePreviewPopover *preview() const { return m_preview; }
+    // The header above the tiles (search field, count, "Done", filter words), in global
+    // coordinates: the preview never covers it.
+    QRect controlsArea() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -33,23 +34,33 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
 
+    // Where the image is drawn, in this widget's coordinates.
+    QRectF target() const
+    {
+        if (!m_image || m_image->isNull()) {
+            return {};
+        }
+        const QSizeF shown =
+            ImagePreviewPopover::shownImageSize(QSizeF(m_image->size()), QSizeF(size()), devicePixelRatioF());
+        return QRectF((width() - shown.width()) / 2, (height() - shown.height()) / 2, shown.width(), shown.height());
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (!m_image || m_image->isNull()) {
+        const QRectF shown = target();
+        if (shown.isEmpty()) {
             return;
         }
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QSizeF fitted = QSizeF(m_image->size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
-        const QRectF target((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(),
-                            fitted.height());
         QPainterPath shape;
-        shape.addRoundedRect(target, 8, 8);
+        const double corner = std::min(8.0, std::min(shown.width(), shown.height()) / 4);
+        shape.addRoundedRect(shown, corner, corner);
         painter.fillPath(shape, Qt::black);
         painter.setClipPath(shape);
-        painter.drawImage(target, *m_image);
+        painter.drawImage(shown, *m_image);
     }
 
 private:
@@ -86,7 +97,11 @@ ImagePreviewPopover::ImagePreviewPopover(const QString &fileName, std::function<
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     layout->setSpacing(10);
-    layout->addWidget(new PreviewImage(FlareImageLibrary::thumbnail(fileName, kThumbnailPixels), this), 1);
+    // As many thumbnail pixels as the screen has under the frame, so a large sprite is sharp at
+    // every scale.
+    const double ratio = std::clamp(devicePixelRatioF(), 1.0, 4.0);
+    m_image = new PreviewImage(FlareImageLibrary::thumbnail(fileName, std::ceil(kThumbnailPixels * ratio)), this);
+    layout->addWidget(m_image, 1);
 
     auto *row = new QHBoxLayout;
     auto *texts = new QVBoxLayout;
@@ -145,16 +160,62 @@ bool ImagePreviewPopover::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void ImagePreviewPopover::paintEvent(QPaintEvent *event)
+QRectF ImagePreviewPopover::imageRect() const
 {
-    QDialog::paintEvent(event);
-    // A faint edge, so the black preview stands apart from the black tiles beneath it.
-    QPainter painter(this);
-    painter.setPen(QPen(themeWhite(0.16), 1));
-    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    const QRectF shown = static_cast<const PreviewImage *>(m_image)->target();
+    return shown.isEmpty() ? QRectF() : shown.translated(m_image->pos());
 }
 
-void ImagePreviewPopover::placeBeside(const QRect &anchor, const QRect &bounds)
+QSizeF ImagePreviewPopover::shownImageSize(const QSizeF &imagePixels, const QSizeF &space, double devicePixelRatio)
+{
+    const auto usable = [](double value) { return std::isfinite(value) && value > 0; };
+    if (!usable(imagePixels.width()) || !usable(imagePixels.height()) || !usable(space.width()) ||
+        !usable(space.height()) || !usable(devicePixelRatio)) {
+        return {};
+    }
+    const double factor =
+        std::min({space.width() / imagePixels.width(), space.height() / imagePixels.height(), 1.0 / devicePixelRatio});
+    const QSizeF shown(imagePixels.width() * factor, imagePixels.height() * factor);
+    return usable(shown.width()) && usable(shown.height()) ? shown : QSizeF();
+}
+
+QRect ImagePreviewPopover::placement(const QRect &anchor, const QRect &area, const QRect &keepClear)
+{
+    if (!area.isValid()) {
+        return {QPoint(anchor.right() + 1 + kGap, anchor.center().y() - kHeight / 2), QSize(kWidth, kHeight)};
+    }
+    // The room on each side of the anchor, within the area.
+    const int trailingRoom = area.right() - anchor.right() - kGap;
+    const int leadingRoom = anchor.left() - kGap - area.left();
+    const bool trailing = trailingRoom >= kWidth || (leadingRoom < kWidth && trailingRoom >= leadingRoom);
+    const int room = trailing ? trailingRoom : leadingRoom;
+    double scale = std::clamp(double(room) / kWidth, kSmallestScale, 1.0);
+
+    QSize size;
+    QRect placed;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        size = QSize(int(std::floor(kWidth * scale)), int(std::floor(kHeight * scale)));
+        const int x = trailing ? anchor.right() + 1 + kGap : anchor.left() - kGap - size.width();
+        // Below the sheet's controls where the popover's column crosses them.
+        int top = area.top();
+        if (keepClear.isValid() && x < keepClear.right() + 1 && x + size.width() > keepClear.left()) {
+            top = std::max(top, keepClear.bottom() + 1 + kGap);
+        }
+        const int roomBelow = area.bottom() + 1 - top;
+        if (attempt == 0 && roomBelow < size.height() && scale > kSmallestScale) {
+            scale = std::max(kSmallestScale, double(roomBelow) / kHeight);
+            continue;
+        }
+        const int centred = anchor.center().y() - size.height() / 2;
+        const int y = std::max(top, std::min(centred, area.bottom() + 1 - size.height()));
+        placed =
+            QRect(QPoint(std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - size.width())), y), size);
+        break;
+    }
+    return placed;
+}
+
+void ImagePreviewPopover::placeBeside(const QRect &anchor, const QRect &bounds, const QRect &keepClear)
 {
     const QScreen *screen = QGuiApplication::screenAt(anchor.center());
     QRect area = screen ? screen->availableGeometry() : QRect();
@@ -163,15 +224,9 @@ void ImagePreviewPopover::placeBeside(const QRect &anchor, const QRect &bounds)
         const QRect visible = area.isValid() ? area.intersected(bounds) : bounds;
         area = visible.width() >= kWidth && visible.height() >= kHeight ? visible : bounds;
     }
-    QPoint topLeft(anchor.right() + 8, anchor.center().y() - kHeight / 2);
-    if (area.isValid()) {
-        if (topLeft.x() + kWidth > area.right()) {
-            topLeft.setX(anchor.left() - 8 - kWidth);
-        }
-        topLeft.setX(qBound(area.left(), topLeft.x(), qMax(area.left(), area.right() - kWidth)));
-        topLeft.setY(qBound(area.top(), topLeft.y(), qMax(area.top(), area.bottom() - kHeight)));
-    }
-    move(topLeft);
+    const QRect placed = placement(anchor, area, keepClear);
+    setFixedSize(placed.size());
+    move(placed.topLeft());
 }
 
 } // namespace vantrel

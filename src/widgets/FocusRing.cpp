@@ -102,7 +102,11 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
         auto *widget = qobject_cast<QWidget *>(watched);
         if (!widget)
             break;
-        switch (static_cast<QFocusEvent *>(event)->reason()) {
+        // A dialog as it opens tells its first widget (or itself) that focus came "by Tab",
+        // before that widget holds it. That says nothing of how the person works: opened by a
+        // click, a sheet or an alert shows no ring.
+        const bool opening = widget->isWindow() || !widget->hasFocus();
+        switch (opening ? Qt::OtherFocusReason : static_cast<QFocusEvent *>(event)->reason()) {
         case Qt::TabFocusReason:
         case Qt::BacktabFocusReason:
         case Qt::ShortcutFocusReason:

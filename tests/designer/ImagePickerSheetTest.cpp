@@ -8,9 +8,14 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -134,7 +139,10 @@ TEST_F(ImagePickerSheetTest, CtrlClickPreviewsAndUseThisImageChoosesAndCloses)
     EXPECT_EQ(writes, 0);
     EXPECT_TRUE(sheet->isVisible());
     ImagePreviewPopover *preview = sheet->preview();
-    EXPECT_EQ(preview->size(), QSize(600 + 2 * 14, 400 + 2 * 14));
+    // Its frame and padding, made smaller only where the window has no room for them beside
+    // the tile (this picker hangs over the small offscreen screen).
+    EXPECT_LE(preview->width(), 600 + 2 * 14);
+    EXPECT_NEAR(preview->width() / double(preview->height()), (600 + 2 * 14) / double(400 + 2 * 14), 0.01);
     EXPECT_TRUE(preview->sizeText().endsWith(QStringLiteral(" px")));
     EXPECT_TRUE(preview->sizeText().contains(QStringLiteral(" × ")));
 
@@ -189,4 +197,111 @@ TEST_F(ImagePickerSheetTest, SelectedTileFollowsTheSelectionAndThumbnailsArriveF
         },
         20000);
     EXPECT_TRUE(arrived);
+}
+
+// The preview opens beside its tile, over neither the tile nor the picker's search field,
+// filter words or "Done", for tiles at every edge of the grid, in a roomy window and in the
+// smallest the main window allows. The window lies off the (small) offscreen screen, so the
+// window alone bounds the preview.
+TEST(ImagePickerPreviewPlacementTest, PreviewLiesBesideItsTileClearOfThePickersControls)
+{
+    for (const QSize &windowSize : {QSize(1440, 900), QSize(1100, 700)}) {
+        SCOPED_TRACE(windowSize.width());
+        QWidget window;
+        window.setGeometry(QRect(QPoint(3000, 0), windowSize));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        std::optional<QString> selection;
+        ImagePickerSheet sheet(Binding<std::optional<QString>>([&] { return selection; },
+                                                               [&](const std::optional<QString> &v) { selection = v; }),
+                               &window);
+        sheet.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+        sheet.move(window.geometry().center() - QPoint(sheet.width() / 2, sheet.height() / 2));
+        settle();
+
+        // The tiles whose whole box is in view, by row.
+        QMap<int, QList<ImageTile *>> rows;
+        const QRect view(sheet.gridArea()->viewport()->mapToGlobal(QPoint(0, 0)), sheet.gridArea()->viewport()->size());
+        for (ImageTile *tile : sheet.tiles()) {
+            const QRect box(tile->mapToGlobal(QPoint(0, 0)), tile->size());
+            if (tile->fileName() && view.contains(box)) {
+                rows[box.top()].append(tile);
+            }
+        }
+        ASSERT_GE(rows.size(), 2);
+        const QList<ImageTile *> top = rows.first(), bottom = rows.last();
+        ASSERT_GE(top.size(), 3);
+        const QList<ImageTile *> edges{top.first(), top.at(top.size() / 2), top.last(), bottom.first(), bottom.last()};
+        const auto global = [](const QWidget *widget) {
+            return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        };
+        for (ImageTile *tile : edges) {
+            SCOPED_TRACE(tile->fileName()->toStdString());
+            sheet.openPreview(tile->fileName());
+            settle();
+            ImagePreviewPopover *preview = sheet.preview();
+            ASSERT_NE(preview, nullptr);
+            const QRect shown = preview->frameGeometry();
+            EXPECT_FALSE(shown.intersects(global(sheet.doneButton())));
+            EXPECT_FALSE(shown.intersects(global(sheet.searchField())));
+            EXPECT_FALSE(shown.intersects(global(sheet.chips().first()->parentWidget())));
+            EXPECT_FALSE(shown.intersects(global(tile)));
+            EXPECT_TRUE(window.frameGeometry().contains(shown));
+            EXPECT_GE(shown.width(), ImagePreviewPopover::kSmallestScale * ImagePreviewPopover::kWidth);
+            if (windowSize.width() >= 1440) {
+                // Where there is room, the preview keeps its full frame.
+                EXPECT_EQ(shown.size(), QSize(ImagePreviewPopover::kWidth, ImagePreviewPopover::kHeight));
+            }
+            sheet.closePreview();
+            settle();
+        }
+    }
+}
+
+// The sprite is shown no larger than one of its pixels per device pixel, at either scale,
+// and fitted to the frame when it is larger; sizes a file may declare, however odd, give an
+// empty size or a finite one.
+TEST(ImagePickerPreviewPlacementTest, ShownSpriteNeverExceedsOnePixelPerDevicePixel)
+{
+    const QSizeF frame(600, 372);
+    struct Case {
+        QSizeF pixels;
+        double ratio;
+        QSizeF shown;
+    };
+    const Case cases[] = {
+        {{64, 64}, 1, {64, 64}},       {{64, 64}, 2, {32, 32}},          {{512, 256}, 1, {512, 256}},
+        {{512, 256}, 2, {256, 128}},   {{1200, 600}, 1, {600, 300}},     {{1200, 600}, 2, {600, 300}},
+        {{2000, 2000}, 2, {372, 372}}, {{1, 100000}, 1, {0.00372, 372}},
+    };
+    for (const Case &c : cases) {
+        const QSizeF shown = ImagePreviewPopover::shownImageSize(c.pixels, frame, c.ratio);
+        EXPECT_NEAR(shown.width(), c.shown.width(), 1e-6) << c.pixels.width() << "@" << c.ratio;
+        EXPECT_NEAR(shown.height(), c.shown.height(), 1e-6) << c.pixels.width() << "@" << c.ratio;
+    }
+    const double odd[] = {
+        0, -1, 1e-310, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 1e308};
+    for (double value : odd) {
+        const QSizeF shown = ImagePreviewPopover::shownImageSize(QSizeF(value, 64), frame, 1);
+        EXPECT_TRUE(shown.isEmpty() || (std::isfinite(shown.width()) && std::isfinite(shown.height()) &&
+                                        shown.width() <= frame.width() && shown.height() <= frame.height()))
+            << value;
+    }
+
+    // The popover itself, for every sprite of the library, at this process's scale.
+    for (const FlareImageLibrary::ImageInfo &info : FlareImageLibrary::allImages()) {
+        ImagePreviewPopover preview(info.fileName, {});
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        const std::optional<QSizeF> pixels = FlareImageLibrary::pixelSize(info.fileName);
+        const QRectF drawn = preview.imageRect();
+        if (pixels && !drawn.isEmpty()) {
+            const double ratio = preview.devicePixelRatioF();
+            EXPECT_LE(drawn.width() * ratio, pixels->width() + 0.5) << info.fileName.toStdString();
+            EXPECT_LE(drawn.height() * ratio, pixels->height() + 0.5) << info.fileName.toStdString();
+            EXPECT_LE(drawn.width(), ImagePreviewPopover::kFrameWidth + 0.5);
+        }
+        preview.close();
+    }
 }

@@ -9,6 +9,7 @@
 #include "designer/DesignerView.h"
 #include "designer/ElementEditor.h"
 #include "designer/ImagePickerSheet.h"
+#include "designer/ImageTile.h"
 #include "engine/AppSettings.h"
 #include "engine/DesktopServices.h"
 #include "engine/EditorViewModel.h"
@@ -30,6 +31,7 @@
 #include "workspace/MenuCommands.h"
 #include "workspace/NewCanvasSheet.h"
 #include "workspace/PresetThumbnail.h"
+#include "workspace/SettingsSheet.h"
 #include "workspace/SidebarView.h"
 #include "workspace/ToolbarView.h"
 #include "workspace/WelcomeDemoPane.h"
@@ -40,6 +42,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QFile>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +60,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -119,8 +123,9 @@ struct Scene {
     }
 };
 
-// The window and any sheet or alert open over it, the sheet centred near the top as a sheet
-// sits on its window.
+// The window and any sheet or alert open over it, each where it lies on the window (a sheet
+// keeps itself centred on it), so what the window draws around a sheet (its shadow) lines up.
+// Nothing dims the window: the program does not.
 QImage capture(Scene &scene)
 {
     scene.settle();
@@ -138,9 +143,7 @@ QImage capture(Scene &scene)
         }
         const QPixmap sheet = dialog->grab();
         QPainter painter(&shot);
-        const QSize logical = dialog->size();
-        painter.fillRect(QRect(QPoint(0, 0), scene.window->size()), QColor(0, 0, 0, 90));
-        const QPoint at((scene.window->width() - logical.width()) / 2, 60);
+        const QPoint at = dialog->geometry().topLeft() - scene.window->geometry().topLeft();
         painter.drawPixmap(at, sheet);
         drawnAt.insert(dialog, at);
     }
@@ -511,6 +514,42 @@ const QList<State> &states()
              toolbar->exportButton()->setEnabled(false);
              toolbar->exportProgress()->show();
          }},
+        // Sheets, alerts and the sprite preview stand apart from what lies beneath them.
+        {"sheet-edge-empty", [](Scene &scene) { scene.model->setShowingWelcome(true); }},
+        {"alert-over-bright",
+         [](Scene &scene) {
+             QImage bright(3000, 2000, QImage::Format_RGB32);
+             bright.fill(QColor(236, 232, 222));
+             scene.model->loadImage(bright);
+             scene.model->addFlare(QStringLiteral("infinite1"), QPointF(0.4, 0.4));
+             scene.window->menus()->openPhoto()->trigger();
+         }},
+        {"preview-near-done",
+         [](Scene &scene) {
+             // The last tile of the top row, the one nearest "Done" and the search field.
+             ImagePickerSheet *picker = openImagePicker(scene);
+             ImageTile *nearest = nullptr;
+             for (ImageTile *tile : picker->tiles()) {
+                 if (tile->fileName() && (!nearest || tile->y() < nearest->y() ||
+                                          (tile->y() == nearest->y() && tile->x() > nearest->x()))) {
+                     nearest = tile;
+                 }
+             }
+             if (nearest) {
+                 QTest::mouseClick(nearest, Qt::RightButton, Qt::NoModifier, nearest->rect().center());
+             }
+         }},
+        {"settings-tab-focus",
+         [](Scene &scene) {
+             scene.model->setShowingSettings(true);
+             scene.settle();
+             if (auto *sheet = qobject_cast<SettingsSheet *>(scene.content().settingsSheet())) {
+                 QApplication::setActiveWindow(sheet);
+                 sheet->widthField()->setFocus(Qt::MouseFocusReason);
+                 QTest::keyClick(sheet->widthField(), Qt::Key_Tab);
+                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+             }
+         }},
     };
     return list;
 }
@@ -543,7 +582,20 @@ int main(int argc, char *argv[])
     // Before the application exists: the platform, the scale and a private home.
     QTemporaryDir home;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // A screen that holds the window, as a desktop's does: popovers keep to the screen.
+        QFile screens(QDir(home.path()).filePath(QStringLiteral("screens.json")));
+        const int factor = std::max(1, scale.toInt());
+        if (screens.open(QIODevice::WriteOnly)) {
+            screens.write(QStringLiteral("{\"screens\": [{\"name\": \"probe\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                                         "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                              .arg(1600 * factor)
+                              .arg(1000 * factor)
+                              .toUtf8());
+            screens.close();
+            qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens.fileName()).toLocal8Bit());
+        } else {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
     }
     qputenv("QT_SCALE_FACTOR", scale.toLatin1());
     qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral("config")).toLocal8Bit());
