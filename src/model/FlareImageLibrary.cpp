@@ -208,4 +208,10 @@ void FlareImageLibrary::dropSpriteImages()
     caches().sprites.clear();
 }
 
+void FlareImageLibrary::dropThumbnails()
+{
+    QMutexLocker lock(&caches().mutex);
+    caches().thumbnails.clear();
+}
+
 } // namespace vantrel
