@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
 #include <QImage>
 
 namespace vantrel::bench {
@@ -39,6 +40,22 @@ inline QImage photo(int width, int height)
         }
     }
     return image;
+}
+
+// Takes "--scale N" off the command line and makes N the platform's device pixel ratio
+// (QT_SCALE_FACTOR), so each ratio is a run of its own. Call it before the application exists.
+inline void takeScaleOption(int &argc, char **argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "--scale") == 0) {
+            qputenv("QT_SCALE_FACTOR", argv[i + 1]);
+            for (int j = i; j + 2 <= argc; ++j) {
+                argv[j] = argv[j + 2];
+            }
+            argc -= 2;
+            return;
+        }
+    }
 }
 
 // Runs the benchmarks the command line names; call it once the application object exists.

@@ -13,6 +13,7 @@
 #include "workspace/CenterCrosshair.h"
 #include "workspace/EditorCanvasView.h"
 #include "workspace/FlareHandleView.h"
+#include "workspace/InspectorView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,10 +21,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 
 using namespace vantrel;
@@ -133,6 +136,105 @@ void flareDrag(benchmark::State &state)
 void flareDragLarge(benchmark::State &state)
 {
     dragFlare(state, kLargePhotoSize);
+}
+
+// Counts the paint events that reach a widget's children.
+struct PaintCounter : QObject {
+    int paints = 0;
+    explicit PaintCounter(QWidget *root)
+    {
+        for (QWidget *widget : root->findChildren<QWidget *>())
+            widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The canvas beside the inspector in one window, as the editor lays them out. A frame here is
+// a pointer move and then everything it left to paint, painted as the event loop paints it;
+// the counter "inspectorPaints" is the inspector's widgets painted per frame.
+struct WindowScene {
+    Scene scene;
+    QWidget window;
+    InspectorView *inspector = nullptr;
+
+    WindowScene()
+    {
+        auto *layout = new QHBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(scene.canvas.get(), 1);
+        inspector = new InspectorView(scene.model, &window);
+        layout->addWidget(inspector);
+        window.resize(kCanvasSize + QSize(InspectorView::kWidth, 0));
+        window.show();
+        QCoreApplication::processEvents();
+        window.repaint();
+    }
+    ~WindowScene() { scene.canvas->setParent(nullptr); }
+};
+
+// A drag of the first "infinite1" (0) or the optical centre (-1) in that window.
+void dragInWindow(benchmark::State &state)
+{
+    WindowScene window;
+    Scene &scene = window.scene;
+    const bool centre = state.range(0) < 0;
+    QWidget *target = nullptr;
+    QPointF start;
+    const Qt::KeyboardModifiers modifiers = centre ? Qt::AltModifier : Qt::NoModifier;
+    if (centre) {
+        QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        QApplication::sendEvent(scene.canvas.get(), &alt);
+        target = scene.canvas->crosshair();
+        start = scene.canvas->mapToGlobal(scene.canvas->crosshair()->markerCenter());
+    } else {
+        FlareHandleView *handle = scene.canvas->handle(scene.model.flares().at(qsizetype(state.range(0))).id);
+        target = handle;
+        start = scene.canvas->mapToGlobal(handle->center());
+    }
+    sendMouse(target, QEvent::MouseButtonPress, start, Qt::LeftButton, modifiers);
+    QCoreApplication::processEvents();
+    PaintCounter counter(window.inspector);
+    int step = 0;
+    for (auto _ : state) {
+        sendMouse(target, QEvent::MouseMove, start + sweep(++step), Qt::LeftButton, modifiers);
+        QCoreApplication::processEvents();
+    }
+    sendMouse(target, QEvent::MouseButtonRelease, start + sweep(step), Qt::NoButton, modifiers);
+    state.counters["dpr"] = scene.canvas->devicePixelRatioF();
+    state.counters["inspectorPaints"] = double(counter.paints) / double(std::max(step, 1));
+}
+
+// The inspector's share of a flare drag's frame, apart from the canvas's: the selected flare
+// moved through the engine as its handle moves it, then what the inspector left to paint,
+// painted. The canvas is hidden.
+void inspectorDuringDrag(benchmark::State &state)
+{
+    Scene scene;
+    scene.canvas->hide();
+    InspectorView inspector(scene.model);
+    inspector.resize(InspectorView::kWidth, kCanvasSize.height());
+    inspector.show();
+    QCoreApplication::processEvents();
+    inspector.repaint();
+    const std::optional<Binding<FlareInstance>> binding = scene.model.flareBinding(*scene.model.selectedID());
+    const QPointF start = binding->value().position;
+    scene.model.pushUndo();
+    PaintCounter counter(&inspector);
+    int step = 0;
+    for (auto _ : state) {
+        FlareInstance moved = binding->value();
+        moved.position = start + sweep(++step) / 1000.0;
+        binding->setValue(moved);
+        QCoreApplication::processEvents();
+    }
+    state.counters["dpr"] = inspector.devicePixelRatioF();
+    state.counters["inspectorPaints"] = double(counter.paints) / double(std::max(step, 1));
 }
 
 // "Open Photo…" accepted with a 100-megapixel JPEG on the canvas of the seven flares: the
@@ -257,6 +359,13 @@ void resizeSettled(benchmark::State &state)
 
 BENCHMARK(floor)->Name("Floor/screen8/canvas")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(flareDrag)->Name("Canvas/flareDrag")->Arg(0)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(dragInWindow)
+    ->Name("Canvas/dragWithInspector")
+    ->Arg(0)
+    ->Arg(-1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(inspectorDuringDrag)->Name("Canvas/flareDrag/inspectorShare")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(flareDragLarge)->Name("Canvas/flareDrag/100MP")->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(openLargePhoto)->Name("Canvas/openPhoto/100MP")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(opticalCentreDrag)->Name("Canvas/opticalCentreDrag")->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -276,16 +385,7 @@ BENCHMARK(resizeSettled)->Name("Canvas/resizeSettled")->Unit(benchmark::kMillise
 int main(int argc, char **argv)
 {
     // The ratio comes from the platform, so it is chosen before the application exists.
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (qstrcmp(argv[i], "--scale") == 0) {
-            qputenv("QT_SCALE_FACTOR", argv[i + 1]);
-            for (int j = i; j + 2 < argc + 1; ++j) {
-                argv[j] = argv[j + 2];
-            }
-            argc -= 2;
-            break;
-        }
-    }
+    vantrel::bench::takeScaleOption(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ApplicationTheme::apply(app);

@@ -1,10 +1,12 @@
 // Speed of a live designer edit: one step of an element slider (SIZE of a glow) while three
 // flares of the edited preset and two others lie on a 6000 × 4000 photo, from the write
-// through the engine's element binding to the finished canvas frame at 1600 × 1000 points and
-// device pixel ratio 2. The yardstick F, measured in the same run, screens one full layer onto
-// an image of the canvas's device pixels.
+// through the engine's element binding to the finished canvas frame at 1600 × 1000 points. The
+// yardstick F, measured in the same run, screens one full layer onto an image of the canvas's
+// device pixels.
 //
-//   DesignerEditBench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   DesignerEditBench [--scale 2] --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//
+// The device pixel ratio is the platform's, so each ratio is its own run.
 #include "BenchSupport.h"
 
 #include "engine/EditorViewModel.h"
@@ -21,12 +23,16 @@ using namespace vantrel;
 namespace {
 
 constexpr QSize kCanvasPoints(1600, 1000);
-constexpr double kRatio = 2;
 constexpr double kMargin = 40; // the canvas's margin around the fitted photo, in points
+
+double ratio()
+{
+    return qGuiApp->devicePixelRatio();
+}
 
 QSize canvasPixels()
 {
-    return QSize(int(kCanvasPoints.width() * kRatio), int(kCanvasPoints.height() * kRatio));
+    return QSize(int(kCanvasPoints.width() * ratio()), int(kCanvasPoints.height() * ratio()));
 }
 
 void floorScreen(benchmark::State &state)
@@ -37,8 +43,9 @@ void floorScreen(benchmark::State &state)
         PixelCompositing::screen8(target, layer);
         benchmark::DoNotOptimize(target.constBits());
     }
+    state.counters["dpr"] = ratio();
 }
-BENCHMARK(floorScreen)->Name("F/screen8/canvas3200x2000")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(floorScreen)->Name("F/screen8/canvas")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What a step is measured as: the write alone, the whole step, the canvas frame alone
 // (every flare drawn again, as after any change of preset data), or the frame at rest that
@@ -79,16 +86,16 @@ void sliderStep(benchmark::State &state)
         photoSize.scaled(QSizeF(kCanvasPoints) - QSizeF(2 * kMargin, 2 * kMargin), Qt::KeepAspectRatio);
     FlareStackCompositor::Scene scene;
     scene.photo = engine.image()
-                      .scaled((fitted * kRatio).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                      .scaled((fitted * ratio()).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                       .convertToFormat(QImage::Format_RGB32);
     scene.containerSize = fitted;
-    scene.devicePixelRatio = kRatio;
+    scene.devicePixelRatio = ratio();
     scene.referencePixelWidth = photoSize.width();
     scene.opticalCenter = engine.opticalCenter();
     scene.flares = engine.flares();
     FlareStackCompositor compositor;
     QImage window(canvasPixels(), QImage::Format_RGB32);
-    window.setDevicePixelRatio(kRatio);
+    window.setDevicePixelRatio(ratio());
     const QPointF origin((kCanvasPoints.width() - fitted.width()) / 2, (kCanvasPoints.height() - fitted.height()) / 2);
 
     const auto frame = [&](bool interactive) {
@@ -121,9 +128,10 @@ void sliderStep(benchmark::State &state)
         }
         benchmark::DoNotOptimize(window.constBits());
     }
+    state.counters["dpr"] = ratio();
 }
 BENCHMARK(sliderStep)
-    ->Name("Designer/glowSizeStep/3edited+2/canvas1600x1000@2")
+    ->Name("Designer/glowSizeStep/3edited+2/canvas1600x1000")
     ->Arg(int(Part::step))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -135,6 +143,7 @@ BENCHMARK(sliderStep)->Name("Designer/frameAtRest")->Arg(int(Part::rest))->Unit(
 
 int main(int argc, char **argv)
 {
+    vantrel::bench::takeScaleOption(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     return vantrel::bench::runBenchmarks(argc, argv);

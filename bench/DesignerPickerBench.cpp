@@ -1,11 +1,13 @@
 // How soon the sprite image picker shows its first screen of tiles: from making the sheet to
-// the moment every tile in view has drawn its thumbnail. The first opening in a process makes
-// the thumbnails (off the main thread); later openings take them from the cache.
+// the moment every tile in view has drawn its thumbnail. A cold opening makes the thumbnails
+// (off the main thread): each of its iterations starts with the caches emptied, outside the
+// timing. A later opening takes them from the cache.
 //
 //   DesignerPickerBench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BenchSupport.h"
 #include "designer/ImagePickerSheet.h"
 #include "designer/ImageTile.h"
+#include "designer/TileThumbnailLoader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,14 +52,15 @@ std::pair<double, double> openFirstScreen()
 void firstOpening(benchmark::State &state)
 {
     for (auto _ : state) {
+        // Outside the time taken, which openFirstScreen() measures itself.
+        TileThumbnailLoader::instance().forgetThumbnails();
         const auto [shown, filled] = openFirstScreen();
         state.SetIterationTime(filled / 1000);
         state.counters["shown_ms"] = shown;
         state.counters["first_screen_ms"] = filled;
     }
 }
-// Only the first run in a process is cold: one iteration, one repetition.
-BENCHMARK(firstOpening)->Name("Picker/firstScreen/cold")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(firstOpening)->Name("Picker/firstScreen/cold")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void laterOpening(benchmark::State &state)
 {

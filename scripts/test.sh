@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the packages, then builds and runs the whole test suite twice: once under
 # AddressSanitizer and UndefinedBehaviorSanitizer, once as released, warnings as errors; in
-# between, builds the fuzz harnesses with clang and runs each over its corpus once.
+# between, builds the threaded tests under ThreadSanitizer and runs them, and builds the fuzz
+# harnesses with clang and runs each over its corpus once. The shared test corpus beside the
+# repository is required: a test that needs it fails, not skips, when it is missing.
 # The last line printed is CTest's summary of the release build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,12 +13,24 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG='-g -O1' -DVANTREL_WERROR=ON -DVANTREL_SANITIZE=ON \
-  -DVANTREL_BUILD_BENCHMARKS=OFF
+  -DVANTREL_BUILD_BENCHMARKS=OFF -DVANTREL_REQUIRE_SHARED_TESTDATA=ON
 cmake --build build-sanitize -j "$jobs"
 sanitize_status=0
 (cd build-sanitize && ctest --output-on-failure -j "$jobs") || sanitize_status=$?
+
+# The tests whose threads are our own, under ThreadSanitizer: a build of their own, of those
+# tests only (labelled "threaded" in tests/CMakeLists.txt). The sprite generator the build
+# runs is instrumented too, but its threads are Qt's pool, which the sanitizer cannot follow:
+# it reports nothing while building.
+tsan_status=0
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG='-g -O1' -DVANTREL_WERROR=ON -DVANTREL_TSAN=ON \
+  -DVANTREL_BUILD_BENCHMARKS=OFF -DVANTREL_REQUIRE_SHARED_TESTDATA=ON &&
+  TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan -j "$jobs" --target vantrel_threaded_tests &&
+  (cd build-tsan && ctest -L threaded --output-on-failure -j "$jobs") ||
+  tsan_status=$?
 
 # The fuzz harnesses, configured and built with the system's clang as the README's "Fuzzing"
 # section says, each run once over its corpus: a corpus file that crashes fails the run.
@@ -30,13 +44,16 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVANTREL_BUILD_FUZZERS=O
   build-fuzz/bin/image_reader_fuzzer -runs=0 -rss_limit_mb=4096 fuzz/corpus/image ||
   fuzz_status=$?
 
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR=ON
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR=ON -DVANTREL_REQUIRE_SHARED_TESTDATA=ON
 cmake --build build-test -j "$jobs"
 echo "== sanitizer run: $([ "$sanitize_status" -eq 0 ] && echo passed || echo FAILED) =="
+echo "== thread sanitizer run: $([ "$tsan_status" -eq 0 ] && echo passed || echo FAILED) =="
 echo "== fuzz build and corpus replay: $([ "$fuzz_status" -eq 0 ] && echo passed || echo FAILED) =="
 cd build-test
-if [ "$sanitize_status" -ne 0 ] || [ "$fuzz_status" -ne 0 ]; then
+if [ "$sanitize_status" -ne 0 ] || [ "$tsan_status" -ne 0 ] || [ "$fuzz_status" -ne 0 ]; then
   ctest --output-on-failure -j "$jobs" || true
-  exit $((sanitize_status != 0 ? sanitize_status : fuzz_status))
+  for status in "$sanitize_status" "$tsan_status" "$fuzz_status"; do
+    [ "$status" -ne 0 ] && exit "$status"
+  done
 fi
 ctest --output-on-failure -j "$jobs"

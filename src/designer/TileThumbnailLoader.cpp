@@ -59,6 +59,20 @@ void TileThumbnailLoader::request(const QString &name, ImageTile *tile)
     });
 }
 
+void TileThumbnailLoader::forgetThumbnails()
+{
+    m_pool.waitForDone();
+    // The finished ones hand their pictures over through the application's queue: take them
+    // now, or they would land after the forgetting.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+    m_done.clear();
+    m_inFlight.clear();
+    m_waiting.clear();
+    m_bytes = 0;
+    FlareImageLibrary::dropThumbnails();
+}
+
 void TileThumbnailLoader::setByteBudget(qint64 bytes)
 {
     m_byteBudget = bytes;

@@ -32,6 +32,11 @@ public:
     // arrives, if it still exists.
     void request(const QString &name, ImageTile *tile);
 
+    // Waits for the thumbnails being made, then forgets every thumbnail (also the library's
+    // own), so that the next requests make them afresh: for measuring a cold start. The
+    // program itself never calls it.
+    void forgetThumbnails();
+
     void setByteBudget(qint64 bytes);
     qint64 byteCount() const { return m_bytes; }
 

@@ -9,13 +9,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSet>
-#include <QWaitCondition>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <new>
 
@@ -34,13 +32,15 @@ size_t qHash(const ThumbnailKey &key, size_t seed = 0) noexcept
     return qHashMulti(seed, key.fileName, key.maxPixelSize);
 }
 
+// The standard library's lock and condition rather than Qt's: ThreadSanitizer sees through
+// them (Debian's Qt is not built for it, and QWaitCondition re-locks a QMutex out of its sight).
 struct Caches {
-    QMutex mutex;
+    std::mutex mutex;
     QHash<ThumbnailKey, QImage> thumbnails;
     QHash<QString, QImage> sprites;
     // Sprites being decoded right now, and the signal that one of them is done.
     QSet<QString> decoding;
-    QWaitCondition decoded;
+    std::condition_variable decoded;
     std::atomic<int> spriteDecodes{0};
 };
 
@@ -122,7 +122,7 @@ std::optional<QImage> FlareImageLibrary::thumbnail(const QString &fileName, doub
 {
     const ThumbnailKey key{fileName, maxPixelSize};
     {
-        QMutexLocker lock(&caches().mutex);
+        const std::unique_lock lock(caches().mutex);
         const auto found = caches().thumbnails.constFind(key);
         if (found != caches().thumbnails.cend())
             return *found;
@@ -134,7 +134,7 @@ std::optional<QImage> FlareImageLibrary::thumbnail(const QString &fileName, doub
     QImage image = ImageReader::readThumbnail(info->url, limit);
     if (image.isNull())
         return std::nullopt;
-    QMutexLocker lock(&caches().mutex);
+    const std::unique_lock lock(caches().mutex);
     // Another thread may have made the same thumbnail meanwhile; keep the first one.
     auto slot = caches().thumbnails.find(key);
     if (slot == caches().thumbnails.end())
@@ -157,7 +157,7 @@ std::optional<QImage> FlareImageLibrary::spriteImage(const QString &fileName)
 {
     Caches &c = caches();
     {
-        QMutexLocker lock(&c.mutex);
+        std::unique_lock lock(c.mutex);
         for (;;) {
             const auto found = c.sprites.constFind(fileName);
             if (found != c.sprites.cend())
@@ -166,7 +166,7 @@ std::optional<QImage> FlareImageLibrary::spriteImage(const QString &fileName)
                 break;
             // Another thread is decoding this sprite (the bands of one export all ask for the
             // same sprites at once): wait for its image instead of decoding it again.
-            c.decoded.wait(&c.mutex);
+            c.decoded.wait(lock);
         }
         if (!isPlainFileName(fileName))
             return std::nullopt;
@@ -184,9 +184,9 @@ std::optional<QImage> FlareImageLibrary::spriteImage(const QString &fileName)
             outOfMemory = image.isNull();
         }
     }
-    QMutexLocker lock(&c.mutex);
+    const std::unique_lock lock(c.mutex);
     c.decoding.remove(fileName);
-    c.decoded.wakeAll();
+    c.decoded.notify_all();
     // Only once the threads waiting for this sprite are free to look again.
     if (outOfMemory)
         throw std::bad_alloc();
@@ -204,8 +204,14 @@ int FlareImageLibrary::spriteDecodes()
 
 void FlareImageLibrary::dropSpriteImages()
 {
-    QMutexLocker lock(&caches().mutex);
+    const std::unique_lock lock(caches().mutex);
     caches().sprites.clear();
+}
+
+void FlareImageLibrary::dropThumbnails()
+{
+    const std::unique_lock lock(caches().mutex);
+    caches().thumbnails.clear();
 }
 
 } // namespace vantrel

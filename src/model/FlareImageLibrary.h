@@ -61,6 +61,8 @@ public:
     // Forgets the decoded sprite images, so that the next requests decode again: for
     // measuring a cold start. The program itself never calls it.
     static void dropSpriteImages();
+    // Forgets the thumbnails made so far, likewise for measuring a cold start.
+    static void dropThumbnails();
 
     // The date given to a file whose modification date cannot be read.
     static QDateTime distantPast();

@@ -6,11 +6,11 @@
 
 #include <QDataStream>
 #include <QIODevice>
-#include <QMutex>
 #include <QThreadPool>
-#include <QWaitCondition>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <tuple>
 #include <type_traits>
@@ -50,9 +50,11 @@ FlarePreset drawnPreset(const FlarePreset &listed)
 
 // What the cache and its drawing jobs share. A job that finishes after the cache is gone
 // finds no owner and drops its picture.
+// The standard library's lock and condition rather than Qt's: ThreadSanitizer sees through
+// them (Debian's Qt is not built for it, and QWaitCondition re-locks a QMutex out of its sight).
 struct PresetThumbnailCache::Shared {
-    QMutex mutex;
-    QWaitCondition finished;
+    std::mutex mutex;
+    std::condition_variable finished;
     PresetThumbnailCache *owner = nullptr;
     int running = 0;
 };
@@ -67,10 +69,9 @@ PresetThumbnailCache::PresetThumbnailCache(QObject *parent)
 
 PresetThumbnailCache::~PresetThumbnailCache()
 {
-    QMutexLocker lock(&m_shared->mutex);
+    std::unique_lock lock(m_shared->mutex);
     m_shared->owner = nullptr;
-    while (m_shared->running > 0)
-        m_shared->finished.wait(&m_shared->mutex);
+    m_shared->finished.wait(lock, [this] { return m_shared->running == 0; });
 }
 
 PresetThumbnailCache::Request PresetThumbnailCache::request(const FlarePreset &listed, QSize pixelSize,
@@ -143,7 +144,7 @@ void PresetThumbnailCache::pump()
         Request r = m_queue.takeFirst();
         m_inFlight.insert(r.key);
         {
-            QMutexLocker lock(&m_shared->mutex);
+            const std::lock_guard lock(m_shared->mutex);
             ++m_shared->running;
         }
         std::shared_ptr<Shared> shared = m_shared;
@@ -151,7 +152,7 @@ void PresetThumbnailCache::pump()
             [shared, r = std::move(r)] {
                 QImage image = FlarePresetPreview::renderDrawn(r.flare, r.drawn, r.pixelSize, r.devicePixelRatio);
                 image.setDevicePixelRatio(r.devicePixelRatio);
-                QMutexLocker lock(&shared->mutex);
+                const std::lock_guard lock(shared->mutex);
                 if (PresetThumbnailCache *owner = shared->owner) {
                     // Posted to the owner's thread; dropped with the event queue if the owner
                     // goes first.
@@ -159,7 +160,7 @@ void PresetThumbnailCache::pump()
                         owner, [owner, key = r.key, image] { owner->deliver(key, image); }, Qt::QueuedConnection);
                 }
                 --shared->running;
-                shared->finished.wakeAll();
+                shared->finished.notify_all();
             },
             kPoolPriority);
     }

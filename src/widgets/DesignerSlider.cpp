@@ -249,11 +249,13 @@ void DesignerSlider::setBinding(Binding<double> value)
 void DesignerSlider::refresh()
 {
     const double value = m_value.value();
+    // Owners refresh on every change of the document, most of which leave this value as it
+    // was (a flare dragged on the canvas): the label and the slider repaint only when what
+    // they show changes, which setText() and setValue() already tell.
     m_readout->setText(readoutText(value));
     if (!m_slider->isSliderDown()) {
         const QSignalBlocker blocker(m_slider);
         m_slider->setValue(sliderPosition(value));
-        m_slider->update();
     }
     updateResetButton(value);
 }

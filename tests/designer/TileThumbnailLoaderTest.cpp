@@ -37,3 +37,27 @@ TEST(TileThumbnailLoaderTest, OldPicturesAreDroppedOverBudgetAndMadeAgainWhenAsk
     EXPECT_FALSE(loader.cached(names.constLast()));
     loader.setByteBudget(PresetThumbnailCache::kDefaultByteBudget);
 }
+
+// The cold-start measurement forgets everything, also a picture still being made: nothing may
+// land afterwards and pass for a cold result.
+TEST(TileThumbnailLoaderTest, ForgettingLeavesNothingBehindAlsoOfPicturesInFlight)
+{
+    const QList<FlareImageLibrary::ImageInfo> images = FlareImageLibrary::allImages();
+    ASSERT_GE(images.size(), 2);
+    TileThumbnailLoader &loader = TileThumbnailLoader::instance();
+    const QString done = images.at(0).fileName;
+    const QString inFlight = images.at(1).fileName;
+    ImageTile tile(done);
+    loader.request(done, &tile);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loader.isDone(done); }, 10000));
+    loader.request(inFlight, &tile);
+
+    loader.forgetThumbnails();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(loader.isDone(done));
+    EXPECT_FALSE(loader.isDone(inFlight));
+    EXPECT_EQ(loader.byteCount(), 0);
+
+    loader.request(done, &tile);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loader.isDone(done); }, 10000)) << "asked again, it is made again";
+}

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -175,20 +174,24 @@ TEST_F(FlareImageLibraryTest, SpriteImagesLoadByExactNameAndRetryFailures)
 
 TEST_F(FlareImageLibraryTest, ConcurrentRequestsShareOneDecodedImage)
 {
-    QThreadPool pool;
-    pool.setMaxThreadCount(8);
+    // Threads of the standard library, which ThreadSanitizer follows (it does not see how Qt's
+    // pool hands work over): eight of them, each asking eight times.
     std::atomic<int> failures = 0;
     QList<qint64> keys(64);
-    for (int i = 0; i < keys.size(); ++i)
-        pool.start([&, i] {
-            const std::optional<QImage> image = FlareImageLibrary::spriteImage(i % 2 ? "glow10.png" : "turned.jpg");
-            const std::optional<QImage> thumb = FlareImageLibrary::thumbnail("Alpha.PNG", 100 + i % 3);
-            if (!image || !thumb)
-                ++failures;
-            else
-                keys[i] = image->cacheKey();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = t; i < keys.size(); i += 8) {
+                const std::optional<QImage> image = FlareImageLibrary::spriteImage(i % 2 ? "glow10.png" : "turned.jpg");
+                const std::optional<QImage> thumb = FlareImageLibrary::thumbnail("Alpha.PNG", 100 + i % 3);
+                if (!image || !thumb)
+                    ++failures;
+                else
+                    keys[i] = image->cacheKey();
+            }
         });
-    pool.waitForDone();
+    for (std::thread &thread : threads)
+        thread.join();
     EXPECT_EQ(failures, 0);
     for (int i = 2; i < keys.size(); ++i)
         EXPECT_EQ(keys[i], keys[i % 2]);
@@ -228,7 +231,7 @@ TEST_F(FlareImageLibraryTest, ThreadsAskingAtOnceDecodeASpriteOnce)
 TEST_F(FlareImageLibraryTest, HeicSpritesAreListedReadAndThumbnailed)
 {
     if (!vantrel::test::sharedDataAvailable())
-        GTEST_SKIP() << "the shared photo corpus is not beside the repository";
+        GTEST_SKIP() << vantrel::test::sharedDataMissing();
     const std::optional<QImage> sprite = FlareImageLibrary::spriteImage("phone.heic");
     ASSERT_TRUE(sprite);
     EXPECT_EQ(sprite->format(), QImage::Format_ARGB32_Premultiplied);

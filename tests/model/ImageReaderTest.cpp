@@ -290,7 +290,7 @@ TEST(ImageReaderTest, FilesLargerThanAnyPhotoAreRefusedUnread)
 TEST(ImageReaderTest, HeicGridsAreCheckedAtTheSizeTheyProduce)
 {
     if (!vantrel::test::sharedDataAvailable())
-        GTEST_SKIP() << "the shared photo corpus is not beside the repository";
+        GTEST_SKIP() << vantrel::test::sharedDataMissing();
     // A phone photo made of 512-pixel tiles, its grid changed to declare 40000 x 40000 pixels
     // while the image's own size property says 512 x 512.
     QByteArray bytes = readFile(sharedDataPath("photos/heic/mobile/iphone_13_pro_max.HEIC"));
@@ -362,7 +362,7 @@ TEST(ImageReaderTest, BrokenInputGivesNothingAndNeverCrashes)
 TEST(ImageReaderTest, EveryExifOrientationOpensUpright)
 {
     if (!vantrel::test::sharedDataAvailable())
-        GTEST_SKIP() << "the shared photo corpus is not beside the repository";
+        GTEST_SKIP() << vantrel::test::sharedDataMissing();
     for (const char *shape : {"landscape", "portrait"}) {
         const QImage upright =
             ImageReader::readFile(sharedDataPath(QStringLiteral("photos/jpg/orientation/%1_1.jpg").arg(shape)));
@@ -386,7 +386,7 @@ TEST(ImageReaderTest, EveryExifOrientationOpensUpright)
 TEST(ImageReaderTest, StoredSizeIgnoresOrientationThumbnailsApplyIt)
 {
     if (!vantrel::test::sharedDataAvailable())
-        GTEST_SKIP() << "the shared photo corpus is not beside the repository";
+        GTEST_SKIP() << vantrel::test::sharedDataMissing();
     const QString rotated = sharedDataPath("photos/jpg/orientation/landscape_6.jpg");
     EXPECT_EQ(ImageReader::storedSize(rotated), QSize(450, 600));
     EXPECT_EQ(ImageReader::readFile(rotated).size(), QSize(600, 450));
@@ -404,7 +404,7 @@ TEST(ImageReaderTest, StoredSizeIgnoresOrientationThumbnailsApplyIt)
 TEST(ImageReaderTest, ReadsHeicByContentIncludingTiledPhoneImages)
 {
     if (!vantrel::test::sharedDataAvailable())
-        GTEST_SKIP() << "the shared photo corpus is not beside the repository";
+        GTEST_SKIP() << vantrel::test::sharedDataMissing();
     const char *files[] = {"photos/heic/IMG_5195.HEIC", "photos/heic/samplefilehub.heif",
                            "photos/heic/mobile/iphone_13_pro_max.HEIC", "photos/heic/mobile/HMD_Nokia_8.3_5G.heif"};
     QTemporaryDir dir;
@@ -438,7 +438,7 @@ TEST(ImageReaderTest, ReadsHeicByContentIncludingTiledPhoneImages)
 TEST(ImageReaderTest, ReadsTiffAndCopesWithBrokenCameraMetadata)
 {
     if (!vantrel::test::sharedDataAvailable())
-        GTEST_SKIP() << "the shared photo corpus is not beside the repository";
+        GTEST_SKIP() << vantrel::test::sharedDataMissing();
     const QImage tiff = ImageReader::readFile(sharedDataPath("photos/tiff/BSG1.tiff"));
     EXPECT_EQ(tiff.size(), QSize(635, 348));
 

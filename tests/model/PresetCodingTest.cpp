@@ -298,7 +298,7 @@ TEST(PresetCodingTest, ChainCountAcceptsWholeNumbersOfEveryForm)
 TEST(PresetCodingTest, RejectsEveryInvalidDocumentOfThePublicCorpus)
 {
     if (!test::sharedDataAvailable())
-        GTEST_SKIP() << "the shared test corpus is not beside the repository";
+        GTEST_SKIP() << vantrel::test::sharedDataMissing();
     const QDir corpus(test::sharedDataPath(QStringLiteral("JSONTestSuite/test_parsing")));
     const QStringList files = corpus.entryList(QDir::Files);
     ASSERT_FALSE(files.isEmpty());
@@ -314,7 +314,7 @@ TEST(PresetCodingTest, RejectsEveryInvalidDocumentOfThePublicCorpus)
 TEST(PresetCodingTest, ReadsExactlyJsonAtTopLevelAndInsideAnUnknownKey)
 {
     if (!test::sharedDataAvailable())
-        GTEST_SKIP() << "the shared test corpus is not beside the repository";
+        GTEST_SKIP() << vantrel::test::sharedDataMissing();
     const QDir corpus(test::sharedDataPath(QStringLiteral("JSONTestSuite/test_parsing")));
     const QStringList files = corpus.entryList({QStringLiteral("y_*"), QStringLiteral("n_*")}, QDir::Files);
     ASSERT_GT(files.size(), 200);

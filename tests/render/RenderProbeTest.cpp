@@ -144,8 +144,9 @@ TEST(RenderProbe, WritesThroughTheExportWriter)
 TEST(RenderProbe, HeifPhotoWithSpritesRendersInEveryRun)
 {
     const QString photo = test::sharedDataPath(QStringLiteral("photos/heic/samplefilehub.heif"));
-    if (!QFileInfo::exists(photo))
-        GTEST_SKIP() << "the shared photo corpus is not beside the repository";
+    if (!test::sharedDataAvailable())
+        GTEST_SKIP() << test::sharedDataMissing();
+    ASSERT_TRUE(QFileInfo::exists(photo)) << "the shared corpus lacks " << photo.toStdString();
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("out.png"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

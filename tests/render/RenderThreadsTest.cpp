@@ -168,6 +168,8 @@ TEST(RenderThreadsTest, AJobThatThrowsOnTheCallerLeavesTheThreadsUsable)
 // an exception escaping a worker ends only the child.
 TEST(RenderThreadsTest, AJobThatThrowsOnAWorkerReachesTheCallerAfterEveryPiece)
 {
+    if (test::kUnderThreadSanitizer)
+        GTEST_SKIP() << "ThreadSanitizer does not follow threads started in a forked child";
     struct Case {
         const char *name;
         std::function<void()> fail;
@@ -261,6 +263,8 @@ TEST(RenderThreadsTest, IdleThreadsSleep)
 // were busy: its own runs still use several threads and finish.
 TEST(RenderThreadsTest, AForkedChildRunsOnThreadsOfItsOwn)
 {
+    if (test::kUnderThreadSanitizer)
+        GTEST_SKIP() << "ThreadSanitizer does not follow threads started in a forked child";
     std::atomic<bool> stop{false};
     std::thread busy([&stop] {
         while (!stop.load())

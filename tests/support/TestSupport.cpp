@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -118,7 +120,18 @@ QString sharedDataPath(const QString &relative)
 
 bool sharedDataAvailable()
 {
-    return QFileInfo(QStringLiteral(VANTREL_SHARED_TESTDATA_DIR)).isDir();
+    if (QFileInfo(QStringLiteral(VANTREL_SHARED_TESTDATA_DIR)).isDir())
+        return true;
+    // Where the corpus is required, its absence fails the asking test: a skip would pass unseen.
+    if (VANTREL_REQUIRE_SHARED_TESTDATA)
+        ADD_FAILURE() << sharedDataMissing();
+    return false;
+}
+
+std::string sharedDataMissing()
+{
+    return "the shared test corpus is missing: " VANTREL_SHARED_TESTDATA_DIR
+           " is not a folder (configure with -DVANTREL_SHARED_TESTDATA_DIR=<folder>)";
 }
 
 QString binPath(const QString &name)

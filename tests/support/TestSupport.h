@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
 
 // Small helpers shared by the tests: file fixtures and tolerant image comparison.
 namespace vantrel::test {
@@ -17,9 +18,13 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 // Path of a file under tests/data.
 QString dataPath(const QString &relative);
 // Path of a file under the shared test corpus (JSON test suite, camera photos). The corpus
-// lives outside the repository: tests call GTEST_SKIP() when sharedDataAvailable() is false.
+// lives outside the repository: tests call GTEST_SKIP() << sharedDataMissing() when
+// sharedDataAvailable() is false. Where the build requires the corpus (CI), its absence also
+// fails the test that asked.
 QString sharedDataPath(const QString &relative);
 bool sharedDataAvailable();
+// Names the missing corpus folder and how to point the build at it.
+std::string sharedDataMissing();
 // Path of an executable in <build>/bin.
 QString binPath(const QString &name);
 
@@ -62,6 +67,20 @@ inline constexpr bool kUnderAddressSanitizer = false;
 #endif
 #else
 inline constexpr bool kUnderAddressSanitizer = false;
+#endif
+
+// ThreadSanitizer cannot follow a child forked from a threaded process that starts threads of
+// its own (runInChild() from a test that ran the render threads): such tests skip under it.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kUnderThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+inline constexpr bool kUnderThreadSanitizer = true;
+#else
+inline constexpr bool kUnderThreadSanitizer = false;
+#endif
+#else
+inline constexpr bool kUnderThreadSanitizer = false;
 #endif
 
 struct ImageDiff {

@@ -163,3 +163,92 @@ TEST_F(InspectorViewTest, GammaTakesNoUndoStep)
     EXPECT_DOUBLE_EQ(engine->gamma(), 0.7);
     EXPECT_FALSE(engine->canUndo());
 }
+
+namespace {
+
+// Counts the paint events that reach a widget and everything inside it.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *root)
+    {
+        root->installEventFilter(this);
+        for (QWidget *child : root->findChildren<QWidget *>()) {
+            child->installEventFilter(this);
+        }
+    }
+    int count(QWidget *widget) const { return m_counts.value(widget); }
+    int total() const
+    {
+        int sum = 0;
+        for (const int n : m_counts) {
+            sum += n;
+        }
+        return sum;
+    }
+    // The widgets painted, by class and object name, for a failure message.
+    QString painted() const
+    {
+        QStringList names;
+        for (auto it = m_counts.cbegin(); it != m_counts.cend(); ++it) {
+            names << QStringLiteral("%1 %2×").arg(QString::fromLatin1(it.key()->metaObject()->className())).arg(*it);
+        }
+        return names.join(QStringLiteral(", "));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++m_counts[static_cast<QWidget *>(watched)];
+        }
+        return false;
+    }
+
+private:
+    QHash<QWidget *, int> m_counts;
+};
+
+} // namespace
+
+// A drag on the canvas changes a flare's position or the optical centre many times a second;
+// none of the values the inspector shows change, so none of its widgets may paint again.
+TEST_F(InspectorViewTest, ADragOnTheCanvasRepaintsNothingInTheInspector)
+{
+    enum class Dragged { flare, opticalCentre };
+    for (const Dragged dragged : {Dragged::flare, Dragged::opticalCentre}) {
+        SCOPED_TRACE(dragged == Dragged::flare ? "flare" : "optical centre");
+        engine->newBlankCanvas(400, 300);
+        engine->addFlare(QStringLiteral("nebula"), QPointF(0.4, 0.5));
+        const QUuid id = engine->selectedID().value();
+        ASSERT_EQ(inspector->mode(), InspectorView::Mode::flare);
+        QCoreApplication::processEvents();
+
+        PaintCounter paints(inspector.get());
+        // What the canvas does: one undo step as the drag begins, then a write per pointer move.
+        engine->pushUndo();
+        for (int step = 1; step <= 8; ++step) {
+            const QPointF to(0.4 + 0.02 * step, 0.5 - 0.01 * step);
+            if (dragged == Dragged::flare) {
+                const std::optional<Binding<FlareInstance>> binding = engine->flareBinding(id);
+                ASSERT_TRUE(binding);
+                FlareInstance moved = binding->value();
+                moved.position = to;
+                binding->setValue(moved);
+            } else {
+                engine->setOpticalCenter(to);
+            }
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(paints.total(), 0) << paints.painted().toStdString();
+
+        // A value the inspector shows still reaches its slider, and only that one paints.
+        const std::optional<Binding<FlareInstance>> binding = engine->flareBinding(id);
+        FlareInstance faded = binding->value();
+        faded.opacity = 0.25;
+        binding->setValue(faded);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(inspector->opacitySlider()->readout()->text(), DesignerSlider::readoutText(0.25));
+        EXPECT_GT(paints.count(inspector->opacitySlider()->slider()), 0);
+        EXPECT_EQ(paints.count(inspector->sizeSlider()->slider()), 0);
+    }
+}
