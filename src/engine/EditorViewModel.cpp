@@ -17,7 +17,12 @@ EditorViewModel::EditorViewModel(DesktopServices &services, QObject *parent)
         connect(app, &QCoreApplication::aboutToQuit, this, &EditorViewModel::persistDraftIfUserPreset);
 }
 
-EditorViewModel::~EditorViewModel() = default;
+EditorViewModel::~EditorViewModel()
+{
+    // A photo still being read in the background is waited for: its thread reports to us.
+    if (m_openingThread.joinable())
+        m_openingThread.join();
+}
 
 // --- Field assignment ---------------------------------------------------------------------
 

@@ -17,6 +17,9 @@ public:
     // scaler cannot take directly is first shrunk a few rows at a time, so no second
     // full-size copy is ever made. Null when memory runs out.
     static QImage previewBase(const QImage &photo, int widthLimit);
+    // The same at exactly `size` (the photo itself, converted, when it has that size). Null
+    // when `size` is empty or memory runs out.
+    static QImage previewBase(const QImage &photo, QSize size);
 
     // `photo` at `size`, smoothly scaled, in Format_ARGB32_Premultiplied when it has alpha,
     // else Format_RGB32: the copy the canvas shows. A photo already in one of those formats is
