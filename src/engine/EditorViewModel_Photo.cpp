@@ -47,10 +47,6 @@ bool isRemoteAddress(const QString &path)
     return QUrl(path).scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0 && !QFileInfo::exists(path);
 }
 
-} // namespace
-
-namespace {
-
 struct PhotoRead {
     QImage photo;
     EditorViewModel::FileFailure failure;

@@ -65,7 +65,7 @@ void populate(char *memory, std::size_t bytes)
 
 } // namespace
 
-QImage LargeImage::create(QSize size, QImage::Format format)
+QImage LargeImage::create(QSize size, QImage::Format format, bool prefault)
 {
     if (size.isEmpty())
         return QImage();
@@ -81,7 +81,8 @@ QImage LargeImage::create(QSize size, QImage::Format format)
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     madvise(memory, rounded, MADV_HUGEPAGE);
 #endif
-    populate(static_cast<char *>(memory), rounded);
+    if (prefault)
+        populate(static_cast<char *>(memory), rounded);
     return QImage(static_cast<uchar *>(memory), size.width(), size.height(), bytesPerLine, format, release, memory);
 }
 

@@ -12,7 +12,9 @@ namespace vantrel {
 class LargeImage {
 public:
     // An uninitialised image of `size` and `format`; null when the memory is not available.
-    static QImage create(QSize size, QImage::Format format);
+    // With `prefault` false the pages come as they are first written, for a caller that may
+    // stop early (a decoder whose data runs out) and should not pay for pages never used.
+    static QImage create(QSize size, QImage::Format format, bool prefault = true);
 };
 
 } // namespace vantrel

@@ -165,11 +165,11 @@ bool EditorCanvasView::handleDrop(const QList<CanvasDropItem> &items, QPointF po
         if (!preset) {
             return false;
         }
-        const QImage image = m_model.image();
-        if (image.isNull()) {
+        const QImage photo = m_model.originalImage();
+        if (photo.isNull() || m_model.image().isNull()) {
             return false;
         }
-        const QRectF rect = fittedImageRect(canvasSize, image.size());
+        const QRectF rect = fittedImageRect(canvasSize, photo.size());
         if (rect.isEmpty() || !containsPoint(rect, point)) {
             return false;
         }
