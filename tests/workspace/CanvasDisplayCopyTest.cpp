@@ -27,7 +27,8 @@ protected:
 TEST_F(CanvasDisplayCopyTest, GammaPreviewHasTheCanvasDevicePixelsUpToThePhotos)
 {
     ASSERT_TRUE(kRatioTwo);
-    // A maximised window on a 3840 × 2160 screen at ratio 2 leaves the canvas about this much.
+    // At ratio 2 the photo gets 2880 × 1920 device pixels here, as on a 3840 × 2160 screen:
+    // more than the 2048-pixel preview holds.
     showCanvas(QSize(1840, 1040));
     ASSERT_EQ(canvas->devicePixelRatioF(), 2.0);
     const struct {
