@@ -237,16 +237,21 @@ void inspectorDuringDrag(benchmark::State &state)
     state.counters["inspectorPaints"] = double(counter.paints) / double(std::max(step, 1));
 }
 
-// "Open Photo…" accepted with a 100-megapixel JPEG on the canvas of the seven flares: the
-// file read, the engine's preview made and the first frame painted. Run it alone for its
+// "Open Photo…" accepted with a 100-megapixel camera-like JPEG (grain and detail, quality
+// 92, 4:2:0: some 35 MB, as a camera writes) on the canvas of the seven flares: the file
+// read and decoded, the engine's display copy made and the first frame painted. A smooth
+// picture would decode several times faster than any camera's photo. Run it alone for its
 // peak memory (the process's peak so far).
 void openLargePhoto(benchmark::State &state)
 {
     Scene scene;
     static const QString path = [] {
-        const QString file = QDir::temp().filePath(QStringLiteral("vantrel-canvasbench-100mp.jpg"));
-        if (!QFileInfo::exists(file))
-            bench::photo(kLargePhotoSize.width(), kLargePhotoSize.height()).save(file, "JPG", 90);
+        const QString file = QDir::temp().filePath(QStringLiteral("vantrel-canvasbench-100mp-camera.jpg"));
+        if (!QFileInfo::exists(file)) {
+            const QString part = file + QStringLiteral(".part");
+            bench::cameraPhoto(kLargePhotoSize.width(), kLargePhotoSize.height()).save(part, "JPG", 92);
+            QFile::rename(part, file);
+        }
         return file;
     }();
     for (auto _ : state) {

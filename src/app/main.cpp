@@ -62,12 +62,13 @@ int main(int argc, char *argv[])
     vantrel::QtDesktopServices services;
     // The one engine, made before the window and kept for the life of the process.
     vantrel::EditorViewModel model(services);
+    // A photo decodes on a worker while the window is made and painted; it arrives, and a file
+    // that cannot be opened is reported over the window, once the event loop runs.
+    vantrel::CommandLine::openFilesInBackground(model, parsed.files);
     vantrel::MainWindow window(model, services);
     services.setDialogParent(&window);
     if (vantrel::CommandLine::hasPhoto(parsed.files))
         window.content()->deferFirstRunWelcome();
     window.show();
-    // Opened once the window is up, so a file that cannot be opened is reported over it.
-    vantrel::CommandLine::openFiles(model, parsed.files);
     return QApplication::exec();
 }

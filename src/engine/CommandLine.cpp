@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <iterator>
 
 namespace vantrel {
 
@@ -51,14 +52,35 @@ bool CommandLine::hasPhoto(const QStringList &files)
     return std::any_of(files.cbegin(), files.cend(), [](const QString &file) { return !isPresetFile(file); });
 }
 
-bool CommandLine::openFiles(EditorViewModel &model, const QStringList &files)
+namespace {
+
+// Imports every preset file among `files`; the failures.
+QList<EditorViewModel::FileFailure> importPresets(EditorViewModel &model, const QStringList &files)
 {
     QList<EditorViewModel::FileFailure> failures;
     EditorViewModel::FileFailure failure;
     for (const QString &file : files) {
-        if (isPresetFile(file) && !model.importPresetFile(file, &failure))
+        if (CommandLine::isPresetFile(file) && !model.importPresetFile(file, &failure))
             failures.append(failure);
     }
+    return failures;
+}
+
+} // namespace
+
+void CommandLine::openFilesInBackground(EditorViewModel &model, const QStringList &files)
+{
+    QList<EditorViewModel::FileFailure> failures = importPresets(model, files);
+    QStringList photos;
+    std::copy_if(files.cbegin(), files.cend(), std::back_inserter(photos),
+                 [](const QString &file) { return !isPresetFile(file); });
+    model.openPhotoFilesInBackground(photos, std::move(failures));
+}
+
+bool CommandLine::openFiles(EditorViewModel &model, const QStringList &files)
+{
+    QList<EditorViewModel::FileFailure> failures = importPresets(model, files);
+    EditorViewModel::FileFailure failure;
     bool opened = false;
     for (const QString &file : files) {
         if (isPresetFile(file))

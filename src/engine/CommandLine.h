@@ -40,6 +40,10 @@ public:
     // together in one alert (EditorViewModel::reportFailures), after the photo is open.
     // True when a photo was opened.
     static bool openFiles(EditorViewModel &model, const QStringList &files);
+    // The same, with the photos read on a worker thread (EditorViewModel::
+    // openPhotoFilesInBackground): the window paints and stays live while a large photo
+    // decodes, and the photo and the alert come once it is read. Presets are imported at once.
+    static void openFilesInBackground(EditorViewModel &model, const QStringList &files);
 };
 
 } // namespace vantrel

@@ -20,8 +20,13 @@ EditorViewModel::EditorViewModel(DesktopServices &services, QObject *parent)
         connect(app, &QCoreApplication::aboutToQuit, this, &EditorViewModel::persistDraftIfUserPreset);
 }
 
-// A running export is waited for (Exporter's destructor) before the document goes.
-EditorViewModel::~EditorViewModel() = default;
+// A photo still being read in the background is waited for (its thread reports to us), and a
+// running export too (Exporter's destructor) before the document goes.
+EditorViewModel::~EditorViewModel()
+{
+    if (m_openingThread.joinable())
+        m_openingThread.join();
+}
 
 // --- Field assignment ---------------------------------------------------------------------
 

@@ -11,12 +11,14 @@
 #include <QObject>
 #include <QPointF>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QUuid>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <type_traits>
 
 namespace vantrel {
@@ -72,9 +74,21 @@ public:
     // The photo as loaded, at full resolution: its pixel size is the export size and the
     // canvas's reference width. Null when there is no photo.
     QImage originalImage() const { return m_originalImage; }
-    // The photo scaled down to at most 2048 pixels wide, in a 32-bit format: the source of
-    // the gamma preview.
+    // The display copy: the photo scaled to the size the canvas shows it at (setDisplayFit),
+    // never larger than the photo, or, while no canvas says, down to at most 2048 pixels
+    // wide; in a 32-bit format. The source of the gamma preview, and of the canvas's picture.
     QImage previewBase() const { return m_previewBase; }
+
+    // How many device pixels the canvas gives a photo of `photoPixels`; an empty size when it
+    // shows none now (hidden, too small).
+    using DisplayFit = std::function<QSize(QSize photoPixels)>;
+    // Set by the canvas so the display copy is made at the size it is shown at, sharp on any
+    // screen; an empty function goes back to the 2048-pixel copy. Remakes the copy of the
+    // current photo when its size changes.
+    void setDisplayFit(DisplayFit fit);
+    // The canvas's size or pixel ratio changed: the display copy (and a gamma preview) is made
+    // again when the fit now gives another size. Cheap when it does not.
+    void refreshDisplayCopy();
 
     bool canUndo() const { return m_canUndo; }
     bool canRedo() const { return m_canRedo; }
@@ -155,6 +169,14 @@ public:
     // A file that cannot be read changes nothing and is reported (failureReported), or put in
     // `failure` when one is given. True when the photo was loaded.
     bool openPhotoFile(const QString &path, FileFailure *failure = nullptr);
+    // Reads the photo files `paths` on a worker thread, trying them in order; the first that
+    // reads becomes the photo as openPhotoFile makes it, once the event loop delivers it, so
+    // the window paints and stays live while a large photo decodes. The files that could not
+    // be opened are reported together with `failures`, gathered before. A photo loaded by
+    // other means in the meantime wins: the one read is then dropped.
+    void openPhotoFilesInBackground(const QStringList &paths, QList<FileFailure> failures = {});
+    // Whether such a read is under way.
+    bool isOpeningPhoto() const { return m_readsUnderWay > 0; }
     // Takes a photo from the clipboard: the first image file, else image data; beeps when
     // there is neither. Asks for confirmation (pendingPastedImage) before replacing a photo
     // that has flares, unless the user turned that off.
@@ -267,6 +289,7 @@ signals:
     void showingSettingsChanged();
     void pendingPastedImageChanged();
     void showingWelcomeChanged();
+    void isOpeningPhotoChanged();
     // A preset file was imported as the user preset `id` (the last one, when several were);
     // sent after draftRevision has moved.
     void presetImported(const QString &id);
@@ -293,6 +316,9 @@ private:
     // ("elements[2].kind: …").
     std::optional<QString> storePresetFile(const QString &path, QString *why = nullptr);
     void setImage(const QImage &image);
+    // A background read is done: makes its photo the photo unless another came meanwhile.
+    void finishOpening(quint64 generation, const QImage &photo, const QString &path,
+                       const QList<FileFailure> &failures);
     void setCanUndo(bool can);
     void setCanRedo(bool can);
     void setDraft(const std::optional<FlarePreset> &draft);
@@ -300,6 +326,8 @@ private:
     void incrementDraftRevision();
     void updateHistoryFlags();
     void clearSelectionIfGone();
+    // The size of the display copy of a photo of `photoPixels`: the fit's, bounded by the photo.
+    QSize displayCopySize(QSize photoPixels) const;
     // Writes the gamma-adjusted `source` into `target`, both 32-bit and of the same size.
     bool adjustGamma(const QImage &source, QImage &target) const;
 
@@ -318,6 +346,7 @@ private:
     // The photo file's name without its extension; empty when the photo came from no file.
     QString m_photoBaseName;
     QImage m_previewBase;
+    DisplayFit m_displayFit;
     // The gamma preview shown before the current one, kept to render the next one into.
     QImage m_spareImage;
     bool m_canUndo = false;
@@ -334,6 +363,10 @@ private:
     bool m_showingSettings = false;
     QImage m_pendingPastedImage;
     bool m_showingWelcome = false;
+    // Counts the photos loaded, so a background read knows whether one came while it ran.
+    quint64 m_photoGeneration = 0;
+    int m_readsUnderWay = 0;
+    std::thread m_openingThread;
 };
 
 } // namespace vantrel

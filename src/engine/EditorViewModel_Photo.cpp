@@ -47,6 +47,27 @@ bool isRemoteAddress(const QString &path)
     return QUrl(path).scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0 && !QFileInfo::exists(path);
 }
 
+struct PhotoRead {
+    QImage photo;
+    EditorViewModel::FileFailure failure;
+};
+
+// Reads the photo at `path`, or says why it cannot be opened. Safe on any thread.
+PhotoRead readPhoto(const QString &path)
+{
+    PhotoRead read;
+    Status why;
+    if (isRemoteAddress(path))
+        why = Status::failure(QStringLiteral("only files on this computer can be opened"));
+    else
+        read.photo = ImageReader::readFile(path, &why);
+    if (read.photo.isNull()) {
+        const QString name = QFileInfo(path).fileName();
+        read.failure = {QStringLiteral("“%1” could not be opened").arg(name), name, asSentence(why.reason)};
+    }
+    return read;
+}
+
 } // namespace
 
 bool EditorViewModel::openPhotoFile(const QString &path, FileFailure *failure)
@@ -62,24 +83,65 @@ bool EditorViewModel::openPhotoFile(const QString &path, FileFailure *failure)
         ~Busy() { services.setBusy(false); }
     };
     const Busy busy(m_services);
-    Status why;
-    QImage photo;
-    if (isRemoteAddress(path))
-        why = Status::failure(QStringLiteral("only files on this computer can be opened"));
-    else
-        photo = ImageReader::readFile(path, &why);
-    if (photo.isNull()) {
-        const QString name = QFileInfo(path).fileName();
-        FileFailure failed{QStringLiteral("“%1” could not be opened").arg(name), name, asSentence(why.reason)};
+    PhotoRead read = readPhoto(path);
+    if (read.photo.isNull()) {
         if (failure)
-            *failure = std::move(failed);
+            *failure = std::move(read.failure);
         else
-            reportFailure(failed.title, failed.reason);
+            reportFailure(read.failure.title, read.failure.reason);
         return false;
     }
-    loadImage(photo);
+    loadImage(read.photo);
     m_photoBaseName = QFileInfo(path).completeBaseName();
     return true;
+}
+
+void EditorViewModel::openPhotoFilesInBackground(const QStringList &paths, QList<FileFailure> failures)
+{
+    if (paths.isEmpty()) {
+        reportFailures(failures);
+        return;
+    }
+    if (m_openingThread.joinable())
+        m_openingThread.join();
+    const quint64 generation = m_photoGeneration;
+    if (m_readsUnderWay++ == 0)
+        m_services.setBusy(true);
+    emit isOpeningPhotoChanged();
+    m_openingThread = std::thread([this, paths, failures = std::move(failures), generation]() mutable {
+        QImage photo;
+        QString opened;
+        for (const QString &path : paths) {
+            PhotoRead read = readPhoto(path);
+            if (!read.photo.isNull()) {
+                photo = std::move(read.photo);
+                opened = path;
+                break;
+            }
+            failures.append(std::move(read.failure));
+        }
+        // Delivered on the engine's thread; dropped with the engine if it goes first (its
+        // destructor waits for this thread, so `this` is alive here).
+        QMetaObject::invokeMethod(
+            this, [this, generation, photo, opened, failures] { finishOpening(generation, photo, opened, failures); },
+            Qt::QueuedConnection);
+    });
+}
+
+void EditorViewModel::finishOpening(quint64 generation, const QImage &photo, const QString &path,
+                                    const QList<FileFailure> &failures)
+{
+    if (--m_readsUnderWay == 0) {
+        if (m_openingThread.joinable())
+            m_openingThread.join();
+        m_services.setBusy(false);
+    }
+    emit isOpeningPhotoChanged();
+    if (!photo.isNull() && generation == m_photoGeneration) {
+        loadImage(photo);
+        m_photoBaseName = QFileInfo(path).completeBaseName();
+    }
+    reportFailures(failures);
 }
 
 void EditorViewModel::reportFailure(const QString &title, const QString &reason)
@@ -135,6 +197,7 @@ void EditorViewModel::loadImage(const QImage &photo)
 {
     if (photo.isNull())
         return;
+    ++m_photoGeneration;
     // Let go of the old photo and its previews before the new preview is made, so two large
     // photos are not held at once; `image` is assigned (and announced) again below.
     m_previewBase = QImage();
@@ -143,7 +206,7 @@ void EditorViewModel::loadImage(const QImage &photo)
     m_originalImage = photo;
     // A photo not read from a file (pasted, blank) has no name; openPhotoFile sets it after.
     m_photoBaseName.clear();
-    m_previewBase = PhotoFilter::previewBase(photo, kPreviewWidthLimit);
+    m_previewBase = PhotoFilter::previewBase(photo, displayCopySize(photo.size()));
     setGamma(1.0);
     setOpticalCenter({0.5, 0.5});
     updatePreview();
@@ -153,6 +216,44 @@ void EditorViewModel::loadImage(const QImage &photo)
     setSelectedID(std::nullopt);
     setCanUndo(false);
     setCanRedo(false);
+}
+
+QSize EditorViewModel::displayCopySize(QSize photoPixels) const
+{
+    if (photoPixels.isEmpty())
+        return {};
+    QSize size = m_displayFit ? m_displayFit(photoPixels) : QSize();
+    if (size.isEmpty()) {
+        if (photoPixels.width() <= kPreviewWidthLimit)
+            return photoPixels;
+        const double factor = double(kPreviewWidthLimit) / photoPixels.width();
+        return {kPreviewWidthLimit, std::max(1, int(std::lround(photoPixels.height() * factor)))};
+    }
+    // A small photo is shown enlarged from its own pixels: a copy larger than it holds nothing
+    // more, only more memory.
+    if (size.width() >= photoPixels.width() || size.height() >= photoPixels.height())
+        return photoPixels;
+    return size;
+}
+
+void EditorViewModel::setDisplayFit(DisplayFit fit)
+{
+    m_displayFit = std::move(fit);
+}
+
+void EditorViewModel::refreshDisplayCopy()
+{
+    if (m_originalImage.isNull())
+        return;
+    const QSize wanted = displayCopySize(m_originalImage.size());
+    if (wanted == m_previewBase.size())
+        return;
+    // The old copy goes first, so two are not held at once; a copy that cannot be made leaves
+    // the preview to the photo itself, as a failed one does at loading.
+    m_previewBase = QImage();
+    m_spareImage = QImage();
+    m_previewBase = PhotoFilter::previewBase(m_originalImage, wanted);
+    updatePreview();
 }
 
 void EditorViewModel::newBlankCanvas(int width, int height)

@@ -353,11 +353,14 @@ QImage readWithQt(const QByteArray &bytes, int maxPixelSize, Status &status, int
     // decoders fill every row of an image of the right size and format they are given instead
     // of making their own): a 16-bit 256-megapixel photo otherwise costs half a million page
     // faults on top of its decoding. Other decoders may take a given image for an earlier
-    // frame to paint over, so they make their own.
+    // frame to paint over, so they make their own. A JPEG that reached the decoder runs to its
+    // end marker and codes as many pixels as it declares (checkJpeg), so it is decoded whole
+    // (damaged data decode as grey): its pages are faulted in up front. A PNG whose data stop
+    // early leaves the rest of its rows untouched, and those pages are never paid for.
     QImage image;
     const QByteArray format = reader.format();
     if (maxPixelSize == 0 && (format == "png" || format == "jpeg") && reader.imageFormat() != QImage::Format_Invalid)
-        image = LargeImage::create(declared, reader.imageFormat());
+        image = LargeImage::create(declared, reader.imageFormat(), format == "jpeg");
     if (!reader.read(&image))
         image = QImage();
     if (image.isNull()) {

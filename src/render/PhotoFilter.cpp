@@ -137,20 +137,28 @@ QImage PhotoFilter::scaledForDisplay(const QImage &photo, QSize size, int thread
 
 QImage PhotoFilter::previewBase(const QImage &photo, int widthLimit)
 {
-    QImage base = photo;
     const int width = photo.width();
-    if (width > widthLimit) {
-        const double factor = double(widthLimit) / width;
-        const int height = std::max(1, int(std::lround(photo.height() * factor)));
+    if (width <= widthLimit)
+        return previewBase(photo, photo.size());
+    const double factor = double(widthLimit) / width;
+    return previewBase(photo, QSize(widthLimit, std::max(1, int(std::lround(photo.height() * factor)))));
+}
+
+QImage PhotoFilter::previewBase(const QImage &photo, QSize size)
+{
+    if (photo.isNull() || size.isEmpty())
+        return {};
+    QImage base = photo;
+    if (size != photo.size()) {
         const QImage::Format format = photo.format();
         // A photo in RGB32 or premultiplied ARGB32 (what JPEG and most decoders give) goes
         // straight to the smooth scaler, which needs no full-size copy.
-        const int k = width / widthLimit;
+        const int k = std::min(photo.width() / size.width(), photo.height() / size.height());
         if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied && k >= 2)
             base = boxReduced(photo, k);
         if (base.isNull())
             return {};
-        base = base.scaled(widthLimit, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        base = base.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     if (base.isNull())
         return {};

@@ -15,6 +15,9 @@ namespace PhotoFilter {
 // scaler cannot take directly is first shrunk a few rows at a time, so no second
 // full-size copy is ever made. Null when memory runs out.
 QImage previewBase(const QImage &photo, int widthLimit);
+// The same at exactly `size` (the photo itself, converted, when it has that size). Null
+// when `size` is empty or memory runs out.
+QImage previewBase(const QImage &photo, QSize size);
 
 // `photo` at `size`, smoothly scaled, in Format_ARGB32_Premultiplied when it has alpha,
 // else Format_RGB32: the copy the canvas shows. A photo already in one of those formats is

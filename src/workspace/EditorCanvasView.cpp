@@ -83,6 +83,7 @@ EditorCanvasView::EditorCanvasView(EditorViewModel &model, QWidget *parent)
         invalidateFrame();
         syncChildren();
     });
+    connect(&m_model, &EditorViewModel::isOpeningPhotoChanged, this, &EditorCanvasView::syncChildren);
     connect(&m_model, &EditorViewModel::flaresChanged, this, [this] {
         m_flaresChanged = true;
         invalidateFrame();
@@ -104,9 +105,17 @@ EditorCanvasView::EditorCanvasView(EditorViewModel &model, QWidget *parent)
         invalidateFrame();
     });
     syncChildren();
+    // The engine keeps its copy of the photo at the size shown here, so a large screen shows
+    // the photo's own detail rather than an enlarged preview.
+    m_model.setDisplayFit([this](QSize photoPixels) {
+        return isVisible() ? deviceImageRect(photoPixels, devicePixelRatioF()).size() : QSize();
+    });
 }
 
-EditorCanvasView::~EditorCanvasView() = default;
+EditorCanvasView::~EditorCanvasView()
+{
+    m_model.setDisplayFit({});
+}
 
 QRectF EditorCanvasView::fittedImageRect(QSizeF canvasSize, QSize imagePixels)
 {
@@ -138,8 +147,9 @@ const QSet<QString> &EditorCanvasView::imageExtensions()
 
 QRectF EditorCanvasView::imageRect() const
 {
-    const QImage image = m_model.image();
-    return image.isNull() ? QRectF() : fittedImageRect(QSizeF(size()), image.size());
+    // The photo's own proportions: a preview copy's size is rounded.
+    const QImage photo = m_model.originalImage();
+    return photo.isNull() || m_model.image().isNull() ? QRectF() : fittedImageRect(QSizeF(size()), photo.size());
 }
 
 // --- Drops ---------------------------------------------------------------------------------
@@ -155,11 +165,11 @@ bool EditorCanvasView::handleDrop(const QList<CanvasDropItem> &items, QPointF po
         if (!preset) {
             return false;
         }
-        const QImage image = m_model.image();
-        if (image.isNull()) {
+        const QImage photo = m_model.originalImage();
+        if (photo.isNull() || m_model.image().isNull()) {
             return false;
         }
-        const QRectF rect = fittedImageRect(canvasSize, image.size());
+        const QRectF rect = fittedImageRect(canvasSize, photo.size());
         if (rect.isEmpty() || !containsPoint(rect, point)) {
             return false;
         }
@@ -381,7 +391,9 @@ void EditorCanvasView::syncChildren()
 {
     const bool hasPhoto = !m_model.image().isNull();
     m_emptyState->setGeometry(rect());
-    m_emptyState->setVisible(!hasPhoto);
+    // While a photo is read in the background the canvas is left plain: the invitation to open
+    // one would be replaced a moment later.
+    m_emptyState->setVisible(!hasPhoto && !m_model.isOpeningPhoto());
     m_imageRect = imageRect();
     syncHandles();
     syncCrosshair();
@@ -485,8 +497,15 @@ void EditorCanvasView::resizeEvent(QResizeEvent *event)
         m_settleTimer->start();
         update();
     } else {
+        m_model.refreshDisplayCopy();
         invalidateFrame();
     }
+}
+
+void EditorCanvasView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_model.refreshDisplayCopy();
 }
 
 void EditorCanvasView::finishResize()
@@ -494,6 +513,7 @@ void EditorCanvasView::finishResize()
     m_settleTimer->stop();
     if (m_resizing) {
         m_resizing = false;
+        m_model.refreshDisplayCopy();
         invalidateFrame();
     }
 }
@@ -508,7 +528,13 @@ void EditorCanvasView::invalidateFrame()
 
 QRect EditorCanvasView::deviceImageRect(double dpr) const
 {
-    const QRectF rect = imageRect();
+    const QImage photo = m_model.originalImage();
+    return photo.isNull() || m_model.image().isNull() ? QRect() : deviceImageRect(photo.size(), dpr);
+}
+
+QRect EditorCanvasView::deviceImageRect(QSize photoPixels, double dpr) const
+{
+    const QRectF rect = fittedImageRect(QSizeF(size()), photoPixels);
     if (rect.isEmpty()) {
         return {};
     }
@@ -547,11 +573,26 @@ void EditorCanvasView::composeFrame(double dpr)
         return;
     }
 
-    // The photo at the canvas's device pixels, made again only for a new preview or size.
-    if (m_scaledPhotoKey != image.cacheKey() || m_scaledPhoto.size() != deviceRect.size()) {
+    // The photo at the canvas's device pixels, made again only for a new preview or size. The
+    // engine's display copy is made at this size; the photo itself is scaled only while that
+    // copy is smaller (the size changed and the copy follows).
+    QImage source = image;
+    const QImage copy = m_model.previewBase();
+    if (image.cacheKey() == m_model.originalImage().cacheKey() && !copy.isNull() &&
+        copy.width() >= deviceRect.width() && copy.height() >= deviceRect.height()) {
+        source = copy;
+    }
+    if (m_scaledPhotoKey != source.cacheKey() || m_scaledPhoto.size() != deviceRect.size()) {
         m_scaledPhoto = QImage();
-        m_scaledPhoto = PhotoFilter::scaledForDisplay(image, deviceRect.size());
-        m_scaledPhotoKey = image.cacheKey();
+        m_scaledPhoto = PhotoFilter::scaledForDisplay(source, deviceRect.size());
+        m_scaledPhotoKey = source.cacheKey();
+    }
+    // A pixel ratio that changed (the window moved to another screen) asks for a new copy
+    // once this frame is shown.
+    if (dpr != m_copyRatio) {
+        m_copyRatio = dpr;
+        QMetaObject::invokeMethod(
+            this, [this] { m_model.refreshDisplayCopy(); }, Qt::QueuedConnection);
     }
 
     FlareStackCompositor::Scene scene;

@@ -40,7 +40,8 @@ class FlareHandleView;
 // Everything shown comes from the engine; the only state of its own is the dropped photo
 // waiting for the confirmation. The composite is drawn at device pixels and kept between
 // paints: the photo scaled for the canvas is cached per canvas size and preview, and the
-// flares that do not change are kept pre-combined while one flare moves.
+// flares that do not change are kept pre-combined while one flare moves. The engine's display
+// copy of the photo follows the canvas's device size (EditorViewModel::setDisplayFit).
 class EditorCanvasView : public QWidget {
     Q_OBJECT
 public:
@@ -92,6 +93,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -125,6 +127,8 @@ private:
     void invalidateFrame();
     // The photo rectangle in device pixels, for the current size, photo and ratio.
     QRect deviceImageRect(double dpr) const;
+    // The same for a photo of `photoPixels`.
+    QRect deviceImageRect(QSize photoPixels, double dpr) const;
     void composeFrame(double dpr);
 
     EditorViewModel &m_model;
@@ -151,6 +155,8 @@ private:
     QImage m_frame;
     QRect m_frameRect; // where m_frame lies, in device pixels
     double m_frameRatio = 0;
+    // The pixel ratio the engine's display copy was last asked for at.
+    double m_copyRatio = 0;
     bool m_frameDirty = true;
     // A resize is under way: the last frame is shown stretched until it settles.
     bool m_resizing = false;

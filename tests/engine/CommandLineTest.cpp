@@ -1,10 +1,14 @@
 #include "EngineTestSupport.h"
 
 #include "engine/CommandLine.h"
+#include "model/ImageReader.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -81,6 +85,16 @@ protected:
         image.fill(color);
         EXPECT_TRUE(image.save(folder.filePath(name)));
         return folder.filePath(name);
+    }
+
+    // Runs the event loop until the background read has delivered, then lets reads go on
+    // without a hook.
+    void waitForRead()
+    {
+        const QDeadlineTimer deadline(10000);
+        while (engine->isOpeningPhoto() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ImageReader::setBeforeDecodeHook({});
     }
 
     QTemporaryDir folder;
@@ -178,6 +192,62 @@ TEST_F(CommandLineFilesTest, PresetFilesAreImportedAsUserPresetsBesideThePhoto)
     // A preset file handed over on purpose that does not import is told, not skipped quietly.
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures.at(0).contains(QStringLiteral("broken.FLARE")));
+}
+
+TEST_F(CommandLineFilesTest, PhotosAreReadOffTheEventLoopAndArriveOnceRead)
+{
+    // The decode is held until the test lets it go, so what the event loop does meanwhile
+    // shows: a window would paint while a large photo decodes.
+    QSemaphore decoding;
+    QSemaphore release;
+    ImageReader::setBeforeDecodeHook([&] {
+        decoding.release();
+        release.acquire();
+    });
+    const QStringList files = {write(QStringLiteral("broken.jpg"), "not a photo"),
+                               photo(QStringLiteral("photo.png"), Qt::red, {30, 20})};
+    CommandLine::openFilesInBackground(*engine, files);
+    ASSERT_TRUE(decoding.tryAcquire(1, 10000));
+    EXPECT_TRUE(engine->isOpeningPhoto());
+    EXPECT_EQ(services.busyDepth, 1);
+    bool loopRan = false;
+    QTimer::singleShot(0, [&] { loopRan = true; });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(loopRan);
+    EXPECT_TRUE(engine->image().isNull());
+    release.release();
+    waitForRead();
+    EXPECT_FALSE(engine->isOpeningPhoto());
+    EXPECT_EQ(services.busyDepth, 0);
+    EXPECT_EQ(engine->originalImage().size(), QSize(30, 20));
+    ASSERT_EQ(failures.size(), 1) << "the unreadable file before it is reported once the photo is in";
+    EXPECT_TRUE(failures.at(0).contains(QStringLiteral("broken.jpg")));
+}
+
+TEST_F(CommandLineFilesTest, APhotoLoadedWhileOneIsReadWins)
+{
+    QSemaphore decoding;
+    QSemaphore release;
+    ImageReader::setBeforeDecodeHook([&] {
+        decoding.release();
+        release.acquire();
+    });
+    CommandLine::openFilesInBackground(*engine, {photo(QStringLiteral("late.png"), Qt::red, {30, 20})});
+    ASSERT_TRUE(decoding.tryAcquire(1, 10000));
+    engine->newBlankCanvas(64, 48);
+    release.release();
+    waitForRead();
+    EXPECT_FALSE(engine->isOpeningPhoto());
+    EXPECT_EQ(engine->originalImage().size(), QSize(64, 48));
+    EXPECT_TRUE(failures.isEmpty());
+}
+
+TEST_F(CommandLineFilesTest, AnEngineGoneBeforeTheReadEndsWaitsForIt)
+{
+    CommandLine::openFilesInBackground(*engine, {photo(QStringLiteral("photo.png"), Qt::red, {300, 200})});
+    // Under the address sanitizer, a read reporting to an engine already gone would show.
+    engine.reset();
+    QCoreApplication::processEvents();
 }
 
 } // namespace

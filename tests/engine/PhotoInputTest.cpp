@@ -330,6 +330,47 @@ TEST_F(PhotoInputTest, PreviewCopyIsAtMost2048PixelsWide)
     }
 }
 
+TEST_F(PhotoInputTest, DisplayCopyIsMadeAtTheSizeTheCanvasShowsThePhotoAt)
+{
+    // The canvas's fit: the photo fitted into a box of device pixels, as a large screen gives.
+    QSize box(3760, 2000);
+    engine->setDisplayFit([&box](QSize photo) { return photo.scaled(box, Qt::KeepAspectRatio); });
+    const struct {
+        QSize photo;
+        QSize copy;
+    } cases[] = {
+        {{6000, 4000}, {3000, 2000}}, // larger than the screen: the screen's pixels
+        {{3200, 1000}, {3200, 1000}}, // a little smaller than its fit: its own pixels
+        {{800, 600}, {800, 600}},     // small photos are never enlarged
+    };
+    for (const auto &c : cases) {
+        engine->loadImage(filled(c.photo.width(), c.photo.height(), QColor(200, 100, 50)));
+        EXPECT_EQ(engine->previewBase().size(), c.copy) << c.photo.width() << "x" << c.photo.height();
+        engine->setGamma(0.5);
+        EXPECT_EQ(engine->image().size(), c.copy) << "the gamma preview is as sharp";
+    }
+
+    // The window grows: the copy follows, and the preview with it.
+    SignalCounter imageChanges(*engine, &EditorViewModel::imageChanged);
+    engine->loadImage(filled(6000, 4000, QColor(200, 100, 50)));
+    engine->setGamma(0.5);
+    box = QSize(5000, 3000);
+    engine->refreshDisplayCopy();
+    EXPECT_EQ(engine->previewBase().size(), QSize(4500, 3000));
+    EXPECT_EQ(engine->image().size(), QSize(4500, 3000));
+    const int changes = imageChanges.count();
+    engine->refreshDisplayCopy();
+    EXPECT_EQ(imageChanges.count(), changes) << "nothing is made again at the same size";
+
+    // Without a canvas (or one showing nothing) the copy is the 2048-pixel one again.
+    box = QSize();
+    engine->refreshDisplayCopy();
+    EXPECT_EQ(engine->previewBase().size(), QSize(2048, 1365));
+    engine->setDisplayFit({});
+    engine->loadImage(filled(6000, 4000, QColor(200, 100, 50)));
+    EXPECT_EQ(engine->previewBase().size(), QSize(2048, 1365));
+}
+
 TEST_F(PhotoInputTest, GammaNearOneShowsThePhotoItselfOtherwiseTheAdjustedPreview)
 {
     const QImage photo = filled(4096, 300, Qt::gray);
