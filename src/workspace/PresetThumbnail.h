@@ -57,6 +57,10 @@ public:
     // "Delete “" + name + "”…"
     static QString deleteMenuText(const QString &name);
 
+    // The name as the hover caption shows it, one entry a line: wrapped between words to the
+    // tile's width, every word whole (up to three lines; a longer name ends in "…").
+    QStringList captionLines() const;
+
     QSize sizeHint() const override;
 
 public slots:
@@ -86,6 +90,7 @@ protected:
 private:
     void popupContextMenu(QPoint globalPosition);
     QRect dotArea() const;
+    QFont captionFont() const;
     double hoverProgress() const;
     QImage tile() const;
 

@@ -38,6 +38,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QFile>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +56,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -125,7 +127,16 @@ QImage capture(Scene &scene)
     QPixmap shot = scene.window->grab();
     QList<QDialog *> popups;
     QHash<QDialog *, QPoint> drawnAt;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
+    // A question asked over a dialog (the export dialog's replace alert) is drawn after it.
+    QWidgetList tops = QApplication::topLevelWidgets();
+    const auto depth = [](QWidget *top) {
+        int owners = 0;
+        for (QWidget *w = top->parentWidget(); w; w = w->parentWidget())
+            owners += qobject_cast<QDialog *>(w->window()) && w->window() != top ? 1 : 0;
+        return owners;
+    };
+    std::stable_sort(tops.begin(), tops.end(), [&](QWidget *a, QWidget *b) { return depth(a) < depth(b); });
+    for (QWidget *top : tops) {
         auto *dialog = qobject_cast<QDialog *>(top);
         if (!dialog || !dialog->isVisible()) {
             continue;
@@ -500,6 +511,26 @@ const QList<State> &states()
              EditorCanvasView *canvas = scene.content().canvas();
              const QUrl dropped = QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("dropped.png")));
              canvas->handleDrop({CanvasDropItem::photo(dropped)}, QPointF(10, 10), QSizeF(canvas->size()));
+         }},
+        // The designer's title row and category menu, scrolled to the top.
+        {"designer-title-row", [](Scene &scene) { designUserPreset(scene); }},
+        // Export onto a file that is there already: the program's replace question.
+        {"export-replace",
+         [](Scene &scene) {
+             placeThreeFlares(scene);
+             const QString folder = QDir::temp().filePath(QStringLiteral("vantrel-snapshot-export"));
+             QDir().mkpath(folder);
+             QFile taken(QDir(folder).filePath(QStringLiteral("flares.png")));
+             if (taken.open(QIODevice::WriteOnly))
+                 taken.write("taken");
+             taken.close();
+             auto *dialog = new ExportFileDialog(scene.window.get(), QStringLiteral("flares.png"),
+                                                 DesktopServices::ImageFormat::png);
+             dialog->setDirectory(folder);
+             dialog->setAttribute(Qt::WA_DeleteOnClose);
+             dialog->show();
+             scene.settle();
+             dialog->accept();
          }},
     };
     return list;
