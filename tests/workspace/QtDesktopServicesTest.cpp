@@ -2,6 +2,7 @@
 #include "model/ImageReader.h"
 #include "workspace/EditorCanvasView.h"
 
+#include "TestSupport.h"
 #include "engine/AppSettings.h"
 #include "workspace/ExportFileDialog.h"
 #include "workspace/FileDialog.h"
@@ -281,9 +282,7 @@ TEST_F(QtDesktopServicesTest, TheReplaceQuestionIsTheProgramsOwnAlert)
                 replace = button->text();
         }
         byDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
-        // Answered as Escape answers it.
-        if (box->escapeButton())
-            box->escapeButton()->click();
+        QTest::keyClick(box, Qt::Key_Escape);
     });
     driver.start();
     ExportFileDialog dialog(nullptr, QStringLiteral("taken.png"), DesktopServices::ImageFormat::png);

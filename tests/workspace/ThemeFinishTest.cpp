@@ -39,6 +39,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -343,8 +344,11 @@ TEST_F(ThemeFinishTest, TheNewBlankImageSymbolReadsOnItsButton)
     ASSERT_NE(blank, nullptr);
     const QImage shot = window->grab().toImage().scaled(window->size());
     const QRect box(blank->mapTo(window.get(), QPoint(0, 0)), blank->size());
-    // The symbol leads the label: the left quarter of the button, inside its rounded face.
-    const QRect symbol(box.left() + 6, box.top() + 3, box.width() / 4, box.height() - 6);
+    // The symbol leads the label, the two centred together; it is a line's height less two.
+    const QFontMetrics metrics(blank->font());
+    const int side = metrics.height() - 2;
+    const int content = side + 5 + metrics.horizontalAdvance(blank->text());
+    const QRect symbol(box.left() + (box.width() - content) / 2, box.top() + (box.height() - side) / 2, side, side);
     const QColor face = shot.pixelColor(box.left() + 4, box.center().y());
     const auto [darkest, lightest] = extremes(shot, symbol);
     const double ratio = std::max(contrast(darkest, face), contrast(lightest, face));
@@ -414,8 +418,14 @@ TEST_F(ThemeFinishTest, FileDialogFoldersAndPlacesAreMonochromeAtEveryScale)
     for (const auto &c : cases) {
         for (const qreal ratio : {1.0, 2.0}) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(ratio));
-            const QImage image = c.icon.pixmap(QSize(16, 16), ratio).toImage().convertToFormat(QImage::Format_ARGB32);
-            ASSERT_FALSE(image.isNull());
+            // Painted as the dialog's views paint it, onto a screen of that ratio.
+            QImage image(QSize(16, 16) * ratio, QImage::Format_ARGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            {
+                QPainter painter(&image);
+                c.icon.paint(&painter, QRect(0, 0, 16, 16));
+            }
             int drawn = 0, coloured = 0;
             for (int y = 0; y < image.height(); ++y) {
                 for (int x = 0; x < image.width(); ++x) {
