@@ -182,6 +182,11 @@ void PresetThumbnail::paintEvent(QPaintEvent *)
     const QFont caption = captionFont();
     const QFontMetrics metrics(caption);
     const QStringList lines = captionLines();
+    if (lines.isEmpty()) {
+        // A blank name: no caption, only the border.
+        paintHoverBorder(painter);
+        return;
+    }
     int widest = 0;
     for (const QString &line : lines)
         widest = std::max(widest, metrics.horizontalAdvance(line));
@@ -202,6 +207,11 @@ void PresetThumbnail::paintEvent(QPaintEvent *)
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, lines.at(i));
     }
 
+    paintHoverBorder(painter);
+}
+
+void PresetThumbnail::paintHoverBorder(QPainter &painter) const
+{
     // The hover border fades in over the resting hairline.
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Color::withOpacity(Color::accent(), kHoverBorderOpacity), 1));

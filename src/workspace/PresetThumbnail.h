@@ -9,6 +9,7 @@
 
 class QDrag;
 class QMenu;
+class QPainter;
 
 namespace vantrel {
 
@@ -91,6 +92,7 @@ private:
     void popupContextMenu(QPoint globalPosition);
     QRect dotArea() const;
     QFont captionFont() const;
+    void paintHoverBorder(QPainter &painter) const;
     double hoverProgress() const;
     QImage tile() const;
 

@@ -638,4 +638,9 @@ TEST_F(SidebarViewTest, TheHoverCaptionKeepsWholeNames)
     QStringList shown = lines.join(QLatin1Char(' ')).split(QLatin1Char(' '));
     shown.removeLast();
     EXPECT_EQ(shown, words.mid(0, shown.size()));
+
+    // A blank name has no caption at all.
+    preset.name = QStringLiteral("  ");
+    tile.setPreset(preset, false);
+    EXPECT_TRUE(tile.captionLines().isEmpty());
 }
