@@ -2,6 +2,7 @@
 
 #include "designer/ElementEditor.h"
 #include "designer/ElementRow.h"
+#include "designer/PopUpMenuButton.h"
 #include "designer/TextEntryAlert.h"
 #include "engine/EditorViewModel.h"
 #include "model/FlarePreset.h"
@@ -16,6 +17,7 @@
 #include "widgets/TabOrder.h"
 #include "widgets/ThemeStyle.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,6 +28,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace vantrel {
 
@@ -42,6 +46,9 @@ QToolButton *iconButton(const QString &symbol, const QString &toolTip, QWidget *
     return button;
 }
 
+// A plain button is its label and nothing around it: the style's minimum width and margins
+// would centre a short word in empty room, so "Done" would stop well short of the field below
+// it and the gap between two labels would be far wider than the row's spacing.
 QPushButton *plainButton(const QString &text, QFont::Weight weight, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -49,6 +56,7 @@ QPushButton *plainButton(const QString &text, QFont::Weight weight, QWidget *par
     button->setFont(InterfaceFont::sized(11, weight));
     button->setAutoDefault(false);
     Color::setTextColor(button, Color::textPrimary());
+    button->setFixedWidth(int(std::ceil(QFontMetricsF(button->font()).horizontalAdvance(text))));
     return button;
 }
 
@@ -143,10 +151,7 @@ QWidget *DesignerView::makeHeader(QWidget *parent)
     m_name->setFont(InterfaceFont::sized(12));
     layout->addWidget(m_name);
 
-    m_category = new QToolButton(header);
-    m_category->setAutoRaise(true);
-    m_category->setPopupMode(QToolButton::InstantPopup);
-    m_category->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_category = new PopUpMenuButton(header);
     m_category->setIcon(SymbolIcon::icon(QStringLiteral("folder"), Color::textPrimary()));
     m_category->setIconSize(QSize(12, 12));
     m_category->setFont(InterfaceFont::sized(11));

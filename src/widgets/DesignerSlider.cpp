@@ -14,6 +14,8 @@
 #include <QProxyStyle>
 #include <QSlider>
 #include <QStyleOptionSlider>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,6 +42,7 @@ public:
 
     static constexpr int kHeight = 14;
     static constexpr int kKnob = 11;
+    static constexpr int kTrack = 3;
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -52,11 +55,15 @@ protected:
         const double right = width() - kKnob / 2.0;
         const double x = left + t * (right - left);
         const double y = height() / 2.0;
+        // The track runs from edge to edge, as the caption row above it does; the knob's centre
+        // stays a knob's radius inside, so the knob is never cut.
+        const double trackLeft = kTrack / 2.0;
+        const double trackRight = width() - kTrack / 2.0;
         const QColor accent = isEnabled() ? Color::accent() : Color::withOpacity(Color::textSecondary(), 0.5);
-        painter.setPen(QPen(themeWhite(isEnabled() ? 0.18 : 0.08), 3, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(QPointF(left, y), QPointF(right, y));
-        painter.setPen(QPen(accent, 3, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(QPointF(left, y), QPointF(x, y));
+        painter.setPen(QPen(themeWhite(isEnabled() ? 0.18 : 0.08), kTrack, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(trackLeft, y), QPointF(trackRight, y));
+        painter.setPen(QPen(accent, kTrack, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(trackLeft, y), QPointF(x, y));
         painter.setPen(QPen(QColor(0, 0, 0, 90), 0.8));
         painter.setBrush(isEnabled() ? QColor(Qt::white) : QColor(150, 150, 155));
         painter.drawEllipse(QPointF(x, y), kKnob / 2.0 - 0.5, kKnob / 2.0 - 0.5);
@@ -115,6 +122,37 @@ private:
     }
 };
 
+// The reset button: a square target with its symbol at the right edge, so the symbol ends
+// where the caption row and the track below it end.
+class ResetButton : public QToolButton {
+public:
+    explicit ResetButton(QWidget *parent)
+        : QToolButton(parent)
+    {
+        setAutoRaise(true);
+        setIconSize(QSize(kSymbol, kSymbol));
+        setFixedSize(kSide, kSide);
+    }
+
+    static constexpr int kSymbol = 8;
+    static constexpr int kSide = 14;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        // The style draws the face (hover, press, focus) and the symbol is placed here.
+        QStyleOptionToolButton face;
+        initStyleOption(&face);
+        face.icon = QIcon();
+        face.text.clear();
+        painter.drawComplexControl(QStyle::CC_ToolButton, face);
+        const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+        const QRect symbol(width() - kSymbol, (height() - kSymbol) / 2, kSymbol, kSymbol);
+        icon().paint(&painter, symbol, Qt::AlignCenter, mode);
+    }
+};
+
 QString formatted(const char *format, double value)
 {
     char buffer[64];
@@ -167,10 +205,7 @@ DesignerSlider::DesignerSlider(const QString &title, const QString &systemImage,
     connect(m_field, &QLineEdit::returnPressed, this, &DesignerSlider::commitTypedEntry);
     titleRow->addWidget(m_field);
 
-    m_resetButton = new QToolButton(this);
-    m_resetButton->setAutoRaise(true);
-    m_resetButton->setIconSize(QSize(8, 8));
-    m_resetButton->setFixedSize(14, 14);
+    m_resetButton = new ResetButton(this);
     m_resetButton->setFocusPolicy(Qt::TabFocus);
     m_resetButton->setVisible(m_defaultValue.has_value());
     if (m_defaultValue) {

@@ -51,6 +51,20 @@ void AccentButton::setDestructive(bool destructive)
     update();
 }
 
+void AccentButton::enterEvent(QEnterEvent *event)
+{
+    QPushButton::enterEvent(event);
+    m_hovered = true;
+    update();
+}
+
+void AccentButton::leaveEvent(QEvent *event)
+{
+    QPushButton::leaveEvent(event);
+    m_hovered = false;
+    update();
+}
+
 QSize AccentButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
@@ -72,11 +86,13 @@ void AccentButton::paintEvent(QPaintEvent *)
 
     const bool enabled = isEnabled();
     const bool pressed = isDown();
+    // Under the pointer the face brightens, halfway to its pressed look in the bordered form.
+    const bool hovered = m_hovered && enabled && !pressed;
     QColor fill;
     if (m_bordered) {
-        fill = themeWhite(pressed ? 0.16 : 0.09);
+        fill = themeWhite(pressed ? 0.16 : hovered ? 0.13 : 0.09);
     } else {
-        fill = Color::withOpacity(Color::accent(), 0.85);
+        fill = Color::withOpacity(Color::accent(), hovered ? 1.0 : 0.85);
         if (pressed) {
             fill = fill.darker(115);
         }

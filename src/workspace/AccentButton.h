@@ -6,8 +6,9 @@
 namespace vantrel {
 
 // The filled, prominent button of the designs: a rounded face in the accent colour at 0.85
-// with a black label and optional leading symbol. Dimmed while disabled. `setBordered(true)`
-// gives the quieter outlined form (a translucent face with the primary text colour).
+// with a black label and optional leading symbol. Brighter under the pointer, dimmed while
+// disabled. `setBordered(true)` gives the quieter outlined form (a translucent face with the
+// primary text colour).
 class AccentButton : public QPushButton {
     Q_OBJECT
 public:
@@ -24,11 +25,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     QString m_symbol;
     bool m_bordered = false;
     bool m_destructive = false;
+    bool m_hovered = false;
     QColor m_textColor;
     QColor m_symbolColor;
 };

@@ -28,6 +28,9 @@ constexpr int kTitlePixelSize = 12;
 constexpr double kTitleKerning = 1.8;
 constexpr int kChevronSize = 10;
 constexpr double kChevronOpacity = 0.9;
+// How much more accent the fill has under the pointer, at its two ends.
+constexpr double kHoverLiftTop = 0.06;
+constexpr double kHoverLiftBottom = 0.16;
 // The widest glow: its blur radius while hovering.
 constexpr double kMaxGlowRadius = 14;
 
@@ -122,6 +125,13 @@ CategoryHeader::Look CategoryHeader::look(bool collapsed, bool hovering)
     Look l;
     l.fillTop = collapsed ? 0.22 : 0.34;
     l.fillBottom = collapsed ? 0.06 : 0.10;
+    // The pointer lifts the whole face, not only its hairline border and the glow around it,
+    // which alone changed the header by a few levels.
+    // Most of the lift is at the far end, away from the title, which keeps its contrast.
+    if (hovering) {
+        l.fillTop += kHoverLiftTop;
+        l.fillBottom += kHoverLiftBottom;
+    }
     if (collapsed) {
         l.borderTop = hovering ? 0.75 : 0.55;
         l.borderBottom = 0.15;

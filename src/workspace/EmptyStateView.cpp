@@ -93,7 +93,8 @@ EmptyStateView::EmptyStateView(EditorViewModel &model, QWidget *parent)
 
     auto *blank = new AccentButton(blankButtonText(), QStringLiteral("plus.rectangle.fill"), this);
     blank->setBordered(true);
-    blank->setLabelColors(Qt::white, Qt::black);
+    // The symbol as light as the label: black on the dark face would hardly show.
+    blank->setLabelColors(Qt::white, Qt::white);
     blank->setToolTip(blankButtonHelp());
     layout->addWidget(blank, 0, Qt::AlignHCenter);
     m_blankButton = blank;

@@ -1,21 +1,25 @@
 #include "workspace/ExportFileDialog.h"
 
 #include "engine/AppSettings.h"
+#include "widgets/ConfirmationAlert.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QWidget>
 
 namespace vantrel {
 
 ExportFileDialog::ExportFileDialog(QWidget *parent, const QString &suggestedName, ImageFormat format)
-    : QFileDialog(parent, QStringLiteral("Export"))
+    : FileDialog(parent, QStringLiteral("Export"))
     , m_accessory(this)
 {
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
+    // accept() asks about replacing a file itself, with the program's alert.
+    setOption(QFileDialog::DontConfirmOverwrite);
     m_accessory.restoreFormat(format);
     // Starts where the last export went (else Qt's own choice), with the proposed name.
     const QString folder = AppSettings::lastFolder(AppSettings::kExportFolder);
@@ -53,6 +57,18 @@ QString ExportFileDialog::nameProblem(const QString &typed, ImageFormat format)
     return QString();
 }
 
+QString ExportFileDialog::replaceQuestion(const QString &path)
+{
+    return QStringLiteral("“%1” already exists. Do you want to replace it?").arg(QFileInfo(path).fileName());
+}
+
+QString ExportFileDialog::replaceMessage(const QString &path)
+{
+    return QStringLiteral("A file with the same name already exists in “%1”. Replacing it will overwrite its "
+                          "current contents.")
+        .arg(QFileInfo(path).absoluteDir().dirName());
+}
+
 void ExportFileDialog::showNameProblem()
 {
     if (!m_nameProblem)
@@ -66,7 +82,7 @@ void ExportFileDialog::showNameProblem()
 void ExportFileDialog::accept()
 {
     // The typed name gets the type's extension here, inside the dialog, so that what the
-    // dialog checks for overwriting is the final name.
+    // dialog checks for overwriting is the target name.
     const QString typed = selectedFiles().value(0);
     // The file system would refuse the name: the dialog stays open and says why.
     if (!nameProblem(typed, m_accessory.format()).isEmpty() && !QFileInfo(typed).isDir()) {
@@ -95,7 +111,20 @@ void ExportFileDialog::accept()
             selectFile(settled);
         }
     }
-    QFileDialog::accept();
+    const QString target = selectedFiles().value(0);
+    const QFileInfo existing(target);
+    if (target.isEmpty() || existing.isDir() || !existing.exists()) {
+        QFileDialog::accept();
+        return;
+    }
+    // The file is taken: the program's own question, window-modal over the dialog. Qt's would
+    // be its stock warning, the one alert of the program with a triangle and Yes/No.
+    if (m_replaceAlert)
+        return;
+    m_replaceAlert =
+        makeConfirmationAlert(this, replaceQuestion(target), replaceMessage(target), QStringLiteral("Replace"),
+                              AlertActionRole::destructive, [this] { QFileDialog::accept(); });
+    m_replaceAlert->open();
 }
 
 } // namespace vantrel

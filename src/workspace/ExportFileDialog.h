@@ -1,9 +1,12 @@
 #pragma once
 
+#include "workspace/FileDialog.h"
 #include "workspace/SaveFormatAccessory.h"
 
-#include <QFileDialog>
 #include <QLabel>
+#include <QPointer>
+
+class QMessageBox;
 
 namespace vantrel {
 
@@ -17,7 +20,10 @@ namespace vantrel {
 // A name the file system cannot hold (more than kMaxNameBytes bytes once the extension is
 // added) is refused with its reason shown under the name field, rather than only greying out
 // Save as Qt's dialog does.
-class ExportFileDialog : public QFileDialog {
+//
+// Replacing a file is asked with the program's own alert ("Replace" is destructive, so Return
+// keeps the file), not Qt's stock warning.
+class ExportFileDialog : public FileDialog {
 public:
     using ImageFormat = DesktopServices::ImageFormat;
 
@@ -31,6 +37,9 @@ public:
     // Why `typed` (a name or a path, as in the name field) cannot be saved with `format`
     // chosen ("The name is too long."); empty when it can.
     static QString nameProblem(const QString &typed, ImageFormat format);
+    // The question asked before `path` is replaced.
+    static QString replaceQuestion(const QString &path);
+    static QString replaceMessage(const QString &path);
 
     void accept() override;
 
@@ -40,6 +49,7 @@ private:
 
     SaveFormatAccessory m_accessory;
     QLabel *m_nameProblem = nullptr;
+    QPointer<QMessageBox> m_replaceAlert;
 };
 
 } // namespace vantrel

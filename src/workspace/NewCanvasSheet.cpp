@@ -91,16 +91,21 @@ NewCanvasSheet::NewCanvasSheet(EditorViewModel &model, QWidget *parent)
     prepareSheet(this, QStringLiteral("New Blank Image"));
 
     auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    // The close button's symbol and the title share a centre line. The button's padding (its
+    // wider target) reaches up into the sheet's margin, so the title keeps its place and the
+    // symbol's top lies on the margin.
+    root->setContentsMargins(kPadding, kPadding - SheetCloseButton::kPadding, kPadding, kPadding);
     root->setSpacing(kSpacing);
 
     auto *header = new QHBoxLayout;
     header->addWidget(sheetLabel(QStringLiteral("NEW BLANK IMAGE"), 13, QFont::Medium, 2.5, Color::textPrimary(), this),
-                      0, Qt::AlignTop);
+                      0, Qt::AlignVCenter);
     header->addStretch(1);
     auto *close = new SheetCloseButton(this);
-    header->addWidget(close, 0, Qt::AlignTop);
+    header->addWidget(close, 0, Qt::AlignVCenter);
     root->addLayout(header);
+    // What follows stays where it was before the button moved up.
+    root->addSpacing(SheetCloseButton::kPadding);
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(kTileSpacing);

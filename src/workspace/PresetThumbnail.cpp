@@ -20,6 +20,7 @@
 #include <QPainterPath>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantrel {
@@ -31,11 +32,17 @@ constexpr int kCaptionPixelSize = 10;
 constexpr int kCaptionPaddingX = 6;
 constexpr int kCaptionPaddingY = 3;
 constexpr int kCaptionInset = 6;
+constexpr qsizetype kCaptionMaxLines = 3;
 constexpr double kCaptionTextOpacity = 0.85;
 constexpr double kCaptionFillOpacity = 0.55;
 constexpr int kDotSize = 5;
 constexpr int kDotPadding = 6;
 constexpr double kHoverBorderOpacity = 0.8;
+// The red of destructive text on the dark panels, as the inspector's "Remove Flare" writes it.
+QColor destructiveText()
+{
+    return QColor::fromRgbF(1.0f, 0.42f, 0.40f);
+}
 
 } // namespace
 
@@ -172,26 +179,83 @@ void PresetThumbnail::paintEvent(QPaintEvent *)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(hover);
-    QFont captionFont = font();
-    captionFont.setPixelSize(kCaptionPixelSize);
-    captionFont.setWeight(QFont::Medium);
-    const QFontMetrics metrics(captionFont);
-    const int widest = width() - 2 * kCaptionInset - 2 * kCaptionPaddingX;
-    const QString name = metrics.elidedText(UnicodeText::oneLine(m_preset.name), Qt::ElideRight, widest);
-    const QSizeF textSize(metrics.horizontalAdvance(name), metrics.height());
+    const QFont caption = captionFont();
+    const QFontMetrics metrics(caption);
+    const QStringList lines = captionLines();
+    if (lines.isEmpty()) {
+        // A blank name: no caption, only the border.
+        paintHoverBorder(painter);
+        return;
+    }
+    int widest = 0;
+    for (const QString &line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const QSizeF textSize(widest, metrics.height() + (lines.size() - 1) * metrics.lineSpacing());
     const QRectF capsule(kCaptionInset, height() - kCaptionInset - textSize.height() - 2 * kCaptionPaddingY,
                          textSize.width() + 2 * kCaptionPaddingX, textSize.height() + 2 * kCaptionPaddingY);
+    // One line is a capsule; more lines keep its rounded ends at the same radius.
+    const double radius = (metrics.height() + 2 * kCaptionPaddingY) / 2.0;
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, int(std::lround(255 * kCaptionFillOpacity))));
-    painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-    painter.setFont(captionFont);
+    painter.drawRoundedRect(capsule, radius, radius);
+    painter.setFont(caption);
     painter.setPen(themeWhite(kCaptionTextOpacity));
-    painter.drawText(capsule, Qt::AlignCenter, name);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRectF line(capsule.left() + kCaptionPaddingX,
+                          capsule.top() + kCaptionPaddingY + i * metrics.lineSpacing(), textSize.width(),
+                          metrics.height());
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, lines.at(i));
+    }
 
+    paintHoverBorder(painter);
+}
+
+void PresetThumbnail::paintHoverBorder(QPainter &painter) const
+{
     // The hover border fades in over the resting hairline.
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Color::withOpacity(Color::accent(), kHoverBorderOpacity), 1));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
+}
+
+QFont PresetThumbnail::captionFont() const
+{
+    QFont caption = font();
+    caption.setPixelSize(kCaptionPixelSize);
+    caption.setWeight(QFont::Medium);
+    return caption;
+}
+
+QStringList PresetThumbnail::captionLines() const
+{
+    // The caption wraps between words, as many lines as fit; a name longer still ends in an
+    // ellipsis after the last word that fits. A word wider than the tile, the one thing that
+    // cannot be kept whole, is cut at its end.
+    const QFontMetrics metrics(captionFont());
+    const int widest = width() - 2 * kCaptionInset - 2 * kCaptionPaddingX;
+    const QStringList words = UnicodeText::oneLine(m_preset.name).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList lines;
+    QString line;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString longer = line.isEmpty() ? words.at(i) : line + QLatin1Char(' ') + words.at(i);
+        if (line.isEmpty() || metrics.horizontalAdvance(longer) <= widest) {
+            line = longer;
+            continue;
+        }
+        if (lines.size() + 1 == kCaptionMaxLines) {
+            // The last line: the rest is cut after the last whole word that leaves room for "…".
+            const QString ellipsis = QStringLiteral(" …");
+            while (metrics.horizontalAdvance(line + ellipsis) > widest && line.contains(QLatin1Char(' ')))
+                line = line.left(line.lastIndexOf(QLatin1Char(' ')));
+            lines.append(metrics.elidedText(line + ellipsis, Qt::ElideRight, widest));
+            return lines;
+        }
+        lines.append(metrics.elidedText(line, Qt::ElideRight, widest));
+        line = words.at(i);
+    }
+    if (!line.isEmpty())
+        lines.append(metrics.elidedText(line, Qt::ElideRight, widest));
+    return lines;
 }
 
 void PresetThumbnail::enterEvent(QEnterEvent *event)
@@ -270,6 +334,14 @@ QMenu *PresetThumbnail::createContextMenu(QWidget *parent)
     if (!UserPresetStore::contains(m_preset.id))
         return nullptr;
     auto *menu = new QMenu(parent);
+    // Its one item deletes a file: written in the destructive red (a highlighted item keeps the
+    // highlight's text colour).
+    QPalette palette = menu->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+            palette.setColor(group, role, destructiveText());
+    }
+    menu->setPalette(palette);
     QAction *remove = menu->addAction(deleteMenuText(m_preset.name));
     connect(remove, &QAction::triggered, this, &PresetThumbnail::deleteRequested);
     return menu;

@@ -9,6 +9,7 @@
 
 class QDrag;
 class QMenu;
+class QPainter;
 
 namespace vantrel {
 
@@ -57,6 +58,10 @@ public:
     // "Delete “" + name + "”…"
     static QString deleteMenuText(const QString &name);
 
+    // The name as the hover caption shows it, one entry a line: wrapped between words to the
+    // tile's width, every word whole (up to three lines; a longer name ends in "…").
+    QStringList captionLines() const;
+
     QSize sizeHint() const override;
 
 public slots:
@@ -86,6 +91,8 @@ protected:
 private:
     void popupContextMenu(QPoint globalPosition);
     QRect dotArea() const;
+    QFont captionFont() const;
+    void paintHoverBorder(QPainter &painter) const;
     double hoverProgress() const;
     QImage tile() const;
 

@@ -5,6 +5,7 @@
 
 #include "model/ImageReader.h"
 #include "workspace/ExportFileDialog.h"
+#include "workspace/FileDialog.h"
 #include "workspace/SaveFormatAccessory.h"
 
 #include <QApplication>
@@ -31,21 +32,24 @@ void QtDesktopServices::setDialogParent(QWidget *parent)
 
 QString QtDesktopServices::photoFileFilter()
 {
-    // Every format the reader reads. Name filters are case-sensitive on Linux file systems, so
-    // both spellings are listed.
+    // Every format the reader reads, each once: FileDialog matches names in either case.
     QStringList patterns;
     for (const QString &extension : ImageReader::photoExtensions())
         patterns << QStringLiteral("*.") + extension;
-    for (const QString &extension : ImageReader::photoExtensions())
-        patterns << QStringLiteral("*.") + extension.toUpper();
     return QStringLiteral("Photos (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+QString QtDesktopServices::presetFileFilter()
+{
+    return QStringLiteral("Presets (*.json *.flare)");
 }
 
 QString QtDesktopServices::choosePhotoFile()
 {
-    const QString filter = photoFileFilter();
-    const QString path = QFileDialog::getOpenFileName(m_dialogParent, QStringLiteral("Open Photo"),
-                                                      AppSettings::lastFolder(AppSettings::kPhotoFolder), filter);
+    FileDialog dialog(m_dialogParent, QStringLiteral("Open Photo"), AppSettings::lastFolder(AppSettings::kPhotoFolder));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(photoFileFilter());
+    const QString path = dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     if (!path.isEmpty())
         AppSettings::setLastFolder(AppSettings::kPhotoFolder, QFileInfo(path).absolutePath());
     return path;
@@ -141,9 +145,11 @@ std::optional<DesktopServices::SaveTarget> QtDesktopServices::chooseExportFile(c
 
 QStringList QtDesktopServices::choosePresetFiles()
 {
-    const QString filter = QStringLiteral("Presets (*.json *.flare *.JSON *.FLARE)");
-    const QStringList paths = QFileDialog::getOpenFileNames(
-        m_dialogParent, QStringLiteral("Import Presets"), AppSettings::lastFolder(AppSettings::kPresetFolder), filter);
+    FileDialog dialog(m_dialogParent, QStringLiteral("Import Presets"),
+                      AppSettings::lastFolder(AppSettings::kPresetFolder));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilter(presetFileFilter());
+    const QStringList paths = dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
     if (!paths.isEmpty())
         AppSettings::setLastFolder(AppSettings::kPresetFolder, QFileInfo(paths.constFirst()).absolutePath());
     return paths;

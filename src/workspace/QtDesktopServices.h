@@ -7,16 +7,18 @@
 
 namespace vantrel {
 
-// The desktop services of the running program: Qt's file dialog, the system clipboard, the
-// application beep and the default browser. Dialogs are modal to the dialog parent (the main
-// window once it exists).
+// The desktop services of the running program: the program's file dialogs (FileDialog), the
+// system clipboard, the application beep and the default browser. Dialogs are modal to the
+// dialog parent (the main window once it exists).
 class QtDesktopServices : public DesktopServices {
 public:
     explicit QtDesktopServices(QWidget *dialogParent = nullptr);
     void setDialogParent(QWidget *parent);
 
-    // The open dialog's filter: every photo format the reader reads, in both cases.
+    // The open dialogs' filters: every photo format the reader reads, every preset file
+    // extension, each listed once and matched in either case.
     static QString photoFileFilter();
+    static QString presetFileFilter();
     QString choosePhotoFile() override;
     // Local files among the clipboard's URLs whose content (not their name) is an image.
     QStringList clipboardImageFiles() override;

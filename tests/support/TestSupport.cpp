@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -137,6 +138,25 @@ std::string sharedDataMissing()
 QString binPath(const QString &name)
 {
     return QStringLiteral(VANTREL_BIN_DIR "/") + name;
+}
+
+QRect inkBounds(const QImage &image, QRect area, int threshold)
+{
+    area &= image.rect();
+    if (area.isEmpty())
+        return {};
+    const QColor background = image.pixelColor(area.topLeft());
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int delta = std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
+                                        std::abs(c.blue() - background.blue())});
+            if (delta > threshold)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
 }
 
 ImageDiff compareImages(const QImage &actual, const QImage &expected, int tolerance)

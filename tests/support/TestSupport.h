@@ -91,6 +91,11 @@ struct ImageDiff {
 // Compares two images channel by channel after converting both to ARGB32 premultiplied.
 ImageDiff compareImages(const QImage &actual, const QImage &expected, int tolerance);
 
+// The bounding box of what is drawn over the background within `area` of `image`: the pixels
+// whose colour differs from the area's top-left pixel by more than `threshold` in a channel.
+// Empty when nothing is drawn there.
+QRect inkBounds(const QImage &image, QRect area, int threshold = 40);
+
 // Compares with a per-channel tolerance and an allowed count of differing pixels; on
 // failure writes "<name>.actual.png" beside the expected file and returns false.
 bool fuzzyCompare(const QImage &actual, const QString &expectedPath, int tolerance, int allowedPixels);

@@ -132,7 +132,16 @@ QImage capture(Scene &scene)
     QPixmap shot = scene.window->grab();
     QList<QDialog *> popups;
     QHash<QDialog *, QPoint> drawnAt;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
+    // A question asked over a dialog (the export dialog's replace alert) is drawn after it.
+    QWidgetList tops = QApplication::topLevelWidgets();
+    const auto depth = [](QWidget *top) {
+        int owners = 0;
+        for (QWidget *w = top->parentWidget(); w; w = w->parentWidget())
+            owners += qobject_cast<QDialog *>(w->window()) && w->window() != top ? 1 : 0;
+        return owners;
+    };
+    std::stable_sort(tops.begin(), tops.end(), [&](QWidget *a, QWidget *b) { return depth(a) < depth(b); });
+    for (QWidget *top : tops) {
         auto *dialog = qobject_cast<QDialog *>(top);
         if (!dialog || !dialog->isVisible()) {
             continue;
@@ -549,6 +558,26 @@ const QList<State> &states()
                  QTest::keyClick(sheet->widthField(), Qt::Key_Tab);
                  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
              }
+         }},
+        // The designer's title row and category menu, scrolled to the top.
+        {"designer-title-row", [](Scene &scene) { designUserPreset(scene); }},
+        // Export onto a file that is there already: the program's replace question.
+        {"export-replace",
+         [](Scene &scene) {
+             placeThreeFlares(scene);
+             const QString folder = QDir::temp().filePath(QStringLiteral("vantrel-snapshot-export"));
+             QDir().mkpath(folder);
+             QFile taken(QDir(folder).filePath(QStringLiteral("flares.png")));
+             if (taken.open(QIODevice::WriteOnly))
+                 taken.write("taken");
+             taken.close();
+             auto *dialog = new ExportFileDialog(scene.window.get(), QStringLiteral("flares.png"),
+                                                 DesktopServices::ImageFormat::png);
+             dialog->setDirectory(folder);
+             dialog->setAttribute(Qt::WA_DeleteOnClose);
+             dialog->show();
+             scene.settle();
+             dialog->accept();
          }},
     };
     return list;

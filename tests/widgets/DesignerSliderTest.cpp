@@ -1,7 +1,11 @@
 #include "widgets/DesignerSlider.h"
 
+#include "TestSupport.h"
+#include "widgets/Color.h"
+
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -12,6 +16,7 @@
 #include <limits>
 
 using namespace vantrel;
+using vantrel::test::inkBounds;
 
 namespace {
 
@@ -179,4 +184,28 @@ TEST(DesignerSliderTest, TheFieldTakesTheReadoutsPlaceWithoutMovingAnything)
     EXPECT_EQ(h.slider->field()->height(), readoutHeight);
     EXPECT_EQ(h.slider->slider()->y(), sliderTop);
     EXPECT_EQ(h.slider->sizeHint().height(), hint.height());
+}
+
+// The track lines up with the caption row above it: it starts where the caption's symbol
+// starts and ends where the row's last mark (the reset symbol, or the read-out without one)
+// ends, the same on both sides.
+TEST(DesignerSliderTest, TheTrackSpansTheCaptionRow)
+{
+    for (const std::optional<double> defaultValue : {std::optional<double>(1.0), std::optional<double>()}) {
+        SCOPED_TRACE(defaultValue ? "with a reset button" : "without a reset button");
+        Harness h(0.5, 0, 1, defaultValue);
+        QPalette dark = h.slider->palette();
+        dark.setColor(QPalette::Window, Color::panelBackground());
+        h.slider->setPalette(dark);
+        h.slider->setAutoFillBackground(true);
+        QCoreApplication::processEvents();
+        const QImage shot = h.slider->grab().toImage().scaled(h.slider->size());
+        const QRect track = h.slider->slider()->geometry();
+        const QRect caption = inkBounds(shot, QRect(0, 0, shot.width(), track.top()));
+        const QRect line = inkBounds(shot, QRect(0, track.center().y(), shot.width(), 1), 20);
+        ASSERT_FALSE(caption.isEmpty());
+        ASSERT_FALSE(line.isEmpty());
+        EXPECT_NEAR(line.left(), caption.left(), 1);
+        EXPECT_NEAR(line.right(), caption.right(), 1);
+    }
 }

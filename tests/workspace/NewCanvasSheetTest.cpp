@@ -1,11 +1,13 @@
 #include "../engine/EngineTestSupport.h"
 #include "SheetTestSupport.h"
+#include "TestSupport.h"
 
 #include "engine/AppSettings.h"
 #include "workspace/CanvasSizeTile.h"
 #include "workspace/ContentView.h"
 #include "workspace/MainWindow.h"
 #include "workspace/NewCanvasSheet.h"
+#include "workspace/SheetCloseButton.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -205,4 +207,24 @@ TEST(NewCanvasSheetInWindowTest, FieldsKeepTheirOwnUndo)
     EXPECT_EQ(sheet->widthField()->text(), QStringLiteral("1920")) << "the typing is undone";
     EXPECT_EQ(engine.flares().size(), 1);
     EXPECT_TRUE(sheet->isVisible());
+}
+
+TEST_F(NewCanvasSheetTest, TheCloseButtonIsCentredOnTheTitlesLine)
+{
+    auto sheet = openSheet();
+    QLabel *title = nullptr;
+    for (QLabel *label : sheet->findChildren<QLabel *>()) {
+        if (label->text() == QStringLiteral("NEW BLANK IMAGE"))
+            title = label;
+    }
+    ASSERT_NE(title, nullptr);
+    auto *close = sheet->findChild<SheetCloseButton *>();
+    ASSERT_NE(close, nullptr);
+    const QImage shot = sheet->grab().toImage().scaled(sheet->size());
+    const QRect titleInk = inkBounds(shot, QRect(title->mapTo(sheet.get(), QPoint(0, 0)), title->size()));
+    const QRect closeInk = inkBounds(shot, QRect(close->mapTo(sheet.get(), QPoint(0, 0)), close->size()));
+    ASSERT_FALSE(titleInk.isEmpty());
+    ASSERT_FALSE(closeInk.isEmpty());
+    // Capitals only: the ink's middle is the line's middle.
+    EXPECT_NEAR(closeInk.center().y(), titleInk.center().y(), 1);
 }

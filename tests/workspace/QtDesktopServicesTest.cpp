@@ -2,8 +2,10 @@
 #include "model/ImageReader.h"
 #include "workspace/EditorCanvasView.h"
 
+#include "TestSupport.h"
 #include "engine/AppSettings.h"
 #include "workspace/ExportFileDialog.h"
+#include "workspace/FileDialog.h"
 #include "workspace/SaveFormatAccessory.h"
 
 #include <QApplication>
@@ -12,11 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -186,7 +190,13 @@ std::optional<DesktopServices::SaveTarget> runExportDialog(QtDesktopServices &se
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             questions.append(box->text());
-            box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            for (QAbstractButton *button : box->buttons()) {
+                const QMessageBox::ButtonRole role = box->buttonRole(button);
+                if (role == (replace ? QMessageBox::DestructiveRole : QMessageBox::RejectRole)) {
+                    button->click();
+                    break;
+                }
+            }
         } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
             if (stage == 0) {
                 auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
@@ -236,7 +246,8 @@ TEST_F(QtDesktopServicesTest, ExportDialogAsksAboutTheFileThatWillBeWritten)
             runExportDialog(services, folder.filePath(QString::fromLatin1(c.typed)), c.format, c.replace, questions);
         if (c.question) {
             ASSERT_EQ(questions.size(), 1);
-            EXPECT_TRUE(questions.constFirst().startsWith(QString::fromLatin1(c.question) + QLatin1Char(' ')))
+            EXPECT_TRUE(questions.constFirst().startsWith(QStringLiteral("“") + QString::fromLatin1(c.question) +
+                                                          QStringLiteral("” ")))
                 << qPrintable(questions.constFirst());
         } else {
             EXPECT_TRUE(questions.isEmpty()) << qPrintable(questions.join(QLatin1Char('|')));
@@ -251,6 +262,46 @@ TEST_F(QtDesktopServicesTest, ExportDialogAsksAboutTheFileThatWillBeWritten)
     }
 }
 
+TEST_F(QtDesktopServicesTest, TheReplaceQuestionIsTheProgramsOwnAlert)
+{
+    const QString taken = writeFile(QStringLiteral("taken.png"), "an older picture");
+    bool asked = false;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title, replace, byDefault;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || asked)
+            return;
+        asked = true;
+        icon = box->icon();
+        title = box->text();
+        for (QAbstractButton *button : box->buttons()) {
+            if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+                replace = button->text();
+        }
+        byDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    driver.start();
+    ExportFileDialog dialog(nullptr, QStringLiteral("taken.png"), DesktopServices::ImageFormat::png);
+    dialog.setDirectory(folder.path());
+    dialog.selectFile(taken);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }));
+    // The program's alert: no warning triangle, a destructive "Replace" that Return does not choose.
+    EXPECT_EQ(icon, QMessageBox::NoIcon);
+    EXPECT_EQ(title, QStringLiteral("“taken.png” already exists. Do you want to replace it?"));
+    EXPECT_EQ(replace, QStringLiteral("Replace"));
+    EXPECT_EQ(byDefault, QStringLiteral("Cancel"));
+    QTest::qWait(20);
+    EXPECT_TRUE(dialog.isVisible()) << "kept open to choose another name";
+    EXPECT_EQ(dialog.result(), 0);
+}
+
 TEST_F(QtDesktopServicesTest, OpenDialogAndDropsOfferEveryFormatTheReaderReads)
 {
     // One list: a photo that opens by name, drop or command line is not hidden in the dialog.
@@ -258,9 +309,44 @@ TEST_F(QtDesktopServicesTest, OpenDialogAndDropsOfferEveryFormatTheReaderReads)
     for (const char *extension : {"jpg", "jpeg", "png", "heic", "heif", "tif", "tiff", "webp", "gif", "bmp"}) {
         const QString lower = QString::fromLatin1(extension);
         EXPECT_TRUE(ImageReader::photoExtensions().contains(lower)) << extension;
-        EXPECT_TRUE(filter.contains(QStringLiteral("*.") + lower + QLatin1Char(' '))) << extension;
-        EXPECT_TRUE(filter.contains(QStringLiteral("*.") + lower.toUpper())) << extension;
+        EXPECT_TRUE(filter.contains(QStringLiteral("*.") + lower + QLatin1Char(' ')) ||
+                    filter.contains(QStringLiteral("*.") + lower + QLatin1Char(')')))
+            << extension;
         EXPECT_TRUE(EditorCanvasView::imageExtensions().contains(lower)) << extension;
+    }
+}
+
+// Each extension is listed once, and names match it in either case ("IMG_1.JPG").
+TEST_F(QtDesktopServicesTest, TheOpenFiltersListEachExtensionOnceAndMatchEitherCase)
+{
+    for (const QString &filter : {QtDesktopServices::photoFileFilter(), QtDesktopServices::presetFileFilter()}) {
+        SCOPED_TRACE(filter.toStdString());
+        const QString patterns = filter.section(QLatin1Char('('), 1).chopped(1);
+        const QStringList listed = patterns.toLower().split(QLatin1Char(' '));
+        EXPECT_EQ(QSet<QString>(listed.begin(), listed.end()).size(), listed.size());
+    }
+    for (const char *name : {"IMG_1.JPG", "b.png", "c.Heic", "notes.txt", "look.FLARE"})
+        writeFile(QString::fromLatin1(name), "x");
+    const struct {
+        QString filter;
+        QStringList shown;
+    } cases[] = {
+        {QtDesktopServices::photoFileFilter(), {"b.png", "c.Heic", "IMG_1.JPG"}},
+        {QtDesktopServices::presetFileFilter(), {"look.FLARE"}},
+    };
+    for (const auto &c : cases) {
+        FileDialog dialog(nullptr, QStringLiteral("Open"), folder.path());
+        dialog.setNameFilter(c.filter);
+        dialog.show();
+        auto *model = dialog.findChild<QFileSystemModel *>();
+        ASSERT_NE(model, nullptr);
+        const QModelIndex root = model->index(folder.path());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) == c.shown.size(); })) << model->rowCount(root);
+        QStringList shown;
+        for (int row = 0; row < model->rowCount(root); ++row)
+            shown << model->fileName(model->index(row, 0, root));
+        shown.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(shown.join(QLatin1Char('|')), c.shown.join(QLatin1Char('|')));
     }
 }
 

@@ -600,3 +600,47 @@ TEST_F(SidebarViewTest, NamesWithLineBreaksAreShownOnOneLine)
               QStringLiteral("Two line name"));
     EXPECT_EQ(PresetThumbnail::deleteMenuText(name), QStringLiteral("Delete \u201CTwo line name\u201D\u2026"));
 }
+
+// The hover caption shows a name whole, wrapped between words, never cut inside one: the
+// built-ins' names and the "… Variation" names "Save As…" suggests for them.
+TEST_F(SidebarViewTest, TheHoverCaptionKeepsWholeNames)
+{
+    QStringList names;
+    for (const FlarePreset &preset : FlarePreset::builtIns())
+        names << preset.name;
+    for (const char *name : {"Purple Prometheus Variation", "Real Light Magenta Variation", "Sun Flare Variation"})
+        names << QString::fromUtf8(name);
+    PresetThumbnail tile(FlarePreset::builtIns().first(), false);
+    QFont caption = tile.font();
+    caption.setPixelSize(10);
+    caption.setWeight(QFont::Medium);
+    const QFontMetrics metrics(caption);
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        FlarePreset preset = FlarePreset::builtIns().first();
+        preset.name = name;
+        tile.setPreset(preset, false);
+        const QStringList lines = tile.captionLines();
+        EXPECT_EQ(lines.join(QLatin1Char(' ')), name);
+        // Each line inside the capsule's room on the tile.
+        for (const QString &line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), PresetThumbnail::kWidth - 24) << line.toStdString();
+    }
+
+    // A name too long for three lines ends in an ellipsis after its last whole word.
+    FlarePreset preset = FlarePreset::builtIns().first();
+    preset.name = QStringLiteral("A very long preset name made of many words that go on and on and on Variation");
+    tile.setPreset(preset, false);
+    const QStringList lines = tile.captionLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral(" …"))) << lines.last().toStdString();
+    const QStringList words = preset.name.split(QLatin1Char(' '));
+    QStringList shown = lines.join(QLatin1Char(' ')).split(QLatin1Char(' '));
+    shown.removeLast();
+    EXPECT_EQ(shown, words.mid(0, shown.size()));
+
+    // A blank name has no caption at all.
+    preset.name = QStringLiteral("  ");
+    tile.setPreset(preset, false);
+    EXPECT_TRUE(tile.captionLines().isEmpty());
+}

@@ -14,23 +14,39 @@
 #include "widgets/ThemeStyle.h"
 #include "workspace/CategoryHeader.h"
 #include "workspace/ContentView.h"
+#include "workspace/EditorCanvasView.h"
+#include "workspace/EmptyStateView.h"
+#include "workspace/FileDialog.h"
+#include "workspace/MainWindow.h"
 #include "workspace/NewCanvasSheet.h"
+#include "workspace/PresetThumbnail.h"
 #include "workspace/SettingsSheet.h"
 #include "workspace/SidebarView.h"
+#include "workspace/ToolbarView.h"
 
 #include <QAbstractButton>
+#include <QAbstractFileIconProvider>
 #include <QApplication>
+#include <QDir>
+#include <QEnterEvent>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -317,4 +333,174 @@ TEST_F(ThemeFinishTest, FileDialogsOpenWideEnoughForTheirColumnsWithThemeIcons)
     dialog.resize(700, 500);
     dialog.show();
     EXPECT_EQ(dialog.width(), 700);
+}
+
+TEST_F(ThemeFinishTest, TheNewBlankImageSymbolReadsOnItsButton)
+{
+    auto window = openMainWindow(*engine, services);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTest::qWait(50);
+    QPushButton *blank = window->content()->canvas()->emptyState()->blankButton();
+    ASSERT_NE(blank, nullptr);
+    const QImage shot = window->grab().toImage().scaled(window->size());
+    const QRect box(blank->mapTo(window.get(), QPoint(0, 0)), blank->size());
+    // The symbol leads the label, the two centred together; it is a line's height less two.
+    const QFontMetrics metrics(blank->font());
+    const int side = metrics.height() - 2;
+    const int content = side + 5 + metrics.horizontalAdvance(blank->text());
+    const QRect symbol(box.left() + (box.width() - content) / 2, box.top() + (box.height() - side) / 2, side, side);
+    const QColor face = shot.pixelColor(box.left() + 4, box.center().y());
+    const auto [darkest, lightest] = extremes(shot, symbol);
+    const double ratio = std::max(contrast(darkest, face), contrast(lightest, face));
+    std::cout << "symbol contrast " << ratio << ":1\n";
+    EXPECT_GE(ratio, 3.0);
+}
+
+// Under the pointer a category header and the toolbar's Export button change enough to see,
+// and the header's title still reads against its lifted fill.
+TEST_F(ThemeFinishTest, HeadersAndExportShowTheirHover)
+{
+    auto window = openMainWindow(*engine, services);
+    engine->newBlankCanvas(400, 300);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTest::qWait(50);
+    const auto hoverChange = [&window](QWidget *widget, QRect *area) {
+        const QRect box(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+        *area = box;
+        const QImage before = window->grab().toImage().scaled(window->size());
+        const QPointF at(widget->width() - 6, widget->height() / 2.0);
+        QEnterEvent enter(at, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &enter);
+        QTest::qWait(3 * CategoryHeader::kHoverMs);
+        const QImage after = window->grab().toImage().scaled(window->size());
+        int most = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor a = before.pixelColor(x, y), b = after.pixelColor(x, y);
+                most = std::max({most, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                 std::abs(a.blue() - b.blue())});
+            }
+        }
+        return std::pair(most, after);
+    };
+
+    SidebarView *sidebar = window->content()->sidebar();
+    const QList<CategoryHeader *> headers = sidebar->findChildren<CategoryHeader *>();
+    ASSERT_FALSE(headers.isEmpty());
+    QRect box;
+    const auto [headerChange, hovered] = hoverChange(headers.first(), &box);
+    std::cout << "header hover change " << headerChange << "/255\n";
+    EXPECT_GE(headerChange, 30);
+    const QRect title(box.left() + 14, box.top() + 8, box.width() / 2, box.height() - 16);
+    const QColor fill = hovered.pixelColor(box.left() + 6, box.center().y());
+    EXPECT_GE(contrast(extremes(hovered, title).second, fill), 4.5);
+
+    const int exportChange = hoverChange(window->content()->toolbar()->exportButton(), &box).first;
+    std::cout << "Export hover change " << exportChange << "/255\n";
+    EXPECT_GE(exportChange, 20);
+}
+
+// Folders and places are one monochrome symbol at every scale: the icon theme's are grey
+// symbols at the small size, blue folders at the large one, and a coloured "Computer".
+TEST_F(ThemeFinishTest, FileDialogFoldersAndPlacesAreMonochromeAtEveryScale)
+{
+    FileDialog dialog(nullptr, QStringLiteral("Open Photo"));
+    const QAbstractFileIconProvider *icons = dialog.iconProvider();
+    ASSERT_NE(icons, nullptr);
+    const struct {
+        const char *name;
+        QIcon icon;
+    } cases[] = {
+        {"folder", icons->icon(QAbstractFileIconProvider::Folder)},
+        {"computer", icons->icon(QAbstractFileIconProvider::Computer)},
+        {"a folder on disk", icons->icon(QFileInfo(QDir::tempPath()))},
+    };
+    for (const auto &c : cases) {
+        for (const qreal ratio : {1.0, 2.0}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(ratio));
+            // Painted as the dialog's views paint it, onto a screen of that ratio.
+            QImage image(QSize(16, 16) * ratio, QImage::Format_ARGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            {
+                QPainter painter(&image);
+                c.icon.paint(&painter, QRect(0, 0, 16, 16));
+            }
+            int drawn = 0, coloured = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    if (pixel.alpha() < 64)
+                        continue;
+                    ++drawn;
+                    if (pixel.hsvSaturation() > 40)
+                        ++coloured;
+                }
+            }
+            EXPECT_GT(drawn, 10);
+            EXPECT_EQ(coloured, 0);
+        }
+    }
+}
+
+// In the details list every column is as wide as what it shows; the name takes the room the
+// others leave, so a camera's long file name is not cut in the middle beside empty space.
+TEST_F(ThemeFinishTest, FileDialogColumnsShowTheirTextsWhole)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString name = QStringLiteral("Holiday on the coast, evening light IMG_20240611_181512 (edited).jpg");
+    QFile file(QDir(folder.path()).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a photo");
+    file.close();
+    FileDialog dialog(nullptr, QStringLiteral("Open Photo"), folder.path());
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_NE(details, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) == 1; }));
+    QTest::qWait(50);
+    const QHeaderView *header = details->header();
+    for (int column = 0; column < 4; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_GE(header->sectionSize(column),
+                  static_cast<const QAbstractItemView *>(details)->sizeHintForColumn(column));
+    }
+    EXPECT_GE(header->length(), details->viewport()->width() - 1) << "no room left unused";
+}
+
+// The one item of a user preset's menu deletes its file: it is written in red.
+TEST_F(ThemeFinishTest, TheDeletePresetItemIsWrittenInRed)
+{
+    FlarePreset mine = FlarePreset::builtIns().at(2);
+    mine.id = QStringLiteral("mine");
+    mine.name = QStringLiteral("Mine");
+    ASSERT_TRUE(UserPresetStore::save(mine));
+    PresetThumbnail tile(mine, true);
+    std::unique_ptr<QMenu> menu(tile.createContextMenu(nullptr));
+    ASSERT_TRUE(menu);
+    menu->adjustSize();
+    const QImage shot = menu->grab().toImage().scaled(menu->size());
+    // Inside the item, clear of the menu's frame.
+    const QRect item = menu->actionGeometry(menu->actions().first()).adjusted(2, 2, -2, -2) & shot.rect();
+    const QColor background = shot.pixelColor(item.topLeft());
+    int red = 0, other = 0;
+    for (int y = item.top(); y <= item.bottom(); ++y) {
+        for (int x = item.left(); x <= item.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            const int delta = std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
+                                        std::abs(c.blue() - background.blue())});
+            if (delta < 60)
+                continue;
+            if (c.red() - c.green() > 50 && c.red() - c.blue() > 50)
+                ++red;
+            else
+                ++other;
+        }
+    }
+    std::cout << "red text pixels " << red << ", others " << other << "\n";
+    EXPECT_GT(red, 40);
+    EXPECT_LT(other, red / 10);
 }
