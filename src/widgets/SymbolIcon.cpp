@@ -104,8 +104,8 @@ double onGrid(double v, double width)
     return std::round(v - offset) + offset;
 }
 
-// Two strokes a point and a half wide, reaching most of the square: open at 11 points on
-// either scale.
+// Two strokes a point and a half wide, reaching most of the square: open, not a blot, at 11
+// points on either scale.
 void paintXmark(QPainter &painter, double pixels, double ratio)
 {
     const QPen pen(Qt::black, 1.5 * std::max(1.0, ratio), Qt::SolidLine, Qt::RoundCap);
@@ -118,13 +118,13 @@ void paintXmark(QPainter &painter, double pixels, double ratio)
 
 // Two arrows on one diagonal, pointing out to the top-left and bottom-right corners. The heads
 // are right triangles whose legs lie along the pixel grid, so they stay crisp when small; the
-// shaft is a point and a half wide at every scale.
+// shaft is as many points wide at every scale, enough to stay a line and not a grey trace.
 void paintDiagonalArrows(QPainter &painter, double pixels, double ratio)
 {
     const double a = std::round(pixels * 0.08);
     const double b = pixels - a;
     const double head = std::round(pixels * 0.38);
-    const QPen pen(Qt::black, 1.5 * std::max(1.0, ratio), Qt::SolidLine, Qt::FlatCap);
+    const QPen pen(Qt::black, 1.75 * std::max(1.0, ratio), Qt::SolidLine, Qt::FlatCap);
     painter.setPen(pen);
     const double reach = head * 0.5;
     painter.drawLine(QPointF(a + reach, a + reach), QPointF(b - reach, b - reach));
@@ -227,22 +227,23 @@ void paintCrosshair(QPainter &painter, double pixels, double ratio)
     }
 }
 
-// A sun: a ring one point wide with eight short rays. The ring's radius is whole pixels from a
-// centre on the line's own grid, so where it meets the axes it covers whole pixels.
+// A sun: a disc with eight short rays one point wide. A ring would fade to grey specks at 8 to
+// 11 points; the disc keeps whole pixels at every size.
 void paintSun(QPainter &painter, double pixels, double ratio)
 {
     const double w = pointLine(ratio);
     const double centre = onGrid(pixels / 2, w);
     const QPointF c(centre, centre);
-    const double ring = std::max(1.0, std::round(pixels * 0.2));
-    painter.setPen(QPen(Qt::black, w));
-    painter.drawEllipse(c, ring, ring);
+    const double disc = std::max(1.0, std::round(pixels * 0.2));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(c, disc + w / 2, disc + w / 2);
     painter.setPen(QPen(Qt::black, w, Qt::SolidLine, Qt::FlatCap));
     const double reach = std::min(centre, pixels - centre);
     for (int i = 0; i < 8; ++i) {
         const double angle = M_PI / 4 * i;
         const QPointF d(std::cos(angle), std::sin(angle));
-        painter.drawLine(c + d * (ring + w + std::max(1.0, std::round(pixels * 0.06))), c + d * reach);
+        painter.drawLine(c + d * (disc + w + std::max(1.0, std::round(pixels * 0.06))), c + d * reach);
     }
 }
 
@@ -261,17 +262,19 @@ void paintHalfFilledCircle(QPainter &painter, double pixels, double ratio)
     painter.drawPie(circle, 90 * 16, 180 * 16);
 }
 
-// Ten round dots on a circle.
+// Eight round dots on a circle, each centred on a pixel and wide enough to cover it whole, so
+// they stay dots rather than grey specks when small.
 void paintDottedCircle(QPainter &painter, double pixels, double ratio)
 {
     const QPointF c(pixels / 2, pixels / 2);
-    const double dot = std::max(0.65 * ratio, pixels * 0.06);
+    const double dot = std::max(0.8 * ratio, pixels * 0.06);
     const double radius = pixels / 2 - dot - pixels * 0.06;
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
-    for (int i = 0; i < 10; ++i) {
-        const double angle = 2 * M_PI * i / 10;
-        painter.drawEllipse(c + QPointF(std::cos(angle), std::sin(angle)) * radius, dot, dot);
+    for (int i = 0; i < 8; ++i) {
+        const double angle = 2 * M_PI * i / 8;
+        const QPointF at = c + QPointF(std::cos(angle), std::sin(angle)) * radius;
+        painter.drawEllipse(QPointF(std::floor(at.x()) + 0.5, std::floor(at.y()) + 0.5), dot, dot);
     }
 }
 

@@ -167,7 +167,6 @@ TEST(SymbolIconTest, SmallSymbolsKeepTheirInsidesOpen)
         {"eye", 16, 6},                    // the gap round the pupil
         {"plus.square.on.square", 16, 10}, // the front document's inside
         {"photo", 10, 4},                  // the sky above the hill
-        {"sun.max", 11, 1},                // the sun's ring
         {"circle.lefthalf.filled", 11, 4}, // the circle's open half
         {"scope", 24, 40},                 // inside the crosshair's ring
     };
