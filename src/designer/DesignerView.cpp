@@ -40,7 +40,7 @@ QToolButton *iconButton(const QString &symbol, const QString &toolTip, QWidget *
     auto *button = new QToolButton(parent);
     button->setAutoRaise(true);
     button->setIcon(SymbolIcon::icon(symbol, Color::textPrimary()));
-    button->setIconSize(QSize(14, 14));
+    button->setIconSize(QSize(SymbolIcon::drawnSize(14), SymbolIcon::drawnSize(14)));
     button->setToolTip(toolTip);
     button->setAccessibleName(toolTip);
     return button;

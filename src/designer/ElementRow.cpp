@@ -25,7 +25,7 @@ constexpr int kSpacing = 8;
 constexpr int kSwatch = 10;
 constexpr int kButton = 16;
 constexpr int kMinSpacer = 4;
-constexpr int kEye = 13;
+constexpr int kEye = SymbolIcon::drawnSize(13);
 
 QColor named(SystemColor color)
 {

@@ -69,7 +69,7 @@ QSize AccentButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
     int width = metrics.horizontalAdvance(text());
-    const int symbolSize = metrics.height() - 2;
+    const int symbolSize = SymbolIcon::drawnSize(metrics.height() - 2);
     if (!m_symbol.isEmpty()) {
         width += symbolSize + (text().isEmpty() ? 0 : kSpacing);
     }
@@ -114,7 +114,7 @@ void AccentButton::paintEvent(QPaintEvent *)
     }
 
     const QFontMetrics metrics(font());
-    const int symbolSize = metrics.height() - 2;
+    const int symbolSize = SymbolIcon::drawnSize(metrics.height() - 2);
     const int textWidth = metrics.horizontalAdvance(text());
     const int contentWidth = textWidth + (m_symbol.isEmpty() ? 0 : symbolSize + (text().isEmpty() ? 0 : kSpacing));
     int x = (width() - contentWidth) / 2;

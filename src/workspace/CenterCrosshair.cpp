@@ -5,6 +5,7 @@
 #include "widgets/Color.h"
 #include "widgets/FocusRing.h"
 #include "widgets/SymbolIcon.h"
+#include "workspace/OverlayHalo.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -108,10 +109,12 @@ double CenterCrosshair::symbolOpacity() const
     if (m_dragStart) {
         return 1.0;
     }
+    // Even at rest the accent stays strong enough to read on a dark photo, where its dark edge
+    // cannot help; holding the key and then the pointer brighten it the rest of the way.
     if (!m_optionHeld) {
-        return 0.3;
+        return 0.85;
     }
-    return m_hovering ? 0.95 : 0.7;
+    return m_hovering ? 1.0 : 0.95;
 }
 
 void CenterCrosshair::installFlagsMonitor()
@@ -198,11 +201,9 @@ void CenterCrosshair::setHovering(bool hovering)
 void CenterCrosshair::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setOpacity(symbolOpacity());
     const QPixmap symbol = SymbolIcon::pixmap(QStringLiteral("scope"), kSymbolSize, Color::accent(), devicePixelRatioF());
-    painter.drawPixmap(QPoint(kHitMargin, kHitMargin), symbol);
+    OverlayHalo::draw(painter, QPoint(kHitMargin, kHitMargin), symbol, symbolOpacity());
     if (FocusRing::shows(this)) {
-        painter.setOpacity(1);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(FocusRing::pen());
         painter.setBrush(Qt::NoBrush);

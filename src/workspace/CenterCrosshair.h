@@ -14,7 +14,7 @@ class EditorViewModel;
 // It reacts to the pointer only while Alt or Ctrl is held (Ctrl for the window managers that
 // take Alt-drag for themselves): a drag moves the optical centre (kept inside the photo, no
 // undo step) and a double-click puts it back in the middle. While neither is held it is drawn
-// dim and every click goes through it to whatever lies beneath.
+// a little dimmer and every click goes through it to whatever lies beneath.
 //
 // The two keys are followed through the modifier-key presses and releases the application sees
 // while the marker is on screen. The marker starts with them considered up each time it
@@ -36,7 +36,8 @@ public:
 
     // The marker's centre in canvas coordinates.
     QPointF markerCenter() const;
-    // The symbol's opacity by the rule: dragging 1.0, Alt up 0.3, hovered 0.95, else 0.7.
+    // The symbol's opacity: dragging or hovered with Alt held 1.0, Alt held 0.95, Alt up 0.85.
+    // Its dark edge is drawn at full strength whatever this is.
     double symbolOpacity() const;
     bool optionHeld() const { return m_optionHeld; }
     // A drag of the optical centre is under way.

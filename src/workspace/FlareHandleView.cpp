@@ -7,6 +7,7 @@
 #include "widgets/Color.h"
 #include "widgets/FocusRing.h"
 #include "widgets/SymbolIcon.h"
+#include "workspace/OverlayHalo.h"
 
 #include <QFocusEvent>
 #include <QHelpEvent>
@@ -25,6 +26,9 @@ namespace {
 // Room around the outline for the delete button, which overhangs the corner by its radius.
 constexpr double kOverhang = FlareHandleView::kDeleteButtonDiameter / 2 + 2;
 constexpr int kDeleteSymbolSize = 11;
+// How far the painted outline reaches either side of the square's edge, in points: the line and
+// its dark edge on either side, whole device pixels at any ratio. The mask holds all of it.
+constexpr double kOutlineReach = 3;
 constexpr int kResizeSymbolSize = 11;
 
 QRectF centredSquare(QPointF centre, double side)
@@ -200,8 +204,10 @@ void FlareHandleView::refresh()
     const QRectF outline = centredSquare(local, m_diameter);
     const MaskShapes shapes{
         outline.toAlignedRect(),
-        m_selected ? outline.adjusted(-1.5, -1.5, 1.5, 1.5).toAlignedRect() : QRect(),
-        m_selected ? outline.adjusted(1.5, 1.5, -1.5, -1.5).toAlignedRect() : QRect(),
+        m_selected ? outline.adjusted(-kOutlineReach, -kOutlineReach, kOutlineReach, kOutlineReach).toAlignedRect()
+                   : QRect(),
+        m_selected ? outline.adjusted(kOutlineReach, kOutlineReach, -kOutlineReach, -kOutlineReach).toAlignedRect()
+                   : QRect(),
         m_selected ? centredSquare(toLocal(deleteButtonCenter()), kDeleteButtonDiameter).toAlignedRect() : QRect(),
         m_selected ? centredSquare(toLocal(resizeHandleCenter()), kResizeHandleSide).toAlignedRect() : QRect(),
     };
@@ -261,29 +267,41 @@ void FlareHandleView::paintEvent(QPaintEvent *)
     }
     const qreal dpr = devicePixelRatioF();
 
-    // A one-point line on whole device pixels, so it stays crisp at any ratio: four bars
-    // filled without antialiasing (an antialiased stroke of a large square costs the raster
-    // engine more than the whole flare layer of a drag step).
+    // A one-point line on whole device pixels, so it stays crisp at any ratio, with the dark
+    // edge one point wide on either side of it: four bars a frame, filled without
+    // antialiasing (an antialiased stroke of a large square costs the raster engine more than
+    // the whole flare layer of a drag step).
     const QRectF square = centredSquare(toLocal(center()), m_diameter);
     auto pixel = [dpr](double v) { return std::round(v * dpr - 0.5); };
     const double left = pixel(square.left()), top = pixel(square.top());
     const double right = pixel(square.right()) + 1, bottom = pixel(square.bottom()) + 1;
     const double line = std::max(1.0, std::round(dpr));
-    const QColor white = themeWhite(0.9);
-    const auto bar = [&](double x0, double y0, double x1, double y1) {
-        painter.fillRect(QRectF(QPointF(x0, y0) / dpr, QPointF(x1, y1) / dpr), white);
+    const double edge = OverlayHalo::width(dpr);
+    // The frame `inset` device pixels inside the square's outer edge, `width` pixels wide.
+    const auto frame = [&](double inset, double width, const QColor &color) {
+        const double x0 = left + inset, y0 = top + inset, x1 = right - inset, y1 = bottom - inset;
+        const auto bar = [&](double bx0, double by0, double bx1, double by1) {
+            painter.fillRect(QRectF(QPointF(bx0, by0) / dpr, QPointF(bx1, by1) / dpr), color);
+        };
+        bar(x0, y0, x1, y0 + width);
+        bar(x0, y1 - width, x1, y1);
+        bar(x0, y0 + width, x0 + width, y1 - width);
+        bar(x1 - width, y0 + width, x1, y1 - width);
     };
     painter.setRenderHint(QPainter::Antialiasing, false);
-    bar(left, top, right, top + line);
-    bar(left, bottom - line, right, bottom);
-    bar(left, top + line, left + line, bottom - line);
-    bar(right - line, top + line, right, bottom - line);
+    frame(-edge, edge, OverlayHalo::color());
+    frame(0, line, themeWhite(0.9));
+    frame(line, edge, OverlayHalo::color());
     painter.setRenderHint(QPainter::Antialiasing);
 
+    // The button's dark rim lies inside its round edge, which is also where it takes clicks.
     const QRectF button = centredSquare(toLocal(deleteButtonCenter()), kDeleteButtonDiameter);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
+    painter.setBrush(OverlayHalo::color());
     painter.drawEllipse(button);
+    painter.setBrush(Qt::white);
+    const double rim = edge / dpr;
+    painter.drawEllipse(button.adjusted(rim, rim, -rim, -rim));
     // Symbols are drawn on whole device pixels, so their lines stay as crisp as they were drawn.
     auto onPixels = [dpr](QPointF p) { return QPointF(std::round(p.x() * dpr) / dpr, std::round(p.y() * dpr) / dpr); };
     const QPixmap xmark = SymbolIcon::pixmap(QStringLiteral("xmark"), kDeleteSymbolSize, Qt::black, dpr);
@@ -292,12 +310,7 @@ void FlareHandleView::paintEvent(QPaintEvent *)
     const QRectF handle = centredSquare(toLocal(resizeHandleCenter()), kResizeHandleSide);
     const QString resize = QStringLiteral("arrow.up.left.and.arrow.down.right");
     const QPointF at = onPixels(centredSquare(handle.center(), kResizeSymbolSize).topLeft());
-    // A dark rim one device pixel wide keeps the white arrows readable on a bright photo.
-    const QPixmap rim = SymbolIcon::pixmap(resize, kResizeSymbolSize, QColor(0, 0, 0, 90), dpr);
-    for (const QPointF offset : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)}) {
-        painter.drawPixmap(at + offset / dpr, rim);
-    }
-    painter.drawPixmap(at, SymbolIcon::pixmap(resize, kResizeSymbolSize, Qt::white, dpr));
+    OverlayHalo::draw(painter, at, SymbolIcon::pixmap(resize, kResizeSymbolSize, Qt::white, dpr));
 }
 
 void FlareHandleView::mousePressEvent(QMouseEvent *event)

@@ -203,6 +203,32 @@ void placeFiveFlares(Scene &scene)
     model.setSelectedID(model.flares().at(2).id);
 }
 
+// A 1600 × 1000 blue sky, deeper at the top, with a few soft clouds; one flare selected on it
+// and the optical centre away from its square.
+void selectFlareOnSky(Scene &scene)
+{
+    QImage sky(1600, 1000, QImage::Format_RGB32);
+    QPainter painter(&sky);
+    QLinearGradient gradient(0, 0, 0, sky.height());
+    gradient.setColorAt(0, QColor(62, 120, 205));
+    gradient.setColorAt(1, QColor(170, 206, 242));
+    painter.fillRect(sky.rect(), gradient);
+    painter.setPen(Qt::NoPen);
+    for (const QRectF cloud : {QRectF(150, 620, 520, 150), QRectF(900, 180, 420, 110), QRectF(1050, 700, 380, 120)}) {
+        QRadialGradient puff(cloud.center(), cloud.width() / 2);
+        puff.setColorAt(0, QColor(255, 255, 255, 230));
+        puff.setColorAt(1, QColor(255, 255, 255, 0));
+        painter.setBrush(puff);
+        painter.drawEllipse(cloud);
+    }
+    painter.end();
+    EditorViewModel &model = *scene.model;
+    model.loadImage(sky);
+    model.addFlare(QStringLiteral("infinite1"), QPointF(0.3, 0.35));
+    model.setOpticalCenter(QPointF(0.72, 0.62));
+    model.setSelectedID(model.flares().at(0).id);
+}
+
 // A user preset, listed after the built-in "Sci-Fi" presets.
 FlarePreset addUserPreset()
 {
@@ -578,6 +604,14 @@ const QList<State> &states()
              dialog->show();
              scene.settle();
              dialog->accept();
+         }},
+        // The canvas overlays on the photo they vanished on: a blue sky with a few clouds.
+        {"overlays-sky", [](Scene &scene) { selectFlareOnSky(scene); }},
+        {"overlays-sky-alt",
+         [](Scene &scene) {
+             selectFlareOnSky(scene);
+             scene.settle();
+             QTest::keyPress(scene.window.get(), Qt::Key_Alt, Qt::AltModifier);
          }},
     };
     return list;

@@ -135,7 +135,7 @@ TEST_F(FlareHandleViewTest, TheCrosshairIsInertWhileAltIsUp)
     ASSERT_NE(crosshair, nullptr);
     EXPECT_EQ(crosshair->toolTip(), CenterCrosshair::helpText());
     EXPECT_EQ(crosshair->markerCenter(), QPointF(540, 350)) << "the optical centre is the middle";
-    EXPECT_DOUBLE_EQ(crosshair->symbolOpacity(), 0.3);
+    EXPECT_DOUBLE_EQ(crosshair->symbolOpacity(), 0.85);
     // Flare A's disc lies under the centre; without it the click lands on the photo.
     engine->setSelectedID(b);
     engine->setFlares({flare(b)});
@@ -156,7 +156,7 @@ TEST_F(FlareHandleViewTest, AltAlreadyDownWhenTheCrosshairAppearsCountsOnlyFromI
     CenterCrosshair *crosshair = canvas->crosshair();
     ASSERT_NE(crosshair, nullptr);
     EXPECT_FALSE(crosshair->optionHeld());
-    EXPECT_DOUBLE_EQ(crosshair->symbolOpacity(), 0.3);
+    EXPECT_DOUBLE_EQ(crosshair->symbolOpacity(), 0.85);
     EXPECT_NE(pointer->target(QPointF(540, 350)), crosshair);
 
     QTest::keyRelease(canvas.get(), Qt::Key_Alt, Qt::NoModifier);
@@ -164,7 +164,7 @@ TEST_F(FlareHandleViewTest, AltAlreadyDownWhenTheCrosshairAppearsCountsOnlyFromI
     QTest::keyPress(canvas.get(), Qt::Key_Alt, Qt::AltModifier);
     EXPECT_TRUE(crosshair->optionHeld());
     EXPECT_EQ(pointer->target(QPointF(540, 350)), crosshair);
-    EXPECT_DOUBLE_EQ(crosshair->symbolOpacity(), 0.7);
+    EXPECT_DOUBLE_EQ(crosshair->symbolOpacity(), 0.95);
     // Another modifier pressed meanwhile keeps Alt held.
     QTest::keyPress(canvas.get(), Qt::Key_Shift, Qt::AltModifier | Qt::ShiftModifier);
     EXPECT_TRUE(crosshair->optionHeld());
@@ -198,8 +198,9 @@ TEST_F(FlareHandleViewTest, AnAltDragMovesTheOpticalCentreInsideThePhotoWithoutU
     QTest::keyRelease(canvas.get(), Qt::Key_Alt, Qt::NoModifier);
 }
 
-// The selection square is one point wide on whole device pixels: selecting a flare changes
-// the rows and columns of its edges and nothing beside them.
+// The selection square is one point wide on whole device pixels with a dark edge one pixel wide
+// on either side: selecting a flare lightens the rows and columns of its edges, darkens those
+// beside them and leaves the next ones alone.
 TEST_F(FlareHandleViewTest, TheSelectionSquareIsACrispOnePixelLine)
 {
     const QImage unselected = canvas->grab().toImage();
@@ -208,23 +209,34 @@ TEST_F(FlareHandleViewTest, TheSelectionSquareIsACrispOnePixelLine)
     const QImage selected = canvas->grab().toImage();
     ASSERT_EQ(selected.devicePixelRatio(), 1.0);
     // The square spans 140 points round A's light at (540, 350): edges at 470, 280, 610, 420.
+    enum class Seen { line, edge, photo };
     struct Probe {
         QPoint at;
-        bool onLine;
+        Seen seen;
     };
     const Probe probes[] = {
-        {{470, 330}, true}, {{469, 330}, false}, {{471, 330}, false}, // left edge
-        {{610, 330}, true}, {{609, 330}, false}, {{611, 330}, false}, // right edge
-        {{520, 280}, true}, {{520, 279}, false}, {{520, 281}, false}, // top edge
-        {{520, 420}, true}, {{520, 419}, false}, {{520, 421}, false}, // bottom edge
-        {{470, 280}, true}, {{610, 420}, true},                       // corners
+        {{470, 330}, Seen::line},  {{469, 330}, Seen::edge},  {{471, 330}, Seen::edge}, // left edge
+        {{468, 330}, Seen::photo}, {{472, 330}, Seen::photo},                           //
+        {{610, 330}, Seen::line},  {{609, 330}, Seen::edge},  {{611, 330}, Seen::edge}, // right edge
+        {{608, 330}, Seen::photo}, {{612, 330}, Seen::photo},                           //
+        {{520, 280}, Seen::line},  {{520, 279}, Seen::edge},  {{520, 281}, Seen::edge}, // top edge
+        {{520, 278}, Seen::photo}, {{520, 282}, Seen::photo},                           //
+        {{520, 420}, Seen::line},  {{520, 419}, Seen::edge},  {{520, 421}, Seen::edge}, // bottom edge
+        {{520, 418}, Seen::photo}, {{520, 422}, Seen::photo},                           //
+        {{470, 280}, Seen::line},  {{610, 420}, Seen::line},  {{469, 279}, Seen::edge}, // corners
     };
     for (const Probe &p : probes) {
         const QColor before = unselected.pixelColor(p.at), after = selected.pixelColor(p.at);
-        if (p.onLine) {
+        switch (p.seen) {
+        case Seen::line:
             EXPECT_GE(after.lightness(), 220) << p.at.x() << "," << p.at.y();
-        } else {
+            break;
+        case Seen::edge:
+            EXPECT_LT(after.lightness(), before.lightness() / 3) << p.at.x() << "," << p.at.y();
+            break;
+        case Seen::photo:
             EXPECT_EQ(after, before) << p.at.x() << "," << p.at.y();
+            break;
         }
     }
 }
