@@ -11,9 +11,10 @@
 //
 // Sprites scale with the photo's width, so on a 24-megapixel export a sprite is drawn well over
 // twice as large as on the 2560-pixel photos its size was chosen for. Where that enlargement
-// would show (a sprite with sharp steps between neighbouring pixels that the built-ins draw
-// large), the generator draws it at twice its size and marks the file with that detail
-// (FlareImageLibrary::kDetailKey): the renderer lays it out at its plain size, only sharper.
+// would show (the built-ins draw the sprite large there, and drawn at twice its size it holds
+// detail a smooth enlargement of it lacks), the generator writes it at twice its size and marks
+// the file with that detail (FlareImageLibrary::kDetailKey): the renderer lays it out at its
+// plain size, only sharper.
 
 #include "DemoPhoto.h"
 #include "SpriteLooks.h"
@@ -31,8 +32,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -54,14 +55,15 @@ QStringList builtInSpriteNames()
 }
 
 // The photo width the detail is chosen for (24 megapixels at 3:2) and the magnification beyond
-// which a sharp sprite shows its pixels there: the built-ins were tuned on 2560-pixel photos,
+// which a sprite may show its pixels there: the built-ins were tuned on 2560-pixel photos,
 // where an element of size 0.5 already draws its sprite at its own size.
 constexpr double kDetailPhotoWidth = 6000;
 constexpr double kDetailMagnification = 2.0;
-// A step of more than this many levels between neighbouring pixels is detail that a bilinear
-// enlargement softens visibly; a glow's smooth slope never comes near it.
-constexpr int kSharpStep = 24;
 constexpr int kDetail = 2;
+// The sprite drawn at twice its size shows what an enlargement of the plain one loses when
+// more than one pixel in a thousand differs from it by more than this many levels. Most looks
+// are smooth at the scale of their pixels and gain nothing; fine rays and lines do.
+constexpr int kVisibleLevels = 8;
 
 // The most the built-ins enlarge each sprite (device pixels per sprite pixel) for a new flare
 // on a kDetailPhotoWidth-wide photo, ignoring a chain's own size jitter.
@@ -78,23 +80,21 @@ QHash<QString, double> builtInMagnifications()
     return most;
 }
 
-// The largest step, in levels of the brightest channel (alpha for a PNG), between two
-// neighbouring pixels.
-int largestStep(const QImage &image)
+// Whether `detailed` holds detail that `plain`, smoothly enlarged to its size, lacks: compared
+// by alpha, which holds a PNG sprite's brightest channel.
+bool detailShows(const QImage &plain, const QImage &detailed)
 {
-    const auto level = [&image](QRgb p) {
-        return image.hasAlphaChannel() ? qAlpha(p) : std::max({qRed(p), qGreen(p), qBlue(p)});
-    };
-    int step = 0;
-    for (int y = 0; y + 1 < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        const auto *below = reinterpret_cast<const QRgb *>(image.constScanLine(y + 1));
-        for (int x = 0; x + 1 < image.width(); ++x) {
-            const int here = level(line[x]);
-            step = std::max({step, std::abs(level(line[x + 1]) - here), std::abs(level(below[x]) - here)});
-        }
+    const QImage enlarged = plain.scaled(detailed.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_ARGB32);
+    const QImage sharp = detailed.convertToFormat(QImage::Format_ARGB32);
+    qint64 differing = 0;
+    for (int y = 0; y < sharp.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(enlarged.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(sharp.constScanLine(y));
+        for (int x = 0; x < sharp.width(); ++x)
+            differing += std::abs(qAlpha(a[x]) - qAlpha(b[x])) > kVisibleLevels;
     }
-    return step;
+    return differing * 1000 > qint64(sharp.width()) * sharp.height();
 }
 
 bool writeImage(QImage image, const QString &path, bool jpeg, int detail)
@@ -179,13 +179,15 @@ int main(int argc, char **argv)
             const sprites::SpriteSpec &spec = specs[i];
             QImage image = sprites::drawSprite(spec, report ? &cutLevels[i] : nullptr);
             // The photographic suns are JPEGs and large already.
-            if (!spec.opaque && magnifications.value(spec.fileName) > kDetailMagnification &&
-                largestStep(image) > kSharpStep) {
-                sprites::SpriteSpec detailed = spec;
-                detailed.width *= kDetail;
-                detailed.height *= kDetail;
-                image = sprites::drawSprite(detailed);
-                details[i] = kDetail;
+            if (!spec.opaque && magnifications.value(spec.fileName) > kDetailMagnification) {
+                sprites::SpriteSpec larger = spec;
+                larger.width *= kDetail;
+                larger.height *= kDetail;
+                const QImage detailed = sprites::drawSprite(larger);
+                if (detailShows(image, detailed)) {
+                    image = detailed;
+                    details[i] = kDetail;
+                }
             }
             if (!writeImage(image, QDir(folder).filePath(spec.fileName), spec.opaque, details[i]))
                 failed = true;
