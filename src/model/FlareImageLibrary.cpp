@@ -64,6 +64,15 @@ bool isPlainFileName(const QString &name)
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
+// A file's own word on its detail, trusted only within reason: a ratio below 1 or far above
+// it would draw the sprite larger or smaller than its look was made for.
+double detailOf(const QImage &image)
+{
+    bool ok = false;
+    const double detail = image.text(QLatin1String(FlareImageLibrary::kDetailKey)).toDouble(&ok);
+    return ok && detail >= 1 && detail <= FlareImageLibrary::kMaxDetail ? detail : 1.0;
+}
+
 } // namespace
 
 const QStringList &FlareImageLibrary::spriteExtensions()
@@ -182,6 +191,7 @@ std::optional<QImage> FlareImageLibrary::spriteImage(const QString &fileName)
         if (!image.isNull()) {
             image = ImageConversion::converted(image, QImage::Format_ARGB32_Premultiplied);
             outOfMemory = image.isNull();
+            image.setDevicePixelRatio(detailOf(image));
         }
     }
     const std::unique_lock lock(c.mutex);

@@ -50,9 +50,17 @@ public:
     static std::optional<QImage> thumbnail(const QString &fileName, double maxPixelSize);
     // The stored pixel width and height of a listed file (orientation not applied); not cached.
     static std::optional<QSizeF> pixelSize(const QString &fileName);
+    // The text key under which a sprite file may say it holds more detail than its size shows:
+    // a PNG drawn at twice its layout size carries "2" there. spriteImage() gives such an
+    // image that device pixel ratio (a value from 1 to kMaxDetail, else 1), so the renderer
+    // lays it out at the size of its plain version and draws it sharper.
+    static constexpr const char *kDetailKey = "Vantrel sprite detail";
+    static constexpr double kMaxDetail = 8;
+
     // The full sprite image of an element's imageName, found in the folder whatever its
     // extension (the list is not consulted); cached per exact name. Returned in
-    // QImage::Format_ARGB32_Premultiplied, ready for additive drawing. Names that would leave
+    // QImage::Format_ARGB32_Premultiplied, ready for additive drawing, with the device pixel
+    // ratio its file's kDetailKey gives. Names that would leave
     // the folder (a path separator, "." or "..") are refused. Throws std::bad_alloc when a
     // decoded sprite cannot be converted for want of memory.
     static std::optional<QImage> spriteImage(const QString &fileName);

@@ -13,8 +13,8 @@ namespace vantrel {
 namespace {
 
 constexpr double kDegreesToRadians = 0.017453292519943295;
-// The scale of a newly placed flare: at it, sprites keep their own pixel size (times the
-// element's size) relative to the image.
+// The scale of a newly placed flare: at it, on a container kReferenceWidth wide, sprites keep
+// their own size (times twice the element's size).
 constexpr double kNewFlareScale = 0.28;
 
 double fraction(double x)
@@ -66,10 +66,9 @@ double FlareDrawer::edgeProximity(QPointF p)
     return 1.0 - t * t * (3.0 - 2.0 * t);
 }
 
-double FlareDrawer::spriteFactor(double flareScale, double containerWidth, double referencePixelWidth)
+double FlareDrawer::spriteFactor(double flareScale, double containerWidth)
 {
-    const double r = referencePixelWidth > 0 ? referencePixelWidth : containerWidth;
-    return (flareScale / kNewFlareScale) * (containerWidth / std::max(r, 1.0));
+    return (flareScale / kNewFlareScale) * (containerWidth / kReferenceWidth);
 }
 
 std::optional<double> FlareDrawer::elementAlpha(const FlareElement &element, double brightness)
@@ -99,7 +98,7 @@ FlareDrawer::Frame FlareDrawer::frame() const
     f.light = QPointF(m_flare.position.x() * w, m_flare.position.y() * h);
     f.opticalCenter = QPointF(m_opticalCenter.x() * w, m_opticalCenter.y() * h);
     f.unitBase = w * m_flare.scale * 0.5;
-    f.spriteFactor = spriteFactor(m_flare.scale, w, m_referencePixelWidth);
+    f.spriteFactor = spriteFactor(m_flare.scale, w);
     f.edgeProximity = edgeProximity(m_flare.position);
     f.jitterSeed = m_preset.jitterSeed;
     f.rotation = m_flare.rotation * kDegreesToRadians;
@@ -135,7 +134,7 @@ void FlareDrawer::draw(DrawingContext &context) const
         if (!alpha || !image)
             continue;
         const QSizeF size = pixelSize(*image);
-        for (const SpriteDrawing &d : spriteDrawings(element, f, size, *alpha)) {
+        for (const SpriteDrawing &d : spriteDrawings(element, f, layoutSize(*image), *alpha)) {
             const int r = reduction(d, size, deviceScale, m_quality);
             if (r > 1)
                 divisor = divisor == 1 ? r : std::min(divisor, r);
@@ -257,6 +256,11 @@ QSizeF FlareDrawer::pixelSize(const QImage &image)
 {
     if (image.width() > 0)
         return QSizeF(image.width(), image.height());
+    return image.deviceIndependentSize();
+}
+
+QSizeF FlareDrawer::layoutSize(const QImage &image)
+{
     return image.deviceIndependentSize();
 }
 

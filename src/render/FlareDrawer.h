@@ -16,7 +16,10 @@ namespace vantrel {
 
 // Draws one placed flare, every element of its preset in list order, into a drawing context
 // that covers a container of `containerSize` (points on screen, pixels on export). The canvas,
-// the thumbnails and the export all draw flares through it. Each element is added
+// the thumbnails and the export all draw flares through it, and a flare keeps its proportions
+// in all of them: procedural shapes and sprites alike scale with the container's width, so
+// the same flare looks the same, relative to the frame, on a phone photo, a 100-megapixel
+// one and a sidebar tile. Each element is added
 // (`plusLighter`) in a layer of its own, so one element's transforms and filters never reach
 // another; the flare's opacity and its screen compositing belong to the caller.
 //
@@ -67,7 +70,14 @@ public:
     static constexpr std::int64_t kMaxDrawings = 512;
     // The blend mode each flare is composited onto the photo with.
     static constexpr BlendMode compositeBlendMode = BlendMode::screen;
+    // The container width at which a new flare (scale 0.28) draws a sprite at twice its own
+    // size times the element's size: the width the built-in looks were tuned at. Every
+    // container scales sprites by its width over this one.
+    static constexpr double kReferenceWidth = 2560;
 
+    // `referencePixelWidth`, the pixel width of the image the container shows, no longer
+    // changes the drawing (sprites follow the container's width alone); it stays for the
+    // callers that hand it.
     FlareDrawer(const FlareInstance &flare, QSizeF containerSize, double referencePixelWidth, QPointF opticalCenter);
     // As above, drawing `preset` instead of looking the flare's preset id up.
     FlareDrawer(const FlareInstance &flare, const FlarePreset &preset, QSizeF containerSize, double referencePixelWidth,
@@ -115,7 +125,8 @@ public:
     // 1 with the light within 1 % of the border or outside, 0 from 5 % inward, smoothstep
     // between.
     static double edgeProximity(QPointF normalisedPosition);
-    static double spriteFactor(double flareScale, double containerWidth, double referencePixelWidth);
+    // How much larger than at kReferenceWidth and scale 0.28 a sprite is drawn.
+    static double spriteFactor(double flareScale, double containerWidth);
     // The element's strength in (0.001, 1], or none when it is too faint to draw.
     static std::optional<double> elementAlpha(const FlareElement &element, double brightness);
 
@@ -131,8 +142,13 @@ public:
     // The pixel size of an image: its pixel width and height, or its size in device-independent
     // units when it has no pixels.
     static QSizeF pixelSize(const QImage &image);
-    // Where and how large an element's sprite is drawn, once per drawing of its kind.
-    static QList<SpriteDrawing> spriteDrawings(const FlareElement &element, const Frame &frame, QSizeF imagePixelSize,
+    // The size a sprite is laid out by: its device-independent size, so a sprite stored at
+    // twice the detail (device pixel ratio 2, see FlareImageLibrary) is drawn as large as its
+    // plain version and only sharper.
+    static QSizeF layoutSize(const QImage &image);
+    // Where and how large an element's sprite is drawn, once per drawing of its kind, for an
+    // image of layout size `imageSize`.
+    static QList<SpriteDrawing> spriteDrawings(const FlareElement &element, const Frame &frame, QSizeF imageSize,
                                                double alpha);
     // Translates to `center`, turns by `angle` and draws `image` stretched over
     // (-w/2, -h/2, w, h).

@@ -1,5 +1,5 @@
 // Elements drawn from a sprite image: the image placed wherever the element's kind would put
-// its shape, sized from the image's own pixel size.
+// its shape, sized from the image's own (layout) size and the container's width.
 
 #include "render/FlareDrawer.h"
 
@@ -16,11 +16,11 @@ constexpr double kPi = 3.14159265358979323846;
 } // namespace
 
 QList<FlareDrawer::SpriteDrawing> FlareDrawer::spriteDrawings(const FlareElement &element, const Frame &f,
-                                                              QSizeF imagePixelSize, double alpha)
+                                                              QSizeF imageSize, double alpha)
 {
     QList<SpriteDrawing> drawings;
-    const double pw = imagePixelSize.width();
-    const double ph = imagePixelSize.height();
+    const double pw = imageSize.width();
+    const double ph = imageSize.height();
     if (!(2 * pw > 0) || !(2 * ph > 0))
         return drawings;
 
@@ -109,7 +109,7 @@ void FlareDrawer::drawSpriteElement(const FlareElement &element, DrawingContext 
                                     const QImage &image, SpritePart part, double deviceScale) const
 {
     const QSizeF size = pixelSize(image);
-    for (const SpriteDrawing &d : spriteDrawings(element, f, size, alpha)) {
+    for (const SpriteDrawing &d : spriteDrawings(element, f, layoutSize(image), alpha)) {
         if (part != SpritePart::all &&
             (reduction(d, size, deviceScale, m_quality) > 1) != (part == SpritePart::reduced))
             continue;

@@ -10,12 +10,11 @@
 namespace vantrel {
 
 // A preset drawn as a sidebar thumbnail: its preview flare, looked up by id like any placed
-// flare (so a preset under design shows its live draft), with sprites scaled for a
-// 1024-pixel-wide image and the optical centre in the middle.
+// flare (so a preset under design shows its live draft), with the optical centre in the middle.
+// Sprites scale with the tile's width as they do with a photo's, so a tile shows the flare's
+// proportions as the canvas and the export will.
 class FlarePresetPreview {
 public:
-    static constexpr double kReferencePixelWidth = 1024;
-
     // The flare a thumbnail shows: light in the middle for the categories "Elements" and
     // "Sky", else at (0.22, 0.26); scale 0.5, no rotation, full opacity and brightness. Its
     // id is made from the preset's id: the same preset always gets the same one.

@@ -581,8 +581,12 @@ TEST_F(ExportTest, TransparentPhotosKeepTheirTransparencyWhereNoLightFalls)
             EXPECT_EQ(qAlpha(plain.pixel(300, y)), 0);
         }
 
-        // A flare whose light falls on every part of the photo.
+        // A flare whose light falls on every part of the photo (large: the photo is small, and
+        // the flare keeps its proportions).
         engine->addFlare(QStringLiteral("infinite1"), {0.8, 0.5});
+        QList<FlareInstance> placed = engine->flares();
+        placed[0].scale = 0.6;
+        engine->setFlares(placed);
         const QImage composite = engine->renderExportImage(false);
         const QImage light = engine->renderExportImage(true);
         const QList<FlareInstance> flares = engine->flares();

@@ -172,6 +172,37 @@ TEST_F(FlareImageLibraryTest, SpriteImagesLoadByExactNameAndRetryFailures)
     EXPECT_EQ(late->size(), QSize(20, 10));
 }
 
+// A sprite drawn at more detail than its size shows says so in its file, and is laid out at
+// its plain size; a file's word on it is taken only within reason.
+TEST_F(FlareImageLibraryTest, SpriteDetailComesFromTheFileWithinBounds)
+{
+    const struct {
+        const char *name;
+        const char *text; // nullptr: no such key
+        double ratio;
+    } cases[] = {
+        {"detail-none.png", nullptr, 1}, {"detail-2.png", "2", 2},         {"detail-8.png", "8", 8},
+        {"detail-1.5.png", "1.5", 1.5},  {"detail-9.png", "9", 1},         {"detail-half.png", "0.5", 1},
+        {"detail-zero.png", "0", 1},     {"detail-negative.png", "-2", 1}, {"detail-nan.png", "nan", 1},
+        {"detail-inf.png", "inf", 1},    {"detail-huge.png", "1e308", 1},  {"detail-tiny.png", "4e-320", 1},
+        {"detail-word.png", "two", 1},   {"detail-empty.png", "", 1},
+    };
+    QImage image(40, 20, QImage::Format_ARGB32);
+    image.fill(qRgba(255, 200, 100, 255));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage stored = image;
+        if (c.text)
+            stored.setText(QLatin1String(FlareImageLibrary::kDetailKey), QString::fromLatin1(c.text));
+        ASSERT_TRUE(stored.save(spritePath(c.name), "PNG"));
+        const std::optional<QImage> sprite = FlareImageLibrary::spriteImage(c.name);
+        ASSERT_TRUE(sprite);
+        EXPECT_EQ(sprite->size(), QSize(40, 20)) << "every pixel kept";
+        EXPECT_DOUBLE_EQ(sprite->devicePixelRatio(), c.ratio);
+        QFile::remove(spritePath(c.name));
+    }
+}
+
 TEST_F(FlareImageLibraryTest, ConcurrentRequestsShareOneDecodedImage)
 {
     // Threads of the standard library, which ThreadSanitizer follows (it does not see how Qt's

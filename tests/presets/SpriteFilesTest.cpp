@@ -192,9 +192,9 @@ TEST(SpriteFilesTest, MarginRuleCatchesLightAtAnySide)
     }
 }
 
-// The sidebar shows only the middle of a large sky sprite: each rainbow's thumbnail must still
-// hold its bow, a bright, saturated band that spans the picture and arches (its crown higher than
-// its ends), with both warm and cool colours in it.
+// The sidebar shows a rainbow in the proportions it will have on a photo: each rainbow's
+// thumbnail must hold its bow, a bright, saturated band that spans a good part of the picture
+// and arches (its crown higher than its ends), with both warm and cool colours in it.
 TEST(SpriteFilesTest, RainbowThumbnailsShowABrightBow)
 {
     for (const char *id : {"skyRainbowBig", "skyRainbow3"}) {
@@ -225,11 +225,11 @@ TEST(SpriteFilesTest, RainbowThumbnailsShowABrightBow)
                 ++columns;
             }
         }
-        EXPECT_GE(columns, w / 2) << "the bow spans at most " << columns << " columns";
+        EXPECT_GE(columns, w / 4) << "the bow spans at most " << columns << " columns";
         EXPECT_GT(warm, 20);
         EXPECT_GT(cool, 20);
 
-        // The crown (middle fifth) lies above the ends (outermost fifths that hold the bow).
+        // The crown (middle fifth of the bow's width) lies above its ends (its outermost fifths).
         const auto meanRow = [&](int from, int to) {
             double sum = 0;
             int n = 0;
@@ -240,8 +240,14 @@ TEST(SpriteFilesTest, RainbowThumbnailsShowABrightBow)
                 }
             return n > 0 ? sum / n : -1.0;
         };
-        const double crown = meanRow(2 * w / 5, 3 * w / 5);
-        const double leftEnd = meanRow(0, w / 5), rightEnd = meanRow(4 * w / 5, w);
+        int first = 0, last = w - 1;
+        while (first < last && rowOfColumn[std::size_t(first)] < 0)
+            ++first;
+        while (last > first && rowOfColumn[std::size_t(last)] < 0)
+            --last;
+        const int span = last - first + 1;
+        const double crown = meanRow(first + 2 * span / 5, first + 3 * span / 5);
+        const double leftEnd = meanRow(first, first + span / 5), rightEnd = meanRow(last + 1 - span / 5, last + 1);
         ASSERT_GE(crown, 0);
         ASSERT_GE(leftEnd, 0);
         ASSERT_GE(rightEnd, 0);

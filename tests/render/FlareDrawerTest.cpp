@@ -46,19 +46,20 @@ TEST(FlareDrawer, EdgeProximityFollowsTheBorderDistance)
             << c.position.x() << "," << c.position.y();
 }
 
-TEST(FlareDrawer, SpriteFactorScalesByFlareScaleAndReferenceWidth)
+TEST(FlareDrawer, SpriteFactorScalesByFlareScaleAndContainerWidth)
 {
     const struct {
-        double scale, width, reference, expected;
+        double scale, width, expected;
     } cases[] = {
-        {0.28, 800, 0, 1},                              // no reference: the container width
-        {0.28, 1, -5, 1},        {0.28, 6000, 6000, 1}, // export
-        {0.28, 3000, 6000, 0.5},                        // canvas showing a photo at half size
-        {0.56, 1000, 1000, 2},   {0.5, 222, 1024, (0.5 / 0.28) * (222.0 / 1024)},
-        {0.28, 0.5, 0, 0.5}, // a reference below one pixel counts as one
+        {0.28, 2560, 1},             // the width the looks were tuned at
+        {0.28, 6000, 6000.0 / 2560}, // a 24-megapixel export
+        {0.28, 1280, 0.5},
+        {0.56, 1280, 1},                           // a phone photo
+        {0.5, 222, (0.5 / 0.28) * (222.0 / 2560)}, // a sidebar tile
+        {0.28, 0, 0},                              // no width, no sprite
     };
     for (const auto &c : cases)
-        EXPECT_NEAR(FlareDrawer::spriteFactor(c.scale, c.width, c.reference), c.expected, 1e-12);
+        EXPECT_NEAR(FlareDrawer::spriteFactor(c.scale, c.width), c.expected, 1e-12);
 }
 
 TEST(FlareDrawer, ElementAlphaFollowsOpacityAndBrightness)
@@ -104,7 +105,7 @@ TEST(FlareDrawer, FrameFromPositionCentreAndContainer)
     EXPECT_EQ(f.light, QPointF(200, 300));
     EXPECT_EQ(f.opticalCenter, QPointF(400, 300));
     EXPECT_DOUBLE_EQ(f.unitBase, 800 * 0.4 * 0.5);
-    EXPECT_DOUBLE_EQ(f.spriteFactor, (0.4 / 0.28) * 0.5);
+    EXPECT_DOUBLE_EQ(f.spriteFactor, (0.4 / 0.28) * (800 / 2560.0)); // whatever the photo's pixel width
     EXPECT_DOUBLE_EQ(f.rotation, kPi / 2);
     EXPECT_DOUBLE_EQ(f.edgeProximity, 0);
 }
@@ -235,28 +236,35 @@ TEST(FlareChain, JitterBoundsAndSeed)
     }
 }
 
-TEST(FlareSprite, SizeFollowsPixelSizeAndReferenceWidth)
+// A sprite keeps its size relative to the container, whatever the pixel width of the photo
+// behind it; one stored at twice the detail is laid out as large as its plain version.
+TEST(FlareSprite, SizeFollowsLayoutSizeAndContainerWidth)
 {
     FlareElement e = element(Kind::glow);
     e.imageName = QStringLiteral("x.png");
+    QImage plain(100, 50, QImage::Format_ARGB32_Premultiplied);
+    QImage detailed(200, 100, QImage::Format_ARGB32_Premultiplied);
+    detailed.setDevicePixelRatio(2);
     const struct {
-        double containerWidth, reference, width, height;
+        double containerWidth, photoWidth;
+        const QImage *image;
+        double width, height;
     } cases[] = {
-        {1000, 1000, 200, 100},
-        {500, 1000, 100, 50},
-        {500, 0, 200, 100},
+        {2560, 2560, &plain, 200, 100},   {1280, 2560, &plain, 100, 50},  {1280, 6000, &plain, 100, 50},
+        {1280, 0, &plain, 100, 50},       {5120, 1024, &plain, 400, 200}, {2560, 2560, &detailed, 200, 100},
+        {1280, 6000, &detailed, 100, 50},
     };
     for (const auto &c : cases) {
-        const FlareDrawer drawer(flareAt({0.5, 0.5}), QSizeF(c.containerWidth, c.containerWidth), c.reference,
+        const FlareDrawer drawer(flareAt({0.5, 0.5}), QSizeF(c.containerWidth, c.containerWidth), c.photoWidth,
                                  QPointF(0.5, 0.5));
-        const auto drawings = FlareDrawer::spriteDrawings(e, drawer.frame(), QSizeF(100, 50), 1);
+        const auto drawings = FlareDrawer::spriteDrawings(e, drawer.frame(), FlareDrawer::layoutSize(*c.image), 1);
         ASSERT_EQ(drawings.size(), 1);
         EXPECT_NEAR(drawings[0].width, c.width, 1e-9);
         EXPECT_NEAR(drawings[0].height, c.height, 1e-9);
     }
     // No pixels, no drawing.
     EXPECT_TRUE(FlareDrawer::spriteDrawings(e, FlareDrawer(flareAt({0.5, 0.5}), QSizeF(10, 10), 0, {}).frame(),
-                                            FlareDrawer::pixelSize(QImage()), 1)
+                                            FlareDrawer::layoutSize(QImage()), 1)
                     .isEmpty());
 }
 
@@ -280,7 +288,7 @@ TEST(FlareSprite, ChromaRingTurnsTowardsTheLight)
 
     // The ring grows with its distance from the optical centre: k = |E - C| / (0.3 width).
     const double k = std::hypot(300, 300) / 300;
-    EXPECT_NEAR(atLight[0].width, 2 * 10 * 1 * k, 1e-9);
+    EXPECT_NEAR(atLight[0].width, 2 * 10 * 1 * k * f.spriteFactor, 1e-9);
 }
 
 TEST(FlareSprite, ChainWithoutJitterDrawsTheTable)

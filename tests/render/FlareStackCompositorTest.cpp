@@ -334,7 +334,7 @@ TEST(FlareStackCompositor, RecycledLayerMemoryIsDrawnIntoOnlyWhenFree)
     const Case cases[] = {
         {"smaller bounds, free", {0.3, 0.4}, {0.05, 0.05}, 1, false, true},
         {"smaller bounds, held", {0.3, 0.4}, {0.05, 0.05}, 1, true, false},
-        {"larger bounds", {0.3, 0.4}, {0.3, 0.4}, 0.2, false, false},
+        {"larger bounds", {0.3, 0.4}, {0.3, 0.4}, 0.05, false, false},
     };
     const QSizeF container(400, 260);
     for (const Case &c : cases) {

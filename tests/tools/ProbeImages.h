@@ -1,26 +1,49 @@
 #pragma once
 
-// Small helpers the probe programs share: reading a size argument and measuring how much a
-// flare lifts a photo.
+// Small helpers the probe programs share: reading a size argument, fitting a photo into it,
+// choosing an output format, and measuring how much a flare lifts a photo.
 
+#include "model/ImageReader.h"
+
+#include <QFileInfo>
 #include <QImage>
 #include <QSize>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace vantrel::probe {
 
-// "WxH" with both positive and at most 100 megapixels in all.
+// "WxH" with both positive and at most as many pixels in all as the program opens in a photo,
+// the same bound for every probe.
 inline std::optional<QSize> parseSize(const QString &text)
 {
     const QStringList wh = text.split(QLatin1Char('x'));
     bool okW = false, okH = false;
     const int w = wh.size() == 2 ? wh[0].toInt(&okW) : 0;
     const int h = wh.size() == 2 ? wh[1].toInt(&okH) : 0;
-    if (!okW || !okH || w <= 0 || h <= 0 || qint64(w) * h > 100'000'000)
+    if (!okW || !okH || w <= 0 || h <= 0 || qint64(w) * h > ImageReader::kMaxPixelCount)
         return std::nullopt;
     return QSize(w, h);
+}
+
+// The largest size of `photo`'s aspect that fits in `box` (at least one pixel each way): a
+// photo is measured as it is, never stretched to a frame of another shape.
+inline QSize fitted(QSize photo, QSize box)
+{
+    if (photo.isEmpty() || box.isEmpty())
+        return box;
+    const double k = std::min(double(box.width()) / photo.width(), double(box.height()) / photo.height());
+    return QSize(std::clamp(int(std::lround(photo.width() * k)), 1, box.width()),
+                 std::clamp(int(std::lround(photo.height() * k)), 1, box.height()));
+}
+
+// "PNG" for a file name ending in ".png" in any case, else "JPEG".
+inline const char *imageFormatFor(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0 ? "PNG" : "JPEG";
 }
 
 // The mean rise of the colour components from `before` to `after` (both 32-bit, one size), in levels.

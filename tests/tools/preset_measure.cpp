@@ -1,9 +1,13 @@
 // Measuring probe for the built-in presets at the placement a click on a thumbnail gives (light
 // at (0.5, 0.35), scale 0.28, optical centre (0.5, 0.5)), on a 1920 x 1280 frame unless told.
+// A flare keeps its proportions at any frame size, and so do the measures: distances below are
+// given for a 1920-wide frame and scale with the width, and the white bound with the area, so a
+// preset's verdict does not hang on --size. A --photo keeps its aspect: it is fitted into the
+// frame size (a note on standard error says the size measured).
 //
 //   preset_measure [--size WxH] [--photo IMAGE] [--dusk OUT] [--elements] [id ...]
 //
-// For every built-in (or the ids given) prints one row:
+// For every built-in (or the ids given, in that order) prints one row:
 //   white   pixels that are pure white (255, 255, 255) with the flare alone on black;
 //   ghost   the 99.9th percentile of the brightest channel on black, over the pixels more than
 //           150 px from the light and more than 40 px above or below its row: where ghosts
@@ -14,8 +18,8 @@
 //   core    the mean colour within 6 px of the light on black;
 //   named   for a preset whose name holds a colour word: that word and whether the hue and
 //           saturation read as it ("ok" or "OFF");
-//   over    the figures above their bounds: W more than 1,500 white pixels, G a ghost level
-//           above 200, L a lift above 8 levels.
+//   over    the figures above their bounds: W more than 1,500 white pixels (on 1920 x 1280,
+//           the same share of any frame), G a ghost level above 200, L a lift above 8 levels.
 // --dusk writes the dusk photo, to look at. --elements measures each element of the given
 // presets drawn on its own, with the brightest channel at the light (peak), its mean 20 to 30 px
 // from the light (at25) and on the light's row 30 to 120 px to either side (row), to see where
@@ -43,6 +47,9 @@ using namespace vantrel;
 namespace {
 
 constexpr int kThreads = 3;
+// The frame the distances and the white bound are given for.
+constexpr double kBaseWidth = 1920;
+constexpr double kBasePixels = 1920.0 * 1280.0;
 constexpr QPointF kLight(0.5, 0.35);
 constexpr QPointF kOpticalCentre(0.5, 0.5);
 constexpr double kScale = 0.28;
@@ -103,7 +110,8 @@ QImage duskPhoto(QSize size)
                 line[x] = qRgb(14, 13, 15);
                 continue;
             }
-            const double nx = x / 160.0, ny = y / 110.0;
+            // Cloud cells of the same share of the frame at any size (160 x 110 px at 1920 x 1280).
+            const double nx = x * 12.0 / size.width(), ny = y * (1280.0 / 110.0) / size.height();
             const double cloud =
                 0.55 * noise(nx, ny) + 0.3 * noise(nx * 2.1, ny * 2.1) + 0.15 * noise(nx * 4.3, ny * 4.3);
             const double glow = std::pow(t, 3.0);
@@ -141,6 +149,8 @@ OnBlack measureOnBlack(const QImage &image)
 {
     OnBlack m;
     const double lx = kLight.x() * image.width(), ly = kLight.y() * image.height();
+    const double k = image.width() / kBaseWidth;
+    const double ghostDistance = kGhostDistance * k, streakRows = kStreakRows * k, coreRadius = kCoreRadius * k;
     std::array<qint64, 256> histogram{};
     std::array<double, 3> sum{}, coreSum{};
     qint64 corePixels = 0, aroundPixels = 0;
@@ -157,17 +167,17 @@ OnBlack measureOnBlack(const QImage &image)
             sum[1] += g;
             sum[2] += b;
             const double dx = x + 0.5 - lx, distance = std::hypot(dx, dy);
-            if (distance > kGhostDistance && std::abs(dy) > kStreakRows)
+            if (distance > ghostDistance && std::abs(dy) > streakRows)
                 ++histogram[size_t(std::max({r, g, b}))];
-            if (std::abs(dy) <= 6 && std::abs(dx) >= 30 && std::abs(dx) <= 120) {
+            if (std::abs(dy) <= 6 * k && std::abs(dx) >= 30 * k && std::abs(dx) <= 120 * k) {
                 rowSum += std::max({r, g, b});
                 ++rowPixels;
             }
-            if (distance >= 20 && distance <= 30) {
+            if (distance >= 20 * k && distance <= 30 * k) {
                 aroundSum += std::max({r, g, b});
                 ++aroundPixels;
             }
-            if (distance <= kCoreRadius) {
+            if (distance <= coreRadius) {
                 m.peak = std::max({m.peak, r, g, b});
                 coreSum[0] += r;
                 coreSum[1] += g;
@@ -262,6 +272,11 @@ int main(int argc, char **argv)
     const QImage photo = photoPath.isEmpty() ? duskPhoto(size) : ImageReader::readFile(photoPath);
     if (photo.isNull())
         fail(QStringLiteral("cannot read photo %1").arg(photoPath));
+    if (const QSize own = probe::fitted(photo.size(), size); own != size) {
+        std::fprintf(stderr, "preset_measure: the photo (%d x %d) is measured at %d x %d, its own aspect\n",
+                     photo.width(), photo.height(), own.width(), own.height());
+        size = own;
+    }
     if (!duskOut.isEmpty() && !photo.save(duskOut))
         fail(QStringLiteral("cannot write %1").arg(duskOut));
     // The photo as the composite itself draws it, so only the flare's light is counted.
@@ -295,15 +310,19 @@ int main(int argc, char **argv)
 
     std::printf("%-16s %-20s %7s %5s %6s %10s %15s %4s  %s\n", "id", "name", "white", "ghost", "lift", "hue/sat",
                 "core", "over", "named");
-    for (const FlarePreset &preset : FlarePreset::builtIns()) {
-        if (!ids.isEmpty() && !ids.contains(preset.id))
-            continue;
+    QList<FlarePreset> measured;
+    if (ids.isEmpty())
+        measured = FlarePreset::builtIns();
+    for (const QString &id : ids)
+        measured.append(*FlarePreset::find(id));
+    const double whiteBound = kWhiteBound * (double(size.width()) * size.height() / kBasePixels);
+    for (const FlarePreset &preset : measured) {
         const QList<FlareInstance> flares{clickedFlare(preset)};
         const OnBlack m =
             measureOnBlack(ExportRenderView::render(QImage(), size, flares, kOpticalCentre, true, kThreads));
         const double lift =
             meanLift(base, ExportRenderView::render(photo, size, flares, kOpticalCentre, false, kThreads));
-        const QString over = QString(m.white > kWhiteBound ? QLatin1Char('W') : QLatin1Char('.')) +
+        const QString over = QString(double(m.white) > whiteBound ? QLatin1Char('W') : QLatin1Char('.')) +
                              (m.ghost > kGhostBound ? QLatin1Char('G') : QLatin1Char('.')) +
                              (lift > kLiftBound ? QLatin1Char('L') : QLatin1Char('.'));
         std::printf("%-16s %-20s %7lld %5d %6.2f %4.0f/%.2f %4d,%4d,%4d %4s  %s\n", qPrintable(preset.id),

@@ -5,15 +5,17 @@
 //       prints, for every built-in, the mean lift of the photo (the demo photo unless given) in
 //       levels of 255: the rendered composite minus the photo, averaged over all pixels and the
 //       three channels. The flare sits at the default placement (light (0.5, 0.35), scale 0.28).
+//       The photo keeps its aspect: it is fitted into --size (a note on standard error says so).
 //   preset_review elements ID [--photo IMAGE] [--size WxH]
 //       the same for each element of one built-in drawn on its own, to see where a lift comes from.
 //   preset_review sheet OUT --background demo|sky|black|PHOTO [--cell WxH] [--columns N] [--gain K]
 //       writes the sixty built-ins at the default placement, each on the demo photo, on a dark
 //       evening sky (both 1920 x 1280), alone on black (1920 x 1280) or on a photo file at its
-//       own size, reduced to the cell size and labelled with its name;
+//       own size, reduced to fit the cell (its aspect kept) and labelled with its name;
 //       --gain multiplies every cell's levels, to show faint tails and edges.
 //   preset_review thumbnails OUT [--columns N]
 //       writes the sixty sidebar thumbnails (222 x 130) labelled with their names.
+// OUT is written as PNG when it ends in ".png" (any case), else as JPEG.
 //
 // Rendering uses at most three threads, so it can run beside a build.
 #include "model/FlarePreset.h"
@@ -114,6 +116,11 @@ int lift(QStringList args, bool perElement)
     QImage photo = photoPath.isEmpty() ? demoPhoto() : ImageReader::readFile(photoPath);
     if (photo.isNull())
         fail(QStringLiteral("cannot read photo %1").arg(photoPath));
+    if (const QSize own = probe::fitted(photo.size(), size); own != size) {
+        std::fprintf(stderr, "preset_review: the photo (%d x %d) is measured at %d x %d, its own aspect\n",
+                     photo.width(), photo.height(), own.width(), own.height());
+        size = own;
+    }
     // The photo as the composite itself draws it, so only the flare's light is counted.
     const QImage base = ExportRenderView::render(photo, size, {}, QPointF(0.5, 0.5), false, kThreads);
     if (perElement) {
@@ -138,6 +145,18 @@ int lift(QStringList args, bool perElement)
         std::fflush(stdout);
     }
     return 0;
+}
+
+// `picture` reduced to fit `cell`, its aspect kept, centred on black.
+QImage fittedCell(const QImage &picture, QSize cell)
+{
+    QImage framed(cell, QImage::Format_RGB32);
+    framed.fill(Qt::black);
+    const QImage reduced =
+        picture.scaled(probe::fitted(picture.size(), cell), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&framed);
+    painter.drawImage(QPoint((cell.width() - reduced.width()) / 2, (cell.height() - reduced.height()) / 2), reduced);
+    return framed;
 }
 
 // Lays `cells` out in a grid with a name under each.
@@ -200,12 +219,13 @@ int sheet(const QStringList &args, bool thumbnails)
     if (thumbnails)
         cells = FlarePresetPreview::renderAll(presets, QSize(222, 130));
     for (const FlarePreset &preset : presets) {
-        // Drawn at the photo's full size and then reduced: sprites keep their pixel size at any
-        // export width, so a small render would show them far larger than on the photo.
+        // Drawn at the photo's full size and then reduced, so the cell shows the photo's own
+        // detail averaged, as a reduced export would.
         if (!thumbnails)
-            cells.append(ExportRenderView::render(photo, photo.isNull() ? QSize(1920, 1280) : photo.size(),
-                                                  {defaultFlare(preset)}, QPointF(0.5, 0.5), photo.isNull(), kThreads)
-                             .scaled(cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            cells.append(fittedCell(ExportRenderView::render(photo, photo.isNull() ? QSize(1920, 1280) : photo.size(),
+                                                             {defaultFlare(preset)}, QPointF(0.5, 0.5), photo.isNull(),
+                                                             kThreads),
+                                    cell));
         labels.append(preset.name);
     }
     if (gain != 1)
@@ -218,7 +238,7 @@ int sheet(const QStringList &args, bool thumbnails)
                 }
             }
     const QImage image = grid(cells, labels, columns);
-    if (!image.save(out, out.endsWith(QLatin1String(".png")) ? "PNG" : "JPEG", 88))
+    if (!image.save(out, probe::imageFormatFor(out), 88))
         fail(QStringLiteral("cannot write %1").arg(out));
     return 0;
 }

@@ -6,8 +6,9 @@
 // SPEC is PRESET[@X,Y[,SCALE[,ROTATION[,OPACITY[,BRIGHTNESS]]]]], PRESET a built-in id or the
 // path of a preset file (read and added to the user presets). Defaults: light (0.5, 0.35),
 // scale 0.28, rotation 0, opacity 1, brightness 1, optical centre (0.5, 0.5). Renders the
-// export composite at W x H (reference width W), or with --thumbnail the sidebar thumbnail of
-// the first flare's preset at W x H. The file is encoded and written by the program's export
+// export composite at W x H, or with --thumbnail the sidebar thumbnail of
+// the first flare's preset at W x H; W x H holds at most as many pixels as the program opens
+// in a photo, as for the other probes. The file is encoded and written by the program's export
 // writer: JPEG at quality 92 for ".jpg"/".jpeg" (any case), PNG otherwise, replacing any file
 // there only once the new one is whole. Exit 1 with a message for a bad argument, an
 // unreadable preset or photo, or a failed write.
@@ -18,6 +19,8 @@
 #include "model/UserPresetStore.h"
 #include "render/ExportRenderView.h"
 #include "render/FlarePresetPreview.h"
+
+#include "ProbeImages.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -138,13 +141,10 @@ int main(int argc, char **argv)
         if (arg == QLatin1String("--out")) {
             out = value(i);
         } else if (arg == QLatin1String("--size")) {
-            const QStringList wh = value(i).split(QLatin1Char('x'));
-            bool okW = false, okH = false;
-            const int w = wh.size() == 2 ? wh[0].toInt(&okW) : 0;
-            const int h = wh.size() == 2 ? wh[1].toInt(&okH) : 0;
-            if (!okW || !okH || w <= 0 || h <= 0 || qint64(w) * h > 400'000'000)
+            const std::optional<QSize> parsed = probe::parseSize(value(i));
+            if (!parsed)
                 fail(QStringLiteral("bad size %1 (expected WxH)").arg(args[i]));
-            size = QSize(w, h);
+            size = *parsed;
         } else if (arg == QLatin1String("--photo")) {
             photoPath = value(i);
         } else if (arg == QLatin1String("--center")) {

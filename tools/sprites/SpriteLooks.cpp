@@ -31,9 +31,10 @@ const Rgb yellow{1.0, 0.88, 0.4};
 
 // ---------------------------------------------------------------------------------------
 // The catalogue of hand-tuned sprites. Pixel sizes: a sprite is drawn 2 x its pixel width x
-// the element's size wide for a new flare on a photo as wide as its reference width, so each
-// size below was picked from the element sizes the presets give it, aiming at a look that is
-// balanced on a 1920-wide photo (see README "Resources").
+// the element's size wide for a new flare on a 2560-wide photo (FlareDrawer::kReferenceWidth),
+// in proportion on others, so each size below was picked from the element sizes the presets
+// give it (see README "Resources"). The generator draws sharp ones at twice the size where a
+// 24-megapixel photo enlarges them (sprite_generator.cpp).
 
 struct Entry {
     const char *name;
