@@ -1,6 +1,7 @@
 // The built-ins as a demanding photographer sees them right after a click on a thumbnail (light
-// at (0.5, 0.35) of a 1920 x 1280 frame, scale 0.28): figures from the measuring probe, which
-// renders each preset on black and on a dusk photo of its own making.
+// at (0.5, 0.35), scale 0.28): on a 1920 x 1280 frame, figures from the measuring probe, which
+// renders each preset on black and on a dusk photo of its own making; on a 2560-wide frame,
+// figures taken here on black and on a dark misty lake, where a veil or a bright ghost shows most.
 #include "model/FlarePreset.h"
 #include "render/ExportRenderView.h"
 
