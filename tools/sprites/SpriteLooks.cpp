@@ -1017,18 +1017,18 @@ Field sunPhotoField(const SpriteSpec &s)
         double spikeLength, spikeReach;     // diffraction spikes
         double glareReach, haze, hazeWidth; // a compact glare around the disc and its haze
         double tail;                        // or the level of a long glare tail instead
-        double heart;                       // the width of the glow's bright heart
+        double heart, heartLevel;           // the width and level of the glow's bright heart
         double ring, ringWidth, ringLevel;  // the faint spectral ring
     };
     // clang-format off
     static constexpr Framing kAlone{.zoom = 1, .rayReach = 0.09, .rayReachSpread = 0.06, .rayFine = 0.12,
                                     .rayCoarse = 0.17, .spikeLength = 0.25, .spikeReach = 0.14, .glareReach = 0.1,
-                                    .haze = 0.5, .hazeWidth = 0.09, .tail = 0, .heart = 0.05, .ring = 0.12,
-                                    .ringWidth = 0.016, .ringLevel = 0.05};
+                                    .haze = 0.5, .hazeWidth = 0.09, .tail = 0, .heart = 0.05, .heartLevel = 0.12,
+                                    .ring = 0.12, .ringWidth = 0.016, .ringLevel = 0.05};
     static constexpr Framing kWide{.zoom = kWideZoom, .rayReach = 0.2, .rayReachSpread = 0.17, .rayFine = 0.22,
                                    .rayCoarse = 0.35, .spikeLength = 0.4, .spikeReach = 0.24, .glareReach = 0,
-                                   .haze = 0, .hazeWidth = 0, .tail = 0.34, .heart = 0.08, .ring = 0.2,
-                                   .ringWidth = 0.012, .ringLevel = 0.12};
+                                   .haze = 0, .hazeWidth = 0, .tail = 0.34, .heart = 0.1, .heartLevel = 0.3,
+                                   .ring = 0.2, .ringWidth = 0.012, .ringLevel = 0.07};
     // clang-format on
     const Framing &framing = s.softness > 0 ? kWide : kAlone;
     return [=](const Frame &outer) {
@@ -1056,7 +1056,7 @@ Field sunPhotoField(const SpriteSpec &s)
         const double glareLight = k.tail > 0
                                       ? k.tail * halo(outer.R, 0.04, 1.7) * (1 - smoothstep(0.6, 1.05, outer.R))
                                       : 2.4 * glare(f.R, 0.03, 1.9, k.glareReach) + k.haze * gauss(f.R, k.hazeWidth);
-        const Rgb warmGlow = s.color * (glareLight + 0.12 * gauss(f.R, k.heart) + 0.9 * rays + 1.2 * spike);
+        const Rgb warmGlow = s.color * (glareLight + k.heartLevel * gauss(f.R, k.heart) + 0.9 * rays + 1.2 * spike);
         Rgb v = colour::white * (7.0 * disc) + warmGlow;
         if (std::abs(f.R - k.ring) < 0.06)
             v += spectralBand(f.R, k.ring, k.ringWidth) * k.ringLevel;
