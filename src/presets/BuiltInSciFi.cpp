@@ -231,7 +231,7 @@ constexpr BuiltInRow kDesertSun[] = {
     {.kind = K::dash, .size = 0.104839, .axisPosition = 1.6, .offsetY = -0.0209263, .opacity = 0.5, .aspectRatio = 4.12047, .imageName = "energyDashCyan3blur.png"},
     {.kind = K::dash, .size = 0.0314126, .axisPosition = 0.8, .offsetY = 0.0209263, .opacity = 0.6, .aspectRatio = 3, .imageName = "xblue_bblob.png"},
     {.kind = K::dash, .size = 0.0314126, .axisPosition = 0.8, .offsetY = -0.0209263, .opacity = 0.6, .aspectRatio = 3, .imageName = "xblue_bblob.png"},
-    {.kind = K::ghosts, .size = 1.9, .opacity = 0.15, .spread = 1.2, .chainCount = 7, .chainOffset = 0.723114, .jitterAmount = 1.36529, .imageName = "Iris9blur_orange.png"},
+    {.kind = K::ghosts, .size = 0.9, .opacity = 0.12, .spread = 1.2, .chainCount = 7, .chainOffset = 0.723114, .jitterAmount = 1.36529, .imageName = "Iris9blur_orange.png"},
 };
 
 // Anamorphic Sun: a warm, wide sun with a rainbow glint; mirrored sun streaks and dashes make the
@@ -517,10 +517,10 @@ constexpr BuiltInRow kNebula[] = {
     {.size = 2, .brightnessDriven = true, .imageName = "glowPurple.png"},
     {.kind = K::edge, .color = C::blue, .size = 0.69, .opacity = 0.2, .imageName = "edgeBlue.png"},
     {.kind = K::edge, .color = C::red, .size = 1, .axisPosition = -1, .opacity = 0.2, .imageName = "GlowBallRed2.png"},
-    {.kind = K::dashes, .color = C::teal, .size = 2.5, .opacity = 0.15, .spread = 1.5, .chainCount = 4, .chainOffset = 0.77, .jitterAmount = 1.8, .imageName = "Polygon6_teal.png"},
-    {.kind = K::dashes, .color = C::blue, .size = 2.5, .opacity = 0.15, .spread = 1.4, .chainCount = 4, .chainOffset = 0.45, .jitterAmount = 1.7, .imageName = "Polygon6_blue.png"},
-    {.kind = K::dashes, .color = C::blue, .size = 2.5, .opacity = 0.15, .spread = 2, .chainCount = 3, .chainOffset = -2.5, .jitterAmount = 1.7, .imageName = "Polygon6_blue.png"},
-    {.kind = K::dashes, .color = C::teal, .size = 2.5, .opacity = 0.15, .spread = 2.3, .chainCount = 3, .chainOffset = -2.4, .jitterAmount = 1.8, .imageName = "Polygon6_teal.png"},
+    {.kind = K::dashes, .color = C::teal, .size = 1, .opacity = 0.08, .spread = 1.5, .chainCount = 4, .chainOffset = 0.77, .jitterAmount = 1.8, .imageName = "Polygon6_teal.png"},
+    {.kind = K::dashes, .color = C::blue, .size = 1, .opacity = 0.08, .spread = 1.4, .chainCount = 4, .chainOffset = 0.45, .jitterAmount = 1.7, .imageName = "Polygon6_blue.png"},
+    {.kind = K::dashes, .color = C::blue, .size = 1, .opacity = 0.08, .spread = 2, .chainCount = 3, .chainOffset = -2.5, .jitterAmount = 1.7, .imageName = "Polygon6_blue.png"},
+    {.kind = K::dashes, .color = C::teal, .size = 1, .opacity = 0.08, .spread = 2.3, .chainCount = 3, .chainOffset = -2.4, .jitterAmount = 1.8, .imageName = "Polygon6_teal.png"},
     {.kind = K::dash, .color = C::teal, .size = 0.5, .axisPosition = -0.8, .opacity = 0.2, .imageName = "stretchLines.png"},
     {.kind = K::dashes, .size = 0.08, .offsetY = 0.20926339285714285, .opacity = 0.2, .spread = 2.5, .chainCount = 8, .chainOffset = 0.4, .imageName = "Iris10blur.png"},
     {.kind = K::dashes, .color = C::cyan, .size = 0.5, .offsetY = -0.013950892857142856, .opacity = 0.12, .spread = 4, .chainCount = 7, .chainOffset = 0.8, .imageName = "energyDashCyan1.png"},

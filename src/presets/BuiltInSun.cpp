@@ -27,8 +27,8 @@ constexpr BuiltInRow kSolInvictusRows[] = {
     {.kind = K::glow, .size = 0.4, .axisPosition = -1, .opacity = 0.4, .imageName = "goldenSunPoint.png"},
     {.kind = K::edge, .size = 0.6, .axisPosition = 1, .opacity = 0.55, .imageName = "bigRedSpriteGlare.png"},
     {.kind = K::edge, .size = 1, .axisPosition = -1, .opacity = 0.2, .imageName = "GlowBallRed2.png"},
-    {.kind = K::ghosts, .size = 0.2, .axisPosition = 1, .opacity = 0.5, .spread = 1.5, .chainCount = 10, .chainOffset = 0.6, .jitterAmount = 1.4, .imageName = "Iris9Small.png"},
-    {.kind = K::ghosts, .size = 0.8, .axisPosition = 1, .opacity = 0.5, .spread = 1.6, .chainCount = 12, .chainOffset = 0.6, .jitterAmount = 1.4, .imageName = "Iris9blur_orange.png"},
+    {.kind = K::ghosts, .size = 0.2, .axisPosition = 1, .opacity = 0.3, .spread = 1.5, .chainCount = 10, .chainOffset = 0.6, .jitterAmount = 1.4, .imageName = "Iris9Small.png"},
+    {.kind = K::ghosts, .size = 0.8, .axisPosition = 1, .opacity = 0.15, .spread = 1.6, .chainCount = 12, .chainOffset = 0.6, .jitterAmount = 1.4, .imageName = "Iris9blur_orange.png"},
 };
 
 // "Telephoto": a spark with a digital bloom and six short chains of coloured discs, three
@@ -41,12 +41,12 @@ constexpr BuiltInRow kTelephotoRows[] = {
     {.kind = K::glow, .size = 0.09, .axisPosition = 1.2, .opacity = 0.35, .imageName = "telephoto_disc_red.png"},
     {.kind = K::edge, .size = 2, .axisPosition = 1, .opacity = 0.4, .imageName = "glowPurple.png"},
     {.kind = K::edge, .size = 1, .axisPosition = -1, .opacity = 0.2, .imageName = "GlowBallRed2.png"},
-    {.kind = K::ghosts, .size = 0.166643, .axisPosition = 1, .opacity = 0.7, .spread = 1.25473, .chainCount = 3, .chainOffset = 0.396507, .jitterAmount = 1.48759, .imageName = "telephoto_disc_blue.png"},
+    {.kind = K::ghosts, .size = 0.166643, .axisPosition = 1, .opacity = 0.3, .spread = 1.25473, .chainCount = 3, .chainOffset = 0.396507, .jitterAmount = 1.48759, .imageName = "telephoto_disc_blue.png"},
     {.kind = K::ghosts, .size = 0.02, .axisPosition = 1, .opacity = 0.203921, .spread = 1.3, .chainCount = 3, .chainOffset = 0.62, .imageName = "telephoto_disc_green.png"},
-    {.kind = K::ghosts, .size = 0.174, .axisPosition = 1, .opacity = 0.7, .spread = 1.14428, .chainCount = 3, .chainOffset = 0.7, .jitterAmount = 0.983203, .imageName = "telephoto_disc_purple.png"},
+    {.kind = K::ghosts, .size = 0.174, .axisPosition = 1, .opacity = 0.3, .spread = 1.14428, .chainCount = 3, .chainOffset = 0.7, .jitterAmount = 0.983203, .imageName = "telephoto_disc_purple.png"},
     {.kind = K::ghosts, .size = 0.055, .axisPosition = 1, .opacity = 0.7, .spread = 1.3, .chainCount = 3, .chainOffset = 0.55, .imageName = "telephoto_disc_indigo.png"},
-    {.kind = K::ghosts, .size = 0.1, .axisPosition = 1, .opacity = 0.528801, .spread = 1.3, .chainCount = 3, .chainOffset = 0.536914, .jitterAmount = 1.12825, .imageName = "telephoto_disc_blue.png"},
-    {.kind = K::ghosts, .size = 0.08, .axisPosition = 1, .opacity = 0.5, .spread = 1.06246, .chainCount = 3, .chainOffset = 0.57, .imageName = "telephoto_disc_purple.png"},
+    {.kind = K::ghosts, .size = 0.1, .axisPosition = 1, .opacity = 0.35, .spread = 1.3, .chainCount = 3, .chainOffset = 0.536914, .jitterAmount = 1.12825, .imageName = "telephoto_disc_blue.png"},
+    {.kind = K::ghosts, .size = 0.08, .axisPosition = 1, .opacity = 0.35, .spread = 1.06246, .chainCount = 3, .chainOffset = 0.57, .imageName = "telephoto_disc_purple.png"},
     {.kind = K::caustic, .size = 0.5, .axisPosition = -1.2, .opacity = 0.3, .imageName = "caustic_chroma3.png"},
 };
 
@@ -59,14 +59,14 @@ constexpr BuiltInRow kTelephoto2Rows[] = {
     {.kind = K::edge, .size = 0.8, .axisPosition = 1, .opacity = 0.3, .imageName = "edgeBlue.png"},
     {.kind = K::edge, .size = 0.8, .axisPosition = 1, .opacity = 0.3, .imageName = "edgeMagenta.png"},
     {.kind = K::edge, .size = 1, .axisPosition = -1, .opacity = 0.25, .imageName = "GlowBallRed2.png"},
-    {.kind = K::ghosts, .size = 0.21, .axisPosition = 1, .opacity = 0.3, .spread = 1.20096, .chainCount = 5, .chainOffset = 0.63276, .jitterAmount = 2, .imageName = "pentagonOrange.png"},
+    {.kind = K::ghosts, .size = 0.21, .axisPosition = 1, .opacity = 0.2, .spread = 1.20096, .chainCount = 5, .chainOffset = 0.63276, .jitterAmount = 2, .imageName = "pentagonOrange.png"},
     {.kind = K::ghosts, .size = 0.11, .axisPosition = 1, .opacity = 0.179519, .spread = 1.1, .chainCount = 8, .chainOffset = 0.5, .jitterAmount = 1.63591, .imageName = "pentagonOrange.png"},
     {.kind = K::ghosts, .size = 0.4, .axisPosition = 1, .opacity = 0.15, .chainCount = 9, .chainOffset = 0.44, .imageName = "Iris9blur_orange.png"},
     {.kind = K::ghosts, .size = 0.055, .axisPosition = 1, .opacity = 0.23, .chainCount = 2, .chainOffset = 0.55, .imageName = "telephoto_disc_indigo.png"},
     {.kind = K::ghosts, .size = 0.02, .axisPosition = 1, .opacity = 0.2, .chainCount = 6, .chainOffset = 0.57, .imageName = "telephoto_disc_purple.png"},
     {.kind = K::ghosts, .size = 0.01, .axisPosition = 1, .opacity = 0.2, .chainCount = 7, .chainOffset = 0.4, .imageName = "telephoto_disc_indigo.png"},
-    {.kind = K::dashes, .size = 0.2, .axisPosition = 1, .offsetY = 0.774275, .opacity = 0.05, .spread = 1.3, .chainCount = 12, .chainOffset = 0.6, .imageName = "blueSquare.png"},
-    {.kind = K::dashes, .size = 0.2, .axisPosition = 1, .offsetY = 0.774275, .opacity = 0.1, .spread = 1.3, .imageName = "blueSquare.png"},
+    {.kind = K::dashes, .size = 0.2, .axisPosition = 1, .offsetY = 0.774275, .opacity = 0.03, .spread = 1.3, .chainCount = 12, .chainOffset = 0.6, .imageName = "blueSquare.png"},
+    {.kind = K::dashes, .size = 0.2, .axisPosition = 1, .offsetY = 0.774275, .opacity = 0.06, .spread = 1.3, .imageName = "blueSquare.png"},
     {.kind = K::caustic, .size = 0.4, .axisPosition = -1.1, .opacity = 0.25, .imageName = "alienGlowGold.png"},
 };
 
@@ -74,18 +74,18 @@ constexpr BuiltInRow kTelephoto2Rows[] = {
 // chains, a trail of polygon glows through the centre and two chromatic ring arcs.
 constexpr BuiltInRow kFashionShootRows[] = {
     {.kind = K::glow, .size = 0.8, .axisPosition = 1, .opacity = 0.7, .imageName = "megaGlowPurple.png"},
-    {.kind = K::glow, .size = 0.35, .axisPosition = 1, .opacity = 0.9, .imageName = "thinRaysCenter.png"},
-    {.kind = K::glow, .size = 0.25, .axisPosition = 1, .opacity = 0.8, .imageName = "sparkleSpectrum.png"},
+    {.kind = K::glow, .size = 0.35, .axisPosition = 1, .opacity = 0.6, .imageName = "thinRaysCenter.png"},
+    {.kind = K::glow, .size = 0.25, .axisPosition = 1, .opacity = 0.35, .imageName = "sparkleSpectrum.png"},
     {.kind = K::glow, .size = 0.6, .axisPosition = 1, .opacity = 0.5, .imageName = "purpleStreak.png"},
     {.kind = K::glow, .size = 2, .axisPosition = 1, .opacity = 1, .brightnessDriven = true, .imageName = "glowPurple.png"},
     {.kind = K::caustic, .size = 0.45, .axisPosition = -0.9, .opacity = 0.2, .imageName = "concaveHoops.png"},
     {.kind = K::caustic, .size = 0.6, .axisPosition = -1.3, .opacity = 0.25, .imageName = "Light_Interior_Caustic.png"},
     {.kind = K::ghosts, .size = 0.1, .axisPosition = 1, .opacity = 0.08, .spread = 1.5, .chainCount = 11, .chainOffset = 0.4, .imageName = "Iris10blur.png"},
-    {.kind = K::ghosts, .size = 0.5, .axisPosition = 1, .opacity = 0.3, .spread = 1.5, .chainCount = 10, .chainOffset = 0.3, .imageName = "irisMagenta.png"},
-    {.kind = K::ghosts, .size = 2, .axisPosition = 1, .opacity = 0.0457632, .spread = 1.81435, .chainCount = 8, .chainOffset = 0.5, .jitterAmount = 1.6, .imageName = "Polygon6_teal.png"},
-    {.kind = K::ghosts, .size = 4.2, .axisPosition = 1, .opacity = 0.0527945, .spread = 1.5, .chainCount = 8, .chainOffset = 0.5, .jitterAmount = 1.6, .imageName = "Polygon6_blue.png"},
-    {.kind = K::ghosts, .size = 2, .axisPosition = 1, .opacity = 0.0569111, .spread = 1.5, .chainCount = 5, .chainOffset = 3, .jitterAmount = 1.6, .imageName = "Polygon6_teal.png"},
-    {.kind = K::ghosts, .size = 3, .axisPosition = 1, .opacity = 0.086854, .spread = 1.01842, .chainCount = 5, .chainOffset = 3, .jitterAmount = 1.6, .imageName = "Polygon6_blue.png"},
+    {.kind = K::ghosts, .size = 0.5, .axisPosition = 1, .opacity = 0.08, .spread = 1.5, .chainCount = 10, .chainOffset = 0.3, .imageName = "irisMagenta.png"},
+    {.kind = K::ghosts, .size = 0.9, .axisPosition = 1, .opacity = 0.02, .spread = 1.81435, .chainCount = 8, .chainOffset = 0.5, .jitterAmount = 1.6, .imageName = "Polygon6_teal.png"},
+    {.kind = K::ghosts, .size = 1.4, .axisPosition = 1, .opacity = 0.02, .spread = 1.5, .chainCount = 8, .chainOffset = 0.5, .jitterAmount = 1.6, .imageName = "Polygon6_blue.png"},
+    {.kind = K::ghosts, .size = 0.9, .axisPosition = 1, .opacity = 0.024, .spread = 1.5, .chainCount = 5, .chainOffset = 3, .jitterAmount = 1.6, .imageName = "Polygon6_teal.png"},
+    {.kind = K::ghosts, .size = 1.2, .axisPosition = 1, .opacity = 0.032, .spread = 1.01842, .chainCount = 5, .chainOffset = 3, .jitterAmount = 1.6, .imageName = "Polygon6_blue.png"},
     polygonTrailGlow(0, "Polygon6_magenta.png"),
     polygonTrailGlow(1, "Polygon6_teal.png"),
     polygonTrailGlow(2, "Polygon6_magenta.png"),
@@ -126,19 +126,19 @@ constexpr BuiltInRow kTelephoto3Rows[] = {
     {.kind = K::glow, .size = 0.12, .axisPosition = 1.2, .opacity = 0.3, .imageName = "bigPentagonBlue.png"},
     {.kind = K::edge, .size = 1.6, .axisPosition = 1, .opacity = 0.35, .imageName = "glowPurple.png"},
     {.kind = K::edge, .size = 1, .axisPosition = -1, .opacity = 0.1, .imageName = "GlowBallRed2.png"},
-    {.kind = K::ghosts, .size = 0.15, .axisPosition = 1, .opacity = 0.6, .spread = 1.25473, .chainCount = 3, .chainOffset = 0.396507, .jitterAmount = 1.48759, .imageName = "pentagonBlue.png"},
+    {.kind = K::ghosts, .size = 0.15, .axisPosition = 1, .opacity = 0.4, .spread = 1.25473, .chainCount = 3, .chainOffset = 0.396507, .jitterAmount = 1.48759, .imageName = "pentagonBlue.png"},
     {.kind = K::ghosts, .size = 0.03, .axisPosition = 1, .opacity = 0.25, .spread = 1.3, .chainCount = 3, .chainOffset = 0.62, .imageName = "greenSplitHexIris.png"},
-    {.kind = K::ghosts, .size = 0.16, .axisPosition = 1, .opacity = 0.6, .spread = 1.14428, .chainCount = 3, .chainOffset = 0.7, .jitterAmount = 0.983203, .imageName = "SpecPurple.png"},
+    {.kind = K::ghosts, .size = 0.16, .axisPosition = 1, .opacity = 0.4, .spread = 1.14428, .chainCount = 3, .chainOffset = 0.7, .jitterAmount = 0.983203, .imageName = "SpecPurple.png"},
     {.kind = K::ghosts, .size = 0.06, .axisPosition = 1, .opacity = 0.6, .spread = 1.3, .chainCount = 3, .chainOffset = 0.55, .imageName = "pentagonBlue.png"},
-    {.kind = K::ghosts, .size = 0.1, .axisPosition = 1, .opacity = 0.5, .aspectRatio = 1.75682, .spread = 1.3, .chainCount = 3, .chainOffset = 0.536914, .jitterAmount = 1.12825, .imageName = "telephoto_disc_blue.png"},
-    {.kind = K::ghosts, .size = 0.08, .axisPosition = 1, .opacity = 0.45, .aspectRatio = 2.12921, .spread = 1.06246, .chainCount = 3, .chainOffset = 0.57, .imageName = "telephoto_disc_purple.png"},
+    {.kind = K::ghosts, .size = 0.1, .axisPosition = 1, .opacity = 0.3, .aspectRatio = 1.75682, .spread = 1.3, .chainCount = 3, .chainOffset = 0.536914, .jitterAmount = 1.12825, .imageName = "telephoto_disc_blue.png"},
+    {.kind = K::ghosts, .size = 0.08, .axisPosition = 1, .opacity = 0.3, .aspectRatio = 2.12921, .spread = 1.06246, .chainCount = 3, .chainOffset = 0.57, .imageName = "telephoto_disc_purple.png"},
     {.kind = K::caustic, .size = 0.12, .axisPosition = -1.2, .opacity = 0.35, .imageName = "infinite08_caustic.png"},
 };
 
 // "Golden Hour": a low warm sun with a fan of rays, a soft horizontal streak, small ticks and
 // irises along the axis.
 constexpr BuiltInRow kSunGoldenHourRows[] = {
-    {.kind = K::glow, .size = 0.28, .axisPosition = 1, .opacity = 1, .imageName = "sunFlare09.jpg"},
+    {.kind = K::glow, .size = 0.28, .axisPosition = 1, .opacity = 1, .imageName = "sunFlareGold.jpg"},
     {.kind = K::glow, .size = 1.4, .axisPosition = 1, .opacity = 1, .brightnessDriven = true, .imageName = "warmWideGlow.png"},
     {.kind = K::glow, .size = 0.5, .axisPosition = 1, .opacity = 0.45, .imageName = "sunFanSprites.png"},
     {.kind = K::dash, .size = 0.45, .axisPosition = 1, .offsetY = 0.02, .opacity = 0.5, .aspectRatio = 3, .imageName = "sunFadeStreak.png"},

@@ -144,7 +144,7 @@ const SpriteOrder kSpriteOrders[] = {
     {"telephoto2", {"protonSpikes.png", "megaGlowPurple.png", "glowPurple.png", "telephoto_disc_red.png", "edgeBlue.png", "edgeMagenta.png", "GlowBallRed2.png", "pentagonOrange.png", "Iris9blur_orange.png", "telephoto_disc_indigo.png", "telephoto_disc_purple.png", "blueSquare.png", "alienGlowGold.png"}},
     {"fashionShoot", {"megaGlowPurple.png", "thinRaysCenter.png", "sparkleSpectrum.png", "purpleStreak.png", "glowPurple.png", "concaveHoops.png", "Light_Interior_Caustic.png", "Iris10blur.png", "irisMagenta.png", "Polygon6_teal.png", "Polygon6_blue.png", "Polygon6_magenta.png", "megaChromaRing.png", "stretchSprite.png", "stretchLines.png", "GlowBallRed2.png", "redEnergyDashCyan3.png"}},
     {"telephoto3", {"Spark02.png", "blur_glow2.png", "glowPurple.png", "pulseStreak.png", "bigPentagonBlue.png", "GlowBallRed2.png", "pentagonBlue.png", "greenSplitHexIris.png", "SpecPurple.png", "telephoto_disc_blue.png", "telephoto_disc_purple.png", "infinite08_caustic.png"}},
-    {"sunGoldenHour", {"sunFlare09.jpg", "warmWideGlow.png", "sunFanSprites.png", "sunFadeStreak.png", "sunTick.png", "Iris9Small.png", "sunCurve.png", "bigRedSpriteGlare.png", "GlowBallRed2.png"}},
+    {"sunGoldenHour", {"sunFlareGold.jpg", "warmWideGlow.png", "sunFanSprites.png", "sunFadeStreak.png", "sunTick.png", "Iris9Small.png", "sunCurve.png", "bigRedSpriteGlare.png", "GlowBallRed2.png"}},
     {"heliosEight", {"8Spikes.png", "glowPurple.png", "telephoto_disc_blue.png", "telephoto_disc_green.png", "telephoto_disc_purple.png", "telephoto_disc_indigo.png", "sunDoubleDashMini.png", "sunCurve.png", "bigRedSpriteGlare.png", "GlowBallRed2.png"}},
     {"sunLongLens", {"megaGlowPurple.png", "telephoto_glint.png", "warmWideGlow.png", "sunDashTrio.png", "hugeDiscIris.png", "octagonIrisBlur.png", "pentagonOrange.png", "GlowBallRed2.png"}},
     {"sunEmberSky", {"sunFlare05.jpg", "warmWideGlow.png", "purpleHaze.png", "sunDoubleDashMini.png", "sunFanSprites.png", "Iris9blur_orange.png", "bigRedSpriteGlare.png", "GlowBallRed2.png"}},
@@ -211,16 +211,16 @@ const WholeRow kWholeRows[] = {
     {"infinite1", 40, K::caustic, C::white, 0.1, -0.85, 0, 0, 0.4, 1, 1, kNone, 0, 1, false, "infinite08_caustic.png"},
     {"infinite_red", 24, K::ghosts, C::white, 0.021375, 1, 0, 0, 0.03, 1, 0.875883, 8, 0.246161, 0.888912, false, "floating_iris.png"},
     {"infinite_red", 27, K::ghosts, C::white, 0.794756, 1, 0, 0, 0.07, 1, 0.420305, 3, 1.31958, 2, false, "blur_nonagon_red.png"},
-    {"infinite7", 11, K::ghosts, C::white, 1.9, 1, 0, 0, 0.15, 1, 1.2, 7, 0.723114, 1.36529, false, "Iris9blur_orange.png"},
+    {"infinite7", 11, K::ghosts, C::white, 0.9, 1, 0, 0, 0.12, 1, 1.2, 7, 0.723114, 1.36529, false, "Iris9blur_orange.png"},
     {"nebula", 0, K::glow, C::white, 0.7, 1, 0, 0, 1, 1, 1, kNone, 0, 1, false, "megaGlow.png"},
     {"nebula", 1, K::glow, C::white, 0.2, 1, 0, 0, 0.5, 1, 1, kNone, 0, 1, false, "thinRaysCenter.png"},
     {"nebula", 2, K::glow, C::white, 2, 1, 0, 0, 1, 1, 1, kNone, 0, 1, true, "glowPurple.png"},
     {"nebula", 3, K::edge, C::blue, 0.69, 1, 0, 0, 0.2, 1, 1, kNone, 0, 1, false, "edgeBlue.png"},
     {"nebula", 4, K::edge, C::red, 1, -1, 0, 0, 0.2, 1, 1, kNone, 0, 1, false, "GlowBallRed2.png"},
-    {"nebula", 5, K::dashes, C::teal, 2.5, 1, 0, 0, 0.15, 1, 1.5, 4, 0.77, 1.8, false, "Polygon6_teal.png"},
-    {"nebula", 6, K::dashes, C::blue, 2.5, 1, 0, 0, 0.15, 1, 1.4, 4, 0.45, 1.7, false, "Polygon6_blue.png"},
-    {"nebula", 7, K::dashes, C::blue, 2.5, 1, 0, 0, 0.15, 1, 2, 3, -2.5, 1.7, false, "Polygon6_blue.png"},
-    {"nebula", 8, K::dashes, C::teal, 2.5, 1, 0, 0, 0.15, 1, 2.3, 3, -2.4, 1.8, false, "Polygon6_teal.png"},
+    {"nebula", 5, K::dashes, C::teal, 1, 1, 0, 0, 0.08, 1, 1.5, 4, 0.77, 1.8, false, "Polygon6_teal.png"},
+    {"nebula", 6, K::dashes, C::blue, 1, 1, 0, 0, 0.08, 1, 1.4, 4, 0.45, 1.7, false, "Polygon6_blue.png"},
+    {"nebula", 7, K::dashes, C::blue, 1, 1, 0, 0, 0.08, 1, 2, 3, -2.5, 1.7, false, "Polygon6_blue.png"},
+    {"nebula", 8, K::dashes, C::teal, 1, 1, 0, 0, 0.08, 1, 2.3, 3, -2.4, 1.8, false, "Polygon6_teal.png"},
     {"nebula", 9, K::dash, C::teal, 0.5, -0.8, 0, 0, 0.2, 1, 1, kNone, 0, 1, false, "stretchLines.png"},
     {"nebula", 10, K::dashes, C::white, 0.08, 1, 0, 0.20926339285714285, 0.2, 1, 2.5, 8, 0.4, 1, false, "Iris10blur.png"},
     {"nebula", 11, K::dashes, C::cyan, 0.5, 1, 0, -0.013950892857142856, 0.12, 1, 4, 7, 0.8, 1, false, "energyDashCyan1.png"},
@@ -239,28 +239,28 @@ const WholeRow kWholeRows[] = {
     {"solInvictus", 2, K::glow, C::white, 0.4, -1, 0, 0, 0.4, 1, 1, kNone, 0, 1, false, "goldenSunPoint.png"},
     {"solInvictus", 3, K::edge, C::white, 0.6, 1, 0, 0, 0.55, 1, 1, kNone, 0, 1, false, "bigRedSpriteGlare.png"},
     {"solInvictus", 4, K::edge, C::white, 1, -1, 0, 0, 0.2, 1, 1, kNone, 0, 1, false, "GlowBallRed2.png"},
-    {"solInvictus", 5, K::ghosts, C::white, 0.2, 1, 0, 0, 0.5, 1, 1.5, 10, 0.6, 1.4, false, "Iris9Small.png"},
-    {"solInvictus", 6, K::ghosts, C::white, 0.8, 1, 0, 0, 0.5, 1, 1.6, 12, 0.6, 1.4, false, "Iris9blur_orange.png"},
-    {"telephoto", 7, K::ghosts, C::white, 0.166643, 1, 0, 0, 0.7, 1, 1.25473, 3, 0.396507, 1.48759, false, "telephoto_disc_blue.png"},
+    {"solInvictus", 5, K::ghosts, C::white, 0.2, 1, 0, 0, 0.3, 1, 1.5, 10, 0.6, 1.4, false, "Iris9Small.png"},
+    {"solInvictus", 6, K::ghosts, C::white, 0.8, 1, 0, 0, 0.15, 1, 1.6, 12, 0.6, 1.4, false, "Iris9blur_orange.png"},
+    {"telephoto", 7, K::ghosts, C::white, 0.166643, 1, 0, 0, 0.3, 1, 1.25473, 3, 0.396507, 1.48759, false, "telephoto_disc_blue.png"},
     {"telephoto", 8, K::ghosts, C::white, 0.02, 1, 0, 0, 0.203921, 1, 1.3, 3, 0.62, 1, false, "telephoto_disc_green.png"},
-    {"telephoto", 9, K::ghosts, C::white, 0.174, 1, 0, 0, 0.7, 1, 1.14428, 3, 0.7, 0.983203, false, "telephoto_disc_purple.png"},
+    {"telephoto", 9, K::ghosts, C::white, 0.174, 1, 0, 0, 0.3, 1, 1.14428, 3, 0.7, 0.983203, false, "telephoto_disc_purple.png"},
     {"telephoto", 10, K::ghosts, C::white, 0.055, 1, 0, 0, 0.7, 1, 1.3, 3, 0.55, 1, false, "telephoto_disc_indigo.png"},
-    {"telephoto", 11, K::ghosts, C::white, 0.1, 1, 0, 0, 0.528801, 1, 1.3, 3, 0.536914, 1.12825, false, "telephoto_disc_blue.png"},
-    {"telephoto", 12, K::ghosts, C::white, 0.08, 1, 0, 0, 0.5, 1, 1.06246, 3, 0.57, 1, false, "telephoto_disc_purple.png"},
-    {"telephoto2", 7, K::ghosts, C::white, 0.21, 1, 0, 0, 0.3, 1, 1.20096, 5, 0.63276, 2, false, "pentagonOrange.png"},
+    {"telephoto", 11, K::ghosts, C::white, 0.1, 1, 0, 0, 0.35, 1, 1.3, 3, 0.536914, 1.12825, false, "telephoto_disc_blue.png"},
+    {"telephoto", 12, K::ghosts, C::white, 0.08, 1, 0, 0, 0.35, 1, 1.06246, 3, 0.57, 1, false, "telephoto_disc_purple.png"},
+    {"telephoto2", 7, K::ghosts, C::white, 0.21, 1, 0, 0, 0.2, 1, 1.20096, 5, 0.63276, 2, false, "pentagonOrange.png"},
     {"telephoto2", 8, K::ghosts, C::white, 0.11, 1, 0, 0, 0.179519, 1, 1.1, 8, 0.5, 1.63591, false, "pentagonOrange.png"},
     {"telephoto2", 9, K::ghosts, C::white, 0.4, 1, 0, 0, 0.15, 1, 1, 9, 0.44, 1, false, "Iris9blur_orange.png"},
     {"telephoto2", 10, K::ghosts, C::white, 0.055, 1, 0, 0, 0.23, 1, 1, 2, 0.55, 1, false, "telephoto_disc_indigo.png"},
     {"telephoto2", 11, K::ghosts, C::white, 0.02, 1, 0, 0, 0.2, 1, 1, 6, 0.57, 1, false, "telephoto_disc_purple.png"},
     {"telephoto2", 12, K::ghosts, C::white, 0.01, 1, 0, 0, 0.2, 1, 1, 7, 0.4, 1, false, "telephoto_disc_indigo.png"},
-    {"telephoto2", 13, K::dashes, C::white, 0.2, 1, 0, 0.774275, 0.05, 1, 1.3, 12, 0.6, 1, false, "blueSquare.png"},
-    {"telephoto2", 14, K::dashes, C::white, 0.2, 1, 0, 0.774275, 0.1, 1, 1.3, kNone, 0, 1, false, "blueSquare.png"},
+    {"telephoto2", 13, K::dashes, C::white, 0.2, 1, 0, 0.774275, 0.03, 1, 1.3, 12, 0.6, 1, false, "blueSquare.png"},
+    {"telephoto2", 14, K::dashes, C::white, 0.2, 1, 0, 0.774275, 0.06, 1, 1.3, kNone, 0, 1, false, "blueSquare.png"},
     {"fashionShoot", 7, K::ghosts, C::white, 0.1, 1, 0, 0, 0.08, 1, 1.5, 11, 0.4, 1, false, "Iris10blur.png"},
-    {"fashionShoot", 8, K::ghosts, C::white, 0.5, 1, 0, 0, 0.3, 1, 1.5, 10, 0.3, 1, false, "irisMagenta.png"},
-    {"fashionShoot", 9, K::ghosts, C::white, 2, 1, 0, 0, 0.0457632, 1, 1.81435, 8, 0.5, 1.6, false, "Polygon6_teal.png"},
-    {"fashionShoot", 10, K::ghosts, C::white, 4.2, 1, 0, 0, 0.0527945, 1, 1.5, 8, 0.5, 1.6, false, "Polygon6_blue.png"},
-    {"fashionShoot", 11, K::ghosts, C::white, 2, 1, 0, 0, 0.0569111, 1, 1.5, 5, 3, 1.6, false, "Polygon6_teal.png"},
-    {"fashionShoot", 12, K::ghosts, C::white, 3, 1, 0, 0, 0.086854, 1, 1.01842, 5, 3, 1.6, false, "Polygon6_blue.png"},
+    {"fashionShoot", 8, K::ghosts, C::white, 0.5, 1, 0, 0, 0.08, 1, 1.5, 10, 0.3, 1, false, "irisMagenta.png"},
+    {"fashionShoot", 9, K::ghosts, C::white, 0.9, 1, 0, 0, 0.02, 1, 1.81435, 8, 0.5, 1.6, false, "Polygon6_teal.png"},
+    {"fashionShoot", 10, K::ghosts, C::white, 1.4, 1, 0, 0, 0.02, 1, 1.5, 8, 0.5, 1.6, false, "Polygon6_blue.png"},
+    {"fashionShoot", 11, K::ghosts, C::white, 0.9, 1, 0, 0, 0.024, 1, 1.5, 5, 3, 1.6, false, "Polygon6_teal.png"},
+    {"fashionShoot", 12, K::ghosts, C::white, 1.2, 1, 0, 0, 0.032, 1, 1.01842, 5, 3, 1.6, false, "Polygon6_blue.png"},
     {"fashionShoot", 25, K::chromaRing, C::white, 0.3, 0.4, 0, 0, 0.15, 1, 1, kNone, 0, 1, false, "megaChromaRing.png"},
     {"fashionShoot", 26, K::chromaRing, C::white, 0.716711, 0.411358, 0, 0, 0.15, 1, 1, kNone, 0, 1, false, "megaChromaRing.png"},
     {"fashionShoot", 31, K::dashes, C::white, 1.04945, 1, 0, -0.523158, 0.0128756, 1, 3, 10, 0.5, 1, false, "redEnergyDashCyan3.png"},
@@ -504,15 +504,15 @@ TEST(BuiltInCatalogueTest, TotalsOverTheWholeCatalogue)
     const std::map<K, int> expectedKinds = {{K::dash, 285},   {K::glow, 258},  {K::edge, 51},     {K::ghosts, 48},
                                             {K::caustic, 19}, {K::dashes, 12}, {K::chromaRing, 3}};
     EXPECT_EQ(kinds, expectedKinds);
-    EXPECT_EQ(sprites.size(), 167);
+    EXPECT_EQ(sprites.size(), 168);
     QStringList jpegs;
     for (const QString &sprite : sprites) {
         if (sprite.endsWith(QLatin1StringView(".jpg")))
             jpegs.append(sprite);
     }
     jpegs.sort();
-    EXPECT_EQ(jpegs,
-              QStringList({"rainbow3.jpg", "sunFlare03.jpg", "sunFlare05.jpg", "sunFlare09.jpg", "sunFlare10.jpg"}));
+    EXPECT_EQ(jpegs, QStringList({"rainbow3.jpg", "sunFlare03.jpg", "sunFlare05.jpg", "sunFlare09.jpg",
+                                  "sunFlare10.jpg", "sunFlareGold.jpg"}));
     EXPECT_EQ(brightnessDriven, 37);
     EXPECT_EQ(zeroSeeds, 49);
     EXPECT_EQ(positiveSeeds, 11);
@@ -692,7 +692,7 @@ const RowFeature kRowFeatures[] = {
     {.id = "telephoto3", .row = 11, .kind = K::ghosts, .aspectRatio = 1.75682},
     {.id = "telephoto3", .row = 12, .kind = K::ghosts, .aspectRatio = 2.12921},
     // "Golden Hour", "Helios Eight", "Long Lens", "Ember Sky", "Blue Ring"
-    {.id = "sunGoldenHour", .row = kAnyRow, .kind = K::glow, .image = "sunFlare09.jpg", .size = 0.28},
+    {.id = "sunGoldenHour", .row = kAnyRow, .kind = K::glow, .image = "sunFlareGold.jpg", .size = 0.28},
     {.id = "sunGoldenHour", .row = kAnyRow, .kind = K::ghosts, .image = "sunTick.png", .spread = 1.7, .chainCount = 8, .chainOffset = 0.3, .jitterAmount = 1.8},
     {.id = "sunGoldenHour", .row = kAnyRow, .kind = K::ghosts, .image = "Iris9Small.png", .spread = 0.9, .chainCount = 6, .chainOffset = 0.5},
     {.id = "heliosEight", .row = kAnyRow, .kind = K::glow, .image = "8Spikes.png", .size = 0.4},

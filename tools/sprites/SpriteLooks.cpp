@@ -36,6 +36,10 @@ const Rgb yellow{1.0, 0.88, 0.4};
 // give it (see README "Resources"). The generator draws sharp ones at twice the size where a
 // 24-megapixel photo enlarges them (sprite_generator.cpp).
 
+// A wide photographed sun is drawn at this scale of its sprite, so its glare tail has room to
+// thin out before the sprite's border (see sunPhotoField).
+constexpr double kWideZoom = 0.75;
+
 struct Entry {
     const char *name;
     Look look;
@@ -94,7 +98,7 @@ const Entry kEntries[] = {
     // Chained ten and twelve deep (Sol Invictus): faint enough that where the chain crowds
     // together at the optical centre it does not clip.
     {"Iris9blur_orange.png", aperture, 256, 256, Rgb{1.0, 0.5, 0.15}, white, 9, 0.7, 0.1, 0.28},
-    {"Iris9Small.png", aperture, 256, 256, Rgb{1.0, 0.8, 0.55}, white, 9, 0.15, 0.3, 0.5},
+    {"Iris9Small.png", disc, 256, 256, Rgb{1.0, 0.8, 0.55}, white, 9, 0.3, 0.3, 0.3},
     {"Iris10blur.png", aperture, 256, 256, Rgb{0.6, 0.75, 1.0}, white, 10, 0.6, 0.0},
     {"blur_nonagon.png", aperture, 256, 256, Rgb{0.82, 0.33, 1.0}, white, 9, 0.8, 0.2},
     {"blur_nonagon2.png", aperture, 256, 256, Rgb{0.3, 0.9, 0.7}, white, 9, 0.8, 0.5},
@@ -105,15 +109,15 @@ const Entry kEntries[] = {
     {"pentagonBlue.png", aperture, 256, 256, blue, white, 5, 0.2, 0.0},
     {"pentagonOrange.png", aperture, 256, 256, orange, white, 5, 0.2, 0.3},
     {"bigPentagonBlue.png", aperture, 256, 256, Rgb{0.25, 0.5, 1.0}, white, 5, 0.45, 0.6},
-    // Presets chain these at two to four times the photo's width: a ghost that large is a faint
-    // outline, not a veil over the whole picture.
-    {"Polygon6_blue.png", aperture, 256, 256, blue, white, 6, 0.3, 0.0, 0.24},
-    {"Polygon6_magenta.png", aperture, 256, 256, magenta, white, 6, 0.3, 0.2, 0.24},
-    {"Polygon6_teal.png", aperture, 256, 256, teal, white, 6, 0.3, 0.4, 0.24},
+    // Filled hexagons, as the out-of-focus image of a six-bladed stop is: an outline reads as a
+    // drawing. Presets chain them large and faint, so the fill is low.
+    {"Polygon6_blue.png", disc, 256, 256, blue, white, 6, 0.5, 0.0, 0.2},
+    {"Polygon6_magenta.png", disc, 256, 256, magenta, white, 6, 0.5, 0.2, 0.2},
+    {"Polygon6_teal.png", disc, 256, 256, teal, white, 6, 0.5, 0.4, 0.2},
     // Only "Infinite Teal" uses it: a blue that leans to teal.
     {"blueHexIris.png", aperture, 256, 256, Rgb{0.12, 0.8, 0.85}, white, 6, 0.15, 0.25, 2.2},
     {"greenSplitHexIris.png", splitAperture, 256, 256, green, Rgb{0.7, 1.0, 0.3}, 6, 0.15, 0.0},
-    {"irisMagenta.png", aperture, 256, 256, magenta, white, 7, 0.35, 0.3, 0.55},
+    {"irisMagenta.png", disc, 256, 256, magenta, white, 7, 0.5, 0.3, 0.3},
     {"hugeDiscIris.png", disc, 256, 256, Rgb{1.0, 0.75, 0.55}, white, 0, 0.5, 0.0},
     {"iris_ghost_magenta.png", aperture, 256, 256, magenta, white, 6, 0.5, 0.1},
     {"iris_ghost_teal.png", aperture, 256, 256, teal, white, 6, 0.5, 0.3},
@@ -257,12 +261,14 @@ const Entry kEntries[] = {
     {"eclipseSun1.png", eclipseCorona, 512, 512, Rgb{0.9, 0.95, 1.0}, white, 0, 0, 0},
     {"rainbow_big2.png", rainbow, 512, 288, white, white, 0, 0.3, 0},
     {"rainbow3.jpg", rainbow, 1024, 576, white, white, 1, 0.0, 1},
-    // Photographed suns: 1536 px, so a size-0.25 sun with its small flares is 770 px. Real Sun II
-    // and III show theirs alone; Ember Sky, and Golden Hour with Real Sun I, show theirs with more
-    // around them (softness 1).
+    // Photographed suns: 1536 px, so a size-0.25 sun is 770 px. Real Sun II and III show theirs
+    // alone; Ember Sky, Golden Hour and Real Sun I show theirs with more around them (softness
+    // 1), with a glare tail that needs the room of a sprite larger by 1 / kWideZoom: 2048 px.
+    // Golden Hour's sun is gold, the low sun it is named for.
     {"sunFlare03.jpg", sunPhoto, 1536, 1536, Rgb{1.0, 0.72, 0.38}, Rgb{0.5, 1.0, 0.6}, 6, 0, 0.6},
-    {"sunFlare05.jpg", sunPhoto, 1536, 1536, Rgb{1.0, 0.5, 0.2}, Rgb{0.9, 0.4, 1.0}, 8, 1, 2.4},
-    {"sunFlare09.jpg", sunPhoto, 1536, 1536, Rgb{1.0, 0.85, 0.65}, Rgb{0.4, 0.8, 1.0}, 6, 1, 3.6},
+    {"sunFlare05.jpg", sunPhoto, 2048, 2048, Rgb{1.0, 0.5, 0.2}, Rgb{0.9, 0.4, 1.0}, 8, 1, 2.4, 0.45},
+    {"sunFlare09.jpg", sunPhoto, 2048, 2048, Rgb{1.0, 0.85, 0.65}, Rgb{0.4, 0.8, 1.0}, 6, 1, 3.6},
+    {"sunFlareGold.jpg", sunPhoto, 2048, 2048, Rgb{1.0, 0.68, 0.22}, Rgb{0.4, 0.8, 1.0}, 6, 1, 3.6, 0.85},
     {"sunFlare10.jpg", sunPhoto, 1536, 1536, Rgb{0.88, 0.92, 1.0}, Rgb{1.0, 0.6, 0.3}, 8, 0, 0.9},
 };
 
@@ -467,7 +473,8 @@ Field discField(const SpriteSpec &s)
     return [=](const Frame &f) {
         const double dust = 0.92 + 0.16 * (fbm(f.X * 6, f.Y * 6, s.seed, 3) - 0.5);
         const Rgb shape = dispersed(0.015, [&](double scale, int) {
-            const double d = f.R / scale;
+            const double d =
+                s.count >= 3 ? polygonMetric(f.X / scale, f.Y / scale, s.count, s.phase, 0.06) : f.R / scale;
             const double inside = softInside(d, radius, soft);
             return inside * (0.3 + 0.2 * std::pow(std::min(d / radius, 1.0), 4)) * dust +
                    0.2 * gauss(d - radius + soft, soft * 1.5);
@@ -996,43 +1003,44 @@ Field eclipseCoronaField(const SpriteSpec &s)
 // A photographed sun, in one of two framings. The sidebar's tile shows a sun preset large, with
 // its light a quarter of the way in from the tile's top-left corner: at the size the presets give
 // a sun shown alone (0.25) the tile's top edge is 0.23 of the half size away from the sun. So a
-// sun meant to be shown alone (softness 0) has its glare, rays and spikes fade out by about 0.2,
-// and its own small flares lie on one side only, along `phase`, which points down and to the
-// right, into the tile. A sun that presets combine with streaks and ghosts (softness 1) keeps a
-// wide glare, with its flares on both sides of it along `phase`.
+// sun meant to be shown alone (softness 0) has its glare, rays and spikes fade out by about 0.2.
+// A sun that presets combine with streaks and ghosts (softness 1) has a wide glare whose tail
+// thins out as scattered light does, slower than any Gaussian, over the whole sprite: its sun is
+// drawn at `kWideZoom` of the sprite so the tail has room (the sprite is larger by as much).
+// The sun is radially symmetric but for its rays and spikes: ghosts lie on the optical axis,
+// which only the preset knows, so they are the preset's own elements, never baked in here.
 Field sunPhotoField(const SpriteSpec &s)
 {
     struct Framing {
+        double zoom;                        // the sun's scale within the sprite
         double rayReach, rayReachSpread;    // where the rays end, and how much that varies
         double rayFine, rayCoarse;          // how fast the fine and the coarse rays fade
         double spikeLength, spikeReach;     // diffraction spikes
-        double glareReach, haze, hazeWidth; // the glare around the disc and its haze
-        double heart;                       // the width of the glow's bright heart
+        double glareReach, haze, hazeWidth; // a compact glare around the disc and its haze
+        double tail;                        // or the level of a long glare tail instead
+        double heart, heartLevel;           // the width and level of the glow's bright heart
         double ring, ringWidth, ringLevel;  // the faint spectral ring
-        double flareLevel;                  // the sun's own small flares
-        std::array<double, 6> places;       // and where they lie along `phase`
     };
     // clang-format off
-    static constexpr Framing kAlone{.rayReach = 0.09, .rayReachSpread = 0.06, .rayFine = 0.12, .rayCoarse = 0.17,
-                                    .spikeLength = 0.25, .spikeReach = 0.14, .glareReach = 0.1, .haze = 0.5,
-                                    .hazeWidth = 0.09, .heart = 0.05, .ring = 0.12, .ringWidth = 0.016,
-                                    .ringLevel = 0.05, .flareLevel = 0.75, .places = {0.15, 0.21, 0.33, 0.38, 0.52, 0.61}};
-    static constexpr Framing kWide{.rayReach = 0.2, .rayReachSpread = 0.17, .rayFine = 0.22, .rayCoarse = 0.35,
-                                   .spikeLength = 0.4, .spikeReach = 0.24, .glareReach = 0.4, .haze = 0.3,
-                                   .hazeWidth = 0.26, .heart = 0.08, .ring = 0.2, .ringWidth = 0.012,
-                                   .ringLevel = 0.12, .flareLevel = 1.0, .places = {-0.52, -0.36, -0.22, 0.26, 0.45, 0.6}};
+    static constexpr Framing kAlone{.zoom = 1, .rayReach = 0.09, .rayReachSpread = 0.06, .rayFine = 0.12,
+                                    .rayCoarse = 0.17, .spikeLength = 0.25, .spikeReach = 0.14, .glareReach = 0.1,
+                                    .haze = 0.5, .hazeWidth = 0.09, .tail = 0, .heart = 0.05, .heartLevel = 0.12,
+                                    .ring = 0.12, .ringWidth = 0.016, .ringLevel = 0.05};
+    static constexpr Framing kWide{.zoom = kWideZoom, .rayReach = 0.2, .rayReachSpread = 0.17, .rayFine = 0.22,
+                                   .rayCoarse = 0.35, .spikeLength = 0.4, .spikeReach = 0.24, .glareReach = 0,
+                                   .haze = 0, .hazeWidth = 0, .tail = 0.34, .heart = 0.1, .heartLevel = 0.3,
+                                   .ring = 0.2, .ringWidth = 0.012, .ringLevel = 0.07};
     // clang-format on
     const Framing &framing = s.softness > 0 ? kWide : kAlone;
-    std::vector<Ghost> flares;
-    const double direction = s.phase;
-    for (int i = 0; i < 6; ++i) {
-        const double t = framing.places[std::size_t(i)] + (lattice(i, 31, s.seed) - 0.5) * 0.05;
-        flares.push_back(Ghost{std::cos(direction) * t, std::sin(direction) * t, 0.02 + 0.05 * lattice(i, 32, s.seed),
-                               0.05 + 0.08 * lattice(i, 33, s.seed), i % 3 == 1 ? 0 : 6, lattice(i, 34, s.seed),
-                               i % 2 == 0});
-    }
-    return [=](const Frame &f) {
+    return [=](const Frame &outer) {
         const Framing &k = framing;
+        Frame f = outer;
+        f.x /= k.zoom;
+        f.y /= k.zoom;
+        f.X /= k.zoom;
+        f.Y /= k.zoom;
+        f.r /= k.zoom;
+        f.R /= k.zoom;
         const double disc = softInside(f.R, 0.03, 0.004);
         const double fine = angularNoise(f.theta, 200, s.seed), fine2 = fine * fine;
         const double coarse = angularNoise(f.theta, 37, s.seed + 3), coarse2 = coarse * coarse;
@@ -1043,24 +1051,17 @@ Field sunPhotoField(const SpriteSpec &s)
                             fadeOut(f.R, reach);
         const double spike =
             spikes(f, s.count, lattice(1, 35, s.seed) * kPi, k.spikeLength, 0.002, s.seed) * fadeOut(f.R, k.spikeReach);
-        const Rgb warmGlow = s.color * (2.4 * glare(f.R, 0.03, 1.9, k.glareReach) + k.haze * gauss(f.R, k.hazeWidth) +
-                                        0.12 * gauss(f.R, k.heart) + 0.9 * rays + 1.2 * spike);
+        // The long tail is a power-law halo, as scattered light falls off about as the square of
+        // the distance, that a broad envelope takes to nothing only near the sprite's border
+        // (measured on the whole sprite, not the zoomed sun).
+        const double glareLight = k.tail > 0
+                                      ? k.tail * halo(outer.R, 0.04, 1.7) * (1 - smoothstep(0.6, 1.05, outer.R))
+                                      : 2.4 * glare(f.R, 0.03, 1.9, k.glareReach) + k.haze * gauss(f.R, k.hazeWidth);
+        const Rgb warmGlow = s.color * (glareLight + k.heartLevel * gauss(f.R, k.heart) + 0.9 * rays + 1.2 * spike);
         Rgb v = colour::white * (7.0 * disc) + warmGlow;
-        for (const Ghost &g : flares) {
-            const double dx = f.X - g.x, dy = f.Y - g.y;
-            if (dx * dx + dy * dy > 6.25 * g.radius * g.radius)
-                continue;
-            const double d = polygonMetric(dx, dy, g.sides, g.rotation, 0.1) / g.radius;
-            {
-                const double body = softInside(d, 0.85, 0.12) * 0.8 + gauss(d - 0.85, 0.07) * 0.6;
-                v += (g.second ? s.color2 : lerp(s.color, colour::white, 0.3)) * (body * g.level * k.flareLevel);
-            }
-        }
         if (std::abs(f.R - k.ring) < 0.06)
             v += spectralBand(f.R, k.ring, k.ringWidth) * k.ringLevel;
-        // The small flares lie along a line reaching towards the border: fade them with it.
-        v = v * fadeOut(f.R, 0.66);
-        const double grain = 1 + 0.06 * (valueNoise(f.x * 700, f.y * 700, s.seed + 9) - 0.5);
+        const double grain = 1 + 0.06 * (valueNoise(outer.x * 700, outer.y * 700, s.seed + 9) - 0.5);
         return v * grain;
     };
 }

@@ -16,7 +16,8 @@ enum class Look {
     haze,          // broad, uneven veil
     edgeGlare,     // glare at the frame edge: a tall sliver with a fan towards +x
     aperture,      // aperture ghost: a regular polygon (sides) or circle with rim and dust
-    disc,          // out-of-focus disc: filled, soft-edged, a little brighter at its rim
+    disc,          // out-of-focus disc: filled, soft-edged, a little brighter at its rim; with
+                   // `count` sides a polygon (the image of a bladed stop), else round
     splitAperture, // aperture ghost tinted differently on each half
     blob,          // soft spot with a faint rim
     metalSpot,     // coated-glass spot: mottled disc with a strong chromatic rim
