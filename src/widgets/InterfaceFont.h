@@ -6,7 +6,7 @@
 namespace vantrel {
 
 // The interface's type: one family with real Regular, Medium, SemiBold and Bold faces (Inter,
-// bundled in the resource folder's "fonts"), so every weight the designs give is drawn as a
+// bundled in the resource folder's "fonts"), so every weight the interface uses is drawn as a
 // weight rather than all falling back to Regular; and the system's monospaced font for
 // numbers and fields. Sizes are pixels (device-independent), as every size in the interface.
 // The bundled faces are registered on first use, with their contextual alternates switched off

@@ -8,7 +8,7 @@
 
 namespace vantrel {
 
-// The interface's icons, named as the designs name them ("photo.badge.plus", "scope",
+// The interface's icons, named by what they show ("photo.badge.plus", "scope",
 // "sun.max"...). Each name maps to one monochrome SVG in the resource folder's "icons"
 // directory (most taken from KDE's Breeze set, a few drawn by us), tinted with the colour the
 // caller gives. A Breeze symbol is drawn from the drawing Breeze made for its size (16 or 22

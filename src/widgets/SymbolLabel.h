@@ -7,7 +7,7 @@
 
 namespace vantrel {
 
-// A caption with an optional leading symbol, as the designs draw a label: the symbol sized to
+// A caption with an optional leading symbol, as every label of the interface is drawn: the symbol sized to
 // the text and tinted like it, both drawn at device pixels. Text and symbol share one colour,
 // which may be translucent (composited, never replaced by a grey).
 class SymbolLabel : public QWidget {

@@ -5,7 +5,7 @@
 
 namespace vantrel {
 
-// The filled, prominent button of the designs: a rounded face in the accent colour at 0.85
+// The program's filled, prominent button: a rounded face in the accent colour at 0.85
 // with a black label and optional leading symbol. Brighter under the pointer, dimmed while
 // disabled. `setBordered(true)` gives the quieter outlined form (a translucent face with the
 // primary text colour).

@@ -34,7 +34,7 @@ constexpr double kHoverLiftBottom = 0.16;
 // The widest glow: its blur radius while hovering.
 constexpr double kMaxGlowRadius = 14;
 
-// A blur radius as the designs give it is about two standard deviations of a Gaussian.
+// A blur radius (how far a soft shadow reaches) is about two standard deviations of a Gaussian.
 double sigmaOf(double radius)
 {
     return radius / 2;

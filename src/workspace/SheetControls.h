@@ -30,8 +30,8 @@ QLabel *sheetLabel(const QString &text, int pixelSize, QFont::Weight weight, dou
                    QWidget *parent);
 // A text field in the monospaced font at 11, `width` wide, showing `placeholder` while empty.
 QLineEdit *sheetField(const QString &placeholder, int width, QWidget *parent);
-// The opacity of the secondary text colour for a quiet button's text ("Skip", "Cancel"): the
-// designs' 0.7 reads at 3.6:1 on the sheets' background, 0.85 at 4.7:1.
+// The opacity of the secondary text colour for a quiet button's text ("Skip", "Cancel"): 0.85
+// reads at 4.7:1 on the sheets' background (0.7 would read at 3.6:1).
 constexpr double kQuietButtonOpacity = 0.85;
 // A button drawn as its text alone (no face), `pixelSize` high, in `color`. It never becomes
 // the sheet's default button, so Return keeps to the sheet's default action.
