@@ -2,8 +2,8 @@
 # Installs the packages, then builds and runs the whole test suite twice: once under
 # AddressSanitizer and UndefinedBehaviorSanitizer, once as released, warnings as errors; in
 # between, builds the threaded tests under ThreadSanitizer and runs them, and builds the fuzz
-# harnesses with clang and runs each over its corpus once. The shared test corpus beside the
-# repository is required: a test that needs it fails, not skips, when it is missing.
+# harnesses with clang and runs each over its corpus once. The corpus of outside test data
+# (tests/data/outside) is required: a test that needs it fails, not skips, when it is missing.
 # The last line printed is CTest's summary of the release build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
