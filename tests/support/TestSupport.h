@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QString>
 
@@ -99,6 +100,10 @@ QRect inkBounds(const QImage &image, QRect area, int threshold = 40);
 // Compares with a per-channel tolerance and an allowed count of differing pixels; on
 // failure writes "<name>.actual.png" beside the expected file and returns false.
 bool fuzzyCompare(const QImage &actual, const QString &expectedPath, int tolerance, int allowedPixels);
+
+// WCAG's relative luminance of an opaque colour, and the contrast ratio of two (1 to 21).
+double relativeLuminance(const QColor &color);
+double contrastRatio(const QColor &a, const QColor &b);
 
 } // namespace vantrel::test
 

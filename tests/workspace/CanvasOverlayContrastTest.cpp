@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "CanvasTestSupport.h"
 
 #include "workspace/CenterCrosshair.h"
@@ -24,23 +25,6 @@ using namespace vantrel::test;
 // of the part's own colour or of its dark edge, whichever the photo lets show.
 
 namespace {
-
-double channel(int v)
-{
-    const double c = v / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(QRgb rgb)
-{
-    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
-}
-
-double contrast(QRgb a, QRgb b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 struct Photo {
     const char *name;
@@ -99,7 +83,7 @@ double standsOut(const QImage &with, const QImage &without, const std::function<
     for (int y = 0; y < with.height(); ++y) {
         for (int x = 0; x < with.width(); ++x) {
             if (inRegion(QPointF(x + 0.5, y + 0.5) / ratio)) {
-                ratios.push_back(contrast(with.pixel(x, y), without.pixel(x, y)));
+                ratios.push_back(contrastRatio(with.pixel(x, y), without.pixel(x, y)));
             }
         }
     }

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "../engine/EngineTestSupport.h"
 #include "WindowTestSupport.h"
 
@@ -58,18 +59,6 @@ using namespace vantrel::test;
 
 namespace {
 
-// WCAG relative luminance of an opaque colour.
-double luminance(QColor color)
-{
-    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
-}
-
-double contrast(QColor a, QColor b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // The darkest and the lightest pixel of `image` within `area`.
 std::pair<QColor, QColor> extremes(const QImage &image, QRect area)
@@ -79,9 +68,9 @@ std::pair<QColor, QColor> extremes(const QImage &image, QRect area)
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (luminance(c) < luminance(darkest))
+            if (relativeLuminance(c) < relativeLuminance(darkest))
                 darkest = c;
-            if (luminance(c) > luminance(lightest))
+            if (relativeLuminance(c) > relativeLuminance(lightest))
                 lightest = c;
         }
     }
@@ -173,7 +162,7 @@ TEST_F(ThemeFinishTest, CategoryTitlesReadAgainstTheirFill)
         const auto [darkest, lightest] = extremes(shot, title);
         // The fill behind the title is lightest at its top-left corner.
         const QColor fill = shot.pixelColor(box.left() + 6, box.center().y());
-        const double ratio = contrast(lightest, fill);
+        const double ratio = contrastRatio(lightest, fill);
         std::cout << header->accessibleName().toStdString() << " title contrast " << ratio << ":1\n";
         EXPECT_GE(ratio, 4.5) << header->accessibleName().toStdString();
     }
@@ -291,7 +280,7 @@ TEST_F(ThemeFinishTest, TheActiveFilterChipHasDarkTextOnTheAccent)
     ASSERT_NE(active, nullptr);
     const QImage image = active->grab().toImage();
     const auto [darkest, lightest] = extremes(image, image.rect().adjusted(4, 3, -4, -3));
-    const double ratio = contrast(darkest, Color::accent());
+    const double ratio = contrastRatio(darkest, Color::accent());
     std::cout << "active chip contrast " << ratio << ":1\n";
     EXPECT_GE(ratio, 7.0);
 }
@@ -351,7 +340,7 @@ TEST_F(ThemeFinishTest, TheNewBlankImageSymbolReadsOnItsButton)
     const QRect symbol(box.left() + (box.width() - content) / 2, box.top() + (box.height() - side) / 2, side, side);
     const QColor face = shot.pixelColor(box.left() + 4, box.center().y());
     const auto [darkest, lightest] = extremes(shot, symbol);
-    const double ratio = std::max(contrast(darkest, face), contrast(lightest, face));
+    const double ratio = std::max(contrastRatio(darkest, face), contrastRatio(lightest, face));
     std::cout << "symbol contrast " << ratio << ":1\n";
     EXPECT_GE(ratio, 3.0);
 }
@@ -393,7 +382,7 @@ TEST_F(ThemeFinishTest, HeadersAndExportShowTheirHover)
     EXPECT_GE(headerChange, 30);
     const QRect title(box.left() + 14, box.top() + 8, box.width() / 2, box.height() - 16);
     const QColor fill = hovered.pixelColor(box.left() + 6, box.center().y());
-    EXPECT_GE(contrast(extremes(hovered, title).second, fill), 4.5);
+    EXPECT_GE(contrastRatio(extremes(hovered, title).second, fill), 4.5);
 
     const int exportChange = hoverChange(window->content()->toolbar()->exportButton(), &box).first;
     std::cout << "Export hover change " << exportChange << "/255\n";

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "../engine/EngineTestSupport.h"
 #include "WindowTestSupport.h"
 
@@ -30,18 +31,6 @@ using namespace vantrel::test;
 
 namespace {
 
-// WCAG relative luminance of an opaque colour.
-double luminance(QColor color)
-{
-    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
-}
-
-double contrast(QColor a, QColor b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 bool near(QColor a, QColor b, int tolerance = 6)
 {
@@ -122,7 +111,7 @@ TEST_F(WidgetStyleTest, SheetsAndAlertsHaveAVisibleEdgeAndASoftShadow)
         for (const QPoint &edge : {QPoint(dialog->width() / 2, 0), QPoint(0, dialog->height() / 2),
                                    QPoint(dialog->width() - 1, dialog->height() / 3)}) {
             const QColor shown = sheet.pixelColor(int(edge.x() * ratio), int(edge.y() * ratio));
-            EXPECT_GE(contrast(shown, Color::appBackground()), 1.8) << edge.x() << "," << edge.y();
+            EXPECT_GE(contrastRatio(shown, Color::appBackground()), 1.8) << edge.x() << "," << edge.y();
         }
 
         QWidget *shadow = DialogFrame::shadowLayer(dialog);
@@ -134,8 +123,8 @@ TEST_F(WidgetStyleTest, SheetsAndAlertsHaveAVisibleEdgeAndASoftShadow)
         const QColor far = at(5, 5);
         const QColor close = at(area.center().x(), area.bottom() + 3);
         const QColor fading = at(area.center().x(), area.bottom() + DialogFrame::kShadowReach);
-        EXPECT_LT(luminance(close), 0.8 * luminance(far));
-        EXPECT_LT(luminance(close), luminance(fading));
+        EXPECT_LT(relativeLuminance(close), 0.8 * relativeLuminance(far));
+        EXPECT_LT(relativeLuminance(close), relativeLuminance(fading));
         EXPECT_TRUE(near(at(area.center().x(), area.bottom() + DialogFrame::kShadowReach + 12), far));
         dialog->close();
         delete dialog;
@@ -248,7 +237,7 @@ TEST_F(WidgetStyleTest, ButtonsAreFlatRoundedFacesAndTheDefaultOneIsTheAccent)
             // The label is dark on the light accent.
             int dark = 0;
             for (int x = 0; x < face.width(); ++x) {
-                dark += luminance(face.pixelColor(x, face.height() / 2)) < 0.05;
+                dark += relativeLuminance(face.pixelColor(x, face.height() / 2)) < 0.05;
             }
             EXPECT_GT(dark, 0);
         }
@@ -273,7 +262,7 @@ TEST_F(WidgetStyleTest, TextFieldsKeepTheirTextClearOfTheEdge)
     int firstInk = -1;
     for (int x = int(2 * ratio); x < shown.width() && firstInk < 0; ++x) {
         for (int y = int(4 * ratio); y < shown.height() - int(4 * ratio); ++y) {
-            if (luminance(shown.pixelColor(x, y)) > luminance(base) + 0.2) {
+            if (relativeLuminance(shown.pixelColor(x, y)) > relativeLuminance(base) + 0.2) {
                 firstInk = x;
                 break;
             }
@@ -307,6 +296,6 @@ TEST_F(WidgetStyleTest, TooltipsAreRoundedWithAFaintEdge)
     const QColor fill = panel.pixelColor(60, 14);
     const QColor edge = panel.pixelColor(60, 0);
     EXPECT_TRUE(near(fill, Color::panelBackground(), 3));
-    EXPECT_GT(luminance(edge), luminance(fill));
-    EXPECT_LT(contrast(edge, fill), 2.0);
+    EXPECT_GT(relativeLuminance(edge), relativeLuminance(fill));
+    EXPECT_LT(contrastRatio(edge, fill), 2.0);
 }
