@@ -6,6 +6,7 @@
 #include "render/ExportRenderView.h"
 
 #include "TestSupport.h"
+#include "../tools/ProbeImages.h"
 
 #include <QColor>
 #include <QHash>
@@ -165,24 +166,8 @@ AddedLight addedLight(const QImage &photo, const QImage &composite)
         }
     }
     m.lift = lift / (3.0 * composite.width() * composite.height());
-    qint64 counted = 0;
-    for (const qint64 n : histogram)
-        counted += n;
-    const qint64 rank = qint64(std::ceil(counted * 0.999));
-    qint64 seen = 0;
-    for (int level = 0; level < 256; ++level) {
-        seen += histogram[size_t(level)];
-        if (seen >= rank) {
-            m.ghost = level;
-            break;
-        }
-    }
-    const double top = std::max({sum[0], sum[1], sum[2]});
-    if (top > 0) {
-        const QColor mean = QColor::fromRgbF(float(sum[0] / top), float(sum[1] / top), float(sum[2] / top));
-        m.hue = mean.hsvHueF() * 360;
-        m.saturation = mean.hsvSaturationF();
-    }
+    m.ghost = probe::percentileLevel(histogram, 0.999);
+    probe::hueAndSaturation(sum, m.hue, m.saturation);
     return m;
 }
 

@@ -5,12 +5,14 @@
 
 #include "model/ImageReader.h"
 
+#include <QColor>
 #include <QFileInfo>
 #include <QImage>
 #include <QSize>
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -57,6 +59,34 @@ inline double meanLift(const QImage &before, const QImage &after)
             sum += (qRed(b[x]) - qRed(a[x])) + (qGreen(b[x]) - qGreen(a[x])) + (qBlue(b[x]) - qBlue(a[x]));
     }
     return sum / (3.0 * after.width() * after.height());
+}
+
+// The level at or below which `fraction` of the pixels counted in `histogram` lie (0 when none).
+inline int percentileLevel(const std::array<qint64, 256> &histogram, double fraction)
+{
+    qint64 counted = 0;
+    for (const qint64 n : histogram)
+        counted += n;
+    const qint64 rank = qint64(std::ceil(counted * fraction));
+    qint64 seen = 0;
+    for (int level = 0; level < 256; ++level) {
+        seen += histogram[size_t(level)];
+        if (seen >= rank && counted > 0)
+            return level;
+    }
+    return 0;
+}
+
+// The hue (degrees) and HSV saturation of light whose channels add up to `sum`; a hue of -1
+// and no saturation when there is no light.
+inline void hueAndSaturation(const std::array<double, 3> &sum, double &hue, double &saturation)
+{
+    const double top = std::max({sum[0], sum[1], sum[2]});
+    if (top <= 0)
+        return;
+    const QColor mean = QColor::fromRgbF(float(sum[0] / top), float(sum[1] / top), float(sum[2] / top));
+    hue = mean.hsvHueF() * 360;
+    saturation = mean.hsvSaturationF();
 }
 
 } // namespace vantrel::probe

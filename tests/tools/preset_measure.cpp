@@ -186,25 +186,8 @@ OnBlack measureOnBlack(const QImage &image)
             }
         }
     }
-    qint64 counted = 0;
-    for (const qint64 n : histogram)
-        counted += n;
-    // The level at or below which 99.9% of the counted pixels lie.
-    const qint64 rank = qint64(std::ceil(counted * 0.999));
-    qint64 seen = 0;
-    for (int level = 0; level < 256; ++level) {
-        seen += histogram[size_t(level)];
-        if (seen >= rank) {
-            m.ghost = level;
-            break;
-        }
-    }
-    const double top = std::max({sum[0], sum[1], sum[2]});
-    if (top > 0) {
-        const QColor mean = QColor::fromRgbF(float(sum[0] / top), float(sum[1] / top), float(sum[2] / top));
-        m.hue = mean.hsvHueF() * 360;
-        m.saturation = mean.hsvSaturationF();
-    }
+    m.ghost = probe::percentileLevel(histogram, 0.999);
+    probe::hueAndSaturation(sum, m.hue, m.saturation);
     m.around = aroundPixels > 0 ? aroundSum / aroundPixels : 0;
     m.row = rowPixels > 0 ? rowSum / rowPixels : 0;
     for (int c = 0; c < 3; ++c)
