@@ -10,7 +10,15 @@ EditorViewModel::EditorViewModel(DesktopServices &services, QObject *parent)
     : QObject(parent)
     , m_services(services)
     , m_exporter(std::make_unique<Exporter>())
+    , m_document(std::make_unique<EditorDocument>())
 {
+    connect(m_document.get(), &EditorDocument::imageChanged, this, &EditorViewModel::imageChanged);
+    connect(m_document.get(), &EditorDocument::flaresChanged, this, &EditorViewModel::flaresChanged);
+    connect(m_document.get(), &EditorDocument::selectedIDChanged, this, &EditorViewModel::selectedIDChanged);
+    connect(m_document.get(), &EditorDocument::opticalCenterChanged, this, &EditorViewModel::opticalCenterChanged);
+    connect(m_document.get(), &EditorDocument::gammaChanged, this, &EditorViewModel::gammaChanged);
+    connect(m_document.get(), &EditorDocument::canUndoChanged, this, &EditorViewModel::canUndoChanged);
+    connect(m_document.get(), &EditorDocument::canRedoChanged, this, &EditorViewModel::canRedoChanged);
     connect(m_exporter.get(), &Exporter::runningChanged, this, &EditorViewModel::exportingChanged);
     connect(m_exporter.get(), &Exporter::finished, this, &EditorViewModel::exportFinished);
     UserPresetStore::reload();
@@ -28,50 +36,13 @@ EditorViewModel::~EditorViewModel()
         m_openingThread.join();
 }
 
+void EditorViewModel::deleteSelectedFlare()
+{
+    if (m_document->removeSelectedFlare())
+        endDesigning();
+}
+
 // --- Field assignment ---------------------------------------------------------------------
-
-void EditorViewModel::setImage(const QImage &image)
-{
-    m_image = image;
-    emit imageChanged();
-}
-
-void EditorViewModel::setFlares(const QList<FlareInstance> &flares)
-{
-    m_flares = flares;
-    emit flaresChanged();
-}
-
-void EditorViewModel::setSelectedID(std::optional<QUuid> id)
-{
-    m_selectedID = id;
-    emit selectedIDChanged();
-}
-
-void EditorViewModel::setOpticalCenter(QPointF center)
-{
-    m_opticalCenter = center;
-    emit opticalCenterChanged();
-}
-
-void EditorViewModel::setGamma(double gamma)
-{
-    m_gamma = gamma;
-    emit gammaChanged();
-    updatePreview();
-}
-
-void EditorViewModel::setCanUndo(bool can)
-{
-    m_canUndo = can;
-    emit canUndoChanged();
-}
-
-void EditorViewModel::setCanRedo(bool can)
-{
-    m_canRedo = can;
-    emit canRedoChanged();
-}
 
 void EditorViewModel::setDraft(const std::optional<FlarePreset> &draft)
 {

@@ -277,15 +277,8 @@ void EditorViewModel::saveDraftAsNewPreset(const QString &name)
                              m_draft->category};
     savePreset(preset);
     PresetOverrides::remove(m_draft->id);
-    if (const std::optional<FlareInstance> selected = selectedFlare()) {
-        pushUndo();
-        QList<FlareInstance> flares = m_flares;
-        for (FlareInstance &flare : flares) {
-            if (flare.id == selected->id)
-                flare.presetID = preset.id;
-        }
-        setFlares(flares);
-    }
+    if (const std::optional<FlareInstance> selected = selectedFlare())
+        m_document->repointFlare(selected->id, preset.id);
     setDraft(preset);
     publishDraft();
 }
@@ -364,14 +357,7 @@ void EditorViewModel::deleteUserPreset(const QString &id)
 {
     if (!UserPresetStore::contains(id))
         return;
-    const auto usesPreset = [&id](const FlareInstance &f) { return UnicodeText::equal(f.presetID, id); };
-    if (std::any_of(m_flares.cbegin(), m_flares.cend(), usesPreset)) {
-        pushUndo();
-        QList<FlareInstance> flares = m_flares;
-        flares.removeIf(usesPreset);
-        setFlares(flares);
-        clearSelectionIfGone();
-    }
+    m_document->removeFlaresIf([&id](const FlareInstance &f) { return UnicodeText::equal(f.presetID, id); });
     if (m_draft && UnicodeText::equal(m_draft->id, id)) {
         setDraft(std::nullopt);
         setIsDesigning(false);
