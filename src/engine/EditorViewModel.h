@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Binding.h"
+#include "engine/DesignerSession.h"
 #include "engine/EditorDocument.h"
 #include "engine/Exporter.h"
 #include "engine/FileFailure.h"
@@ -30,10 +31,10 @@ class DesktopServices;
 
 // The editor engine: the one object views talk to. It owns the open document (EditorDocument:
 // photo, preview, placed flares, selection, optical centre, gamma, undo and redo history), the
-// preset designer's draft with its solo and mute state, the exporter, and holds the sheet flags
-// and a pasted photo awaiting confirmation; it reads photos and presets through the desktop
-// services and re-emits its parts' change signals as its own. Views read its fields and change
-// the document only through its operations, its setters and the bindings it hands out.
+// designer session (DesignerSession: the draft preset with its solo and mute state), the exporter, and holds the sheet
+// flags and a pasted photo awaiting confirmation; it reads photos and presets through the desktop services and re-emits
+// its parts' change signals as its own. Views read its fields and change the document only through its operations, its
+// setters and the bindings it hands out.
 //
 // Every assignment to a published field emits that field's change signal after the value is
 // stored, also when the value did not change, so a view may treat each signal as "redraw".
@@ -102,19 +103,19 @@ public:
     const QList<QList<FlareInstance>> &redoStack() const { return m_document->redoStack(); }
 
     // --- Published designer state --------------------------------------------------------
-    const std::optional<FlarePreset> &draft() const { return m_draft; }
-    bool isDesigning() const { return m_isDesigning; }
-    std::optional<QUuid> selectedElementID() const { return m_selectedElementID; }
-    void setSelectedElementID(std::optional<QUuid> id);
-    std::optional<QUuid> soloElementID() const { return m_soloElementID; }
+    const std::optional<FlarePreset> &draft() const { return m_designer->draft(); }
+    bool isDesigning() const { return m_designer->isDesigning(); }
+    std::optional<QUuid> selectedElementID() const { return m_designer->selectedElementID(); }
+    void setSelectedElementID(std::optional<QUuid> id) { m_designer->setSelectedElementID(id); }
+    std::optional<QUuid> soloElementID() const { return m_designer->soloElementID(); }
     // Stores the solo element and publishes the draft.
-    void setSoloElementID(std::optional<QUuid> id);
-    const QSet<QUuid> &mutedElementIDs() const { return m_mutedElementIDs; }
+    void setSoloElementID(std::optional<QUuid> id) { m_designer->setSoloElementID(id); }
+    const QSet<QUuid> &mutedElementIDs() const { return m_designer->mutedElementIDs(); }
     // Stores the muted elements and publishes the draft.
-    void setMutedElementIDs(const QSet<QUuid> &ids);
+    void setMutedElementIDs(const QSet<QUuid> &ids) { m_designer->setMutedElementIDs(ids); }
     // Changes whenever preset data changed; only the change matters. Wraps at its limits.
-    qint64 draftRevision() const { return m_draftRevision; }
-    void setDraftRevision(qint64 revision);
+    qint64 draftRevision() const { return m_designer->draftRevision(); }
+    void setDraftRevision(qint64 revision) { m_designer->setDraftRevision(revision); }
 
     // --- Published sheet state -----------------------------------------------------------
     bool showingNewCanvas() const { return m_showingNewCanvas; }
@@ -236,40 +237,43 @@ public:
     // publishes the whole draft. The draft itself stays.
     void endDesigning();
     // A binding to the whole draft; writes publish it. None without a draft.
-    std::optional<Binding<FlarePreset>> draftBinding();
+    std::optional<Binding<FlarePreset>> draftBinding() { return m_designer->draftBinding(); }
     // A binding to one draft element; writes publish the draft. None when the draft has no
     // such element now; once it is gone the binding reads a stand-by glow and ignores writes.
-    std::optional<Binding<FlareElement>> elementBinding(const QUuid &id);
+    std::optional<Binding<FlareElement>> elementBinding(const QUuid &id) { return m_designer->elementBinding(id); }
     // Publishes the draft, with solo and mute applied, into the preset override map.
-    void publishDraft();
+    void publishDraft() { m_designer->publishDraft(); }
     // Writes the draft (every element) to its file when it is a user preset.
-    void persistDraftIfUserPreset();
-    bool draftIsUserPreset() const;
-    void addElement(FlareElement::Kind kind);
-    void duplicateSelectedElement();
-    void deleteSelectedElement();
+    void persistDraftIfUserPreset() { m_designer->persistDraftIfUserPreset(); }
+    bool draftIsUserPreset() const { return m_designer->draftIsUserPreset(); }
+    void addElement(FlareElement::Kind kind) { m_designer->addElement(kind); }
+    void duplicateSelectedElement() { m_designer->duplicateSelectedElement(); }
+    void deleteSelectedElement() { m_designer->deleteSelectedElement(); }
     // Swaps the selected element with its neighbour: -1 up, +1 down.
-    void moveSelectedElement(int offset);
+    void moveSelectedElement(int offset) { m_designer->moveSelectedElement(offset); }
     // Stores the draft as a new user preset named `name` (trimmed) and re-points the selected
     // flare to it as one undo step.
     void saveDraftAsNewPreset(const QString &name);
     // Asks for preset files and stores every one that decodes as a user preset.
-    void importPresets();
+    void importPresets() { m_designer->importPresets(); }
     // Stores the preset file at `path` as a user preset, as importPresets does with each file
     // chosen. A file that cannot be read or decoded changes nothing and is reported
     // (failureReported), or put in `failure` when one is given. True when the preset was stored.
-    bool importPresetFile(const QString &path, FileFailure *failure = nullptr);
+    bool importPresetFile(const QString &path, FileFailure *failure = nullptr)
+    {
+        return m_designer->importPresetFile(path, failure);
+    }
     // Reports gathered failures in one alert: a single one as it would be alone; several by
     // their count, with the first kListedFailures reasons and how many more there were.
     void reportFailures(const QList<FileFailure> &failures);
     static constexpr int kListedFailures = 3;
     // Reloads the draft from its stored form and clears solo and mute.
-    void revertDraft();
+    void revertDraft() { m_designer->revertDraft(); }
     // Deletes a user preset's file; its placed flares are removed as one undo step.
     void deleteUserPreset(const QString &id);
 
     // A new draft element of `kind`, as the designer's add menu makes it.
-    static FlareElement newElement(FlareElement::Kind kind);
+    static FlareElement newElement(FlareElement::Kind kind) { return DesignerSession::newElement(kind); }
 
 signals:
     void imageChanged();
@@ -305,19 +309,9 @@ private:
     // What an export or copy started now would write.
     Exporter::Snapshot exportSnapshot(bool flaresOnly) const;
     void exportFinished(const Exporter::Result &result);
-    // Saves a user preset; when its file cannot be written, keeps it in the preset list for
-    // this session and sounds the alert. False when the file was not written.
-    bool savePreset(const FlarePreset &preset);
-    // Reads and decodes one preset file and saves it as a user preset: its id, or none when the
-    // file does not read or decode; then the decoder's reason, when it gave one, is put in `why`
-    // ("elements[2].kind: …").
-    std::optional<QString> storePresetFile(const QString &path, QString *why = nullptr);
     // A background read is done: makes its photo the photo unless another came meanwhile.
     void finishOpening(quint64 generation, const QImage &photo, const QString &path,
                        const QList<FileFailure> &failures);
-    void setDraft(const std::optional<FlarePreset> &draft);
-    void setIsDesigning(bool designing);
-    void incrementDraftRevision();
 
     DesktopServices &m_services;
     // Renders, encodes and writes exports and copies off the main thread.
@@ -327,12 +321,8 @@ private:
     std::unique_ptr<EditorDocument> m_document;
     // The flares as the last written export had them.
     QList<FlareInstance> m_exportedFlares;
-    std::optional<FlarePreset> m_draft;
-    bool m_isDesigning = false;
-    std::optional<QUuid> m_selectedElementID;
-    std::optional<QUuid> m_soloElementID;
-    QSet<QUuid> m_mutedElementIDs;
-    qint64 m_draftRevision = 0;
+    // The preset designer's draft, its solo and mute.
+    std::unique_ptr<DesignerSession> m_designer;
     bool m_showingNewCanvas = false;
     bool m_showingSettings = false;
     QImage m_pendingPastedImage;
