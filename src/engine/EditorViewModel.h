@@ -31,10 +31,11 @@ class DesktopServices;
 
 // The editor engine: the one object views talk to. It owns the open document (EditorDocument:
 // photo, preview, placed flares, selection, optical centre, gamma, undo and redo history), the
-// designer session (DesignerSession: the draft preset with its solo and mute state), the exporter, and holds the sheet
-// flags and a pasted photo awaiting confirmation; it reads photos and presets through the desktop services and re-emits
-// its parts' change signals as its own. Views read its fields and change the document only through its operations, its
-// setters and the bindings it hands out.
+// designer session (DesignerSession: the draft preset with its solo and mute state) and the
+// exporter, and holds the sheet flags and a pasted photo awaiting confirmation. It reads photos
+// and presets through the desktop services and re-emits its parts' change signals as its own.
+// Views read its fields and change the document only through its operations, its setters and
+// the bindings it hands out.
 //
 // Every assignment to a published field emits that field's change signal after the value is
 // stored, also when the value did not change, so a view may treat each signal as "redraw".
