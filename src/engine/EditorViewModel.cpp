@@ -10,7 +10,25 @@ EditorViewModel::EditorViewModel(DesktopServices &services, QObject *parent)
     : QObject(parent)
     , m_services(services)
     , m_exporter(std::make_unique<Exporter>())
+    , m_document(std::make_unique<EditorDocument>())
+    , m_designer(std::make_unique<DesignerSession>(services))
 {
+    connect(m_document.get(), &EditorDocument::imageChanged, this, &EditorViewModel::imageChanged);
+    connect(m_document.get(), &EditorDocument::flaresChanged, this, &EditorViewModel::flaresChanged);
+    connect(m_document.get(), &EditorDocument::selectedIDChanged, this, &EditorViewModel::selectedIDChanged);
+    connect(m_document.get(), &EditorDocument::opticalCenterChanged, this, &EditorViewModel::opticalCenterChanged);
+    connect(m_document.get(), &EditorDocument::gammaChanged, this, &EditorViewModel::gammaChanged);
+    connect(m_document.get(), &EditorDocument::canUndoChanged, this, &EditorViewModel::canUndoChanged);
+    connect(m_document.get(), &EditorDocument::canRedoChanged, this, &EditorViewModel::canRedoChanged);
+    const DesignerSession *designer = m_designer.get();
+    connect(designer, &DesignerSession::draftChanged, this, &EditorViewModel::draftChanged);
+    connect(designer, &DesignerSession::isDesigningChanged, this, &EditorViewModel::isDesigningChanged);
+    connect(designer, &DesignerSession::selectedElementIDChanged, this, &EditorViewModel::selectedElementIDChanged);
+    connect(designer, &DesignerSession::soloElementIDChanged, this, &EditorViewModel::soloElementIDChanged);
+    connect(designer, &DesignerSession::mutedElementIDsChanged, this, &EditorViewModel::mutedElementIDsChanged);
+    connect(designer, &DesignerSession::draftRevisionChanged, this, &EditorViewModel::draftRevisionChanged);
+    connect(designer, &DesignerSession::presetImported, this, &EditorViewModel::presetImported);
+    connect(designer, &DesignerSession::failureReported, this, &EditorViewModel::failureReported);
     connect(m_exporter.get(), &Exporter::runningChanged, this, &EditorViewModel::exportingChanged);
     connect(m_exporter.get(), &Exporter::finished, this, &EditorViewModel::exportFinished);
     UserPresetStore::reload();
@@ -28,95 +46,13 @@ EditorViewModel::~EditorViewModel()
         m_openingThread.join();
 }
 
+void EditorViewModel::deleteSelectedFlare()
+{
+    if (m_document->removeSelectedFlare())
+        endDesigning();
+}
+
 // --- Field assignment ---------------------------------------------------------------------
-
-void EditorViewModel::setImage(const QImage &image)
-{
-    m_image = image;
-    emit imageChanged();
-}
-
-void EditorViewModel::setFlares(const QList<FlareInstance> &flares)
-{
-    m_flares = flares;
-    emit flaresChanged();
-}
-
-void EditorViewModel::setSelectedID(std::optional<QUuid> id)
-{
-    m_selectedID = id;
-    emit selectedIDChanged();
-}
-
-void EditorViewModel::setOpticalCenter(QPointF center)
-{
-    m_opticalCenter = center;
-    emit opticalCenterChanged();
-}
-
-void EditorViewModel::setGamma(double gamma)
-{
-    m_gamma = gamma;
-    emit gammaChanged();
-    updatePreview();
-}
-
-void EditorViewModel::setCanUndo(bool can)
-{
-    m_canUndo = can;
-    emit canUndoChanged();
-}
-
-void EditorViewModel::setCanRedo(bool can)
-{
-    m_canRedo = can;
-    emit canRedoChanged();
-}
-
-void EditorViewModel::setDraft(const std::optional<FlarePreset> &draft)
-{
-    m_draft = draft;
-    emit draftChanged();
-}
-
-void EditorViewModel::setIsDesigning(bool designing)
-{
-    m_isDesigning = designing;
-    emit isDesigningChanged();
-}
-
-void EditorViewModel::setSelectedElementID(std::optional<QUuid> id)
-{
-    m_selectedElementID = id;
-    emit selectedElementIDChanged();
-}
-
-void EditorViewModel::setSoloElementID(std::optional<QUuid> id)
-{
-    m_soloElementID = id;
-    emit soloElementIDChanged();
-    publishDraft();
-}
-
-void EditorViewModel::setMutedElementIDs(const QSet<QUuid> &ids)
-{
-    m_mutedElementIDs = ids;
-    emit mutedElementIDsChanged();
-    publishDraft();
-}
-
-void EditorViewModel::setDraftRevision(qint64 revision)
-{
-    m_draftRevision = revision;
-    emit draftRevisionChanged();
-}
-
-void EditorViewModel::incrementDraftRevision()
-{
-    // Through unsigned arithmetic, so the largest value wraps to the smallest instead of
-    // overflowing.
-    setDraftRevision(qint64(quint64(m_draftRevision) + 1u));
-}
 
 void EditorViewModel::setShowingNewCanvas(bool showing)
 {

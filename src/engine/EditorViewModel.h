@@ -1,7 +1,10 @@
 #pragma once
 
 #include "engine/Binding.h"
+#include "engine/DesignerSession.h"
+#include "engine/EditorDocument.h"
 #include "engine/Exporter.h"
+#include "engine/FileFailure.h"
 #include "model/FlareElement.h"
 #include "model/FlareInstance.h"
 #include "model/FlarePreset.h"
@@ -20,16 +23,19 @@
 #include <optional>
 #include <thread>
 #include <type_traits>
+#include <utility>
 
 namespace vantrel {
 
 class DesktopServices;
 
-// The editor engine: the one object that holds the open document (photo, preview, placed
-// flares, selection, optical centre, gamma), the undo and redo history of the placed flares,
-// the preset designer's draft with its solo and mute state, the sheet flags and a pasted photo
-// awaiting confirmation. Views read its fields and change the document only through its
-// operations, its setters and the bindings it hands out.
+// The editor engine: the one object views talk to. It owns the open document (EditorDocument:
+// photo, preview, placed flares, selection, optical centre, gamma, undo and redo history), the
+// designer session (DesignerSession: the draft preset with its solo and mute state) and the
+// exporter, and holds the sheet flags and a pasted photo awaiting confirmation. It reads photos
+// and presets through the desktop services and re-emits its parts' change signals as its own.
+// Views read its fields and change the document only through its operations, its setters and
+// the bindings it hands out.
 //
 // Every assignment to a published field emits that field's change signal after the value is
 // stored, also when the value did not change, so a view may treat each signal as "redraw".
@@ -40,15 +46,15 @@ class EditorViewModel : public QObject {
     Q_OBJECT
 public:
     // Snapshots of the placed-flare list kept for undo; at most this many, both stacks together.
-    static constexpr qsizetype kHistoryLimit = 50;
+    static constexpr qsizetype kHistoryLimit = EditorDocument::kHistoryLimit;
     // The preview copy of the photo is scaled down to at most this many pixels wide.
-    static constexpr int kPreviewWidthLimit = 2048;
+    static constexpr int kPreviewWidthLimit = EditorDocument::kPreviewWidthLimit;
     // A gamma this close to 1 shows (and exports) the photo unfiltered.
-    static constexpr double kGammaTolerance = 0.001;
+    static constexpr double kGammaTolerance = EditorDocument::kGammaTolerance;
     // The lowest gamma the filter uses, so its power is at most 20.
-    static constexpr double kLowestGamma = 0.05;
+    static constexpr double kLowestGamma = EditorDocument::kLowestGamma;
     // Where a new flare lands when placed from the sidebar, and where the stand-by flare sits.
-    static constexpr QPointF kDefaultFlarePosition{0.5, 0.35};
+    static constexpr QPointF kDefaultFlarePosition = EditorDocument::kDefaultFlarePosition;
     static constexpr double kDefaultFlareScale = FlareInstance::adjustment(&FlareInstance::scale).initial;
 
     // `services` answers for the desktop (panels, clipboard, beep) and must outlive the engine.
@@ -60,57 +66,57 @@ public:
     // --- Published document state ------------------------------------------------------
     // What the canvas shows: the photo itself, or its gamma preview while gamma is not 1.
     // Null exactly when there is no photo.
-    QImage image() const { return m_image; }
-    const QList<FlareInstance> &flares() const { return m_flares; }
-    void setFlares(const QList<FlareInstance> &flares);
-    std::optional<QUuid> selectedID() const { return m_selectedID; }
-    void setSelectedID(std::optional<QUuid> id);
-    QPointF opticalCenter() const { return m_opticalCenter; }
-    void setOpticalCenter(QPointF center);
-    double gamma() const { return m_gamma; }
+    QImage image() const { return m_document->image(); }
+    const QList<FlareInstance> &flares() const { return m_document->flares(); }
+    void setFlares(const QList<FlareInstance> &flares) { m_document->setFlares(flares); }
+    std::optional<QUuid> selectedID() const { return m_document->selectedID(); }
+    void setSelectedID(std::optional<QUuid> id) { m_document->setSelectedID(id); }
+    QPointF opticalCenter() const { return m_document->opticalCenter(); }
+    void setOpticalCenter(QPointF center) { m_document->setOpticalCenter(center); }
+    double gamma() const { return m_document->gamma(); }
     // Stores the gamma and refreshes the preview, also when the value is unchanged.
-    void setGamma(double gamma);
+    void setGamma(double gamma) { m_document->setGamma(gamma); }
 
     // The photo as loaded, at full resolution: its pixel size is the export size and the
     // canvas's reference width. Null when there is no photo.
-    QImage originalImage() const { return m_originalImage; }
+    QImage originalImage() const { return m_document->originalImage(); }
     // The display copy: the photo scaled to the size the canvas shows it at (setDisplayFit),
     // never larger than the photo, or, while no canvas says, down to at most 2048 pixels
     // wide; in a 32-bit format. The source of the gamma preview, and of the canvas's picture.
-    QImage previewBase() const { return m_previewBase; }
+    QImage previewBase() const { return m_document->previewBase(); }
 
     // How many device pixels the canvas gives a photo of `photoPixels`; an empty size when it
     // shows none now (hidden, too small).
-    using DisplayFit = std::function<QSize(QSize photoPixels)>;
+    using DisplayFit = EditorDocument::DisplayFit;
     // Set by the canvas so the display copy is made at the size it is shown at, sharp on any
     // screen; an empty function goes back to the 2048-pixel copy. Remakes the copy of the
     // current photo when its size changes.
-    void setDisplayFit(DisplayFit fit);
+    void setDisplayFit(DisplayFit fit) { m_document->setDisplayFit(std::move(fit)); }
     // The canvas's size or pixel ratio changed: the display copy (and a gamma preview) is made
     // again when the fit now gives another size. Cheap when it does not.
-    void refreshDisplayCopy();
+    void refreshDisplayCopy() { m_document->refreshDisplayCopy(); }
 
-    bool canUndo() const { return m_canUndo; }
-    bool canRedo() const { return m_canRedo; }
+    bool canUndo() const { return m_document->canUndo(); }
+    bool canRedo() const { return m_document->canRedo(); }
     // The history: whole flare-list snapshots, oldest first; the redo stack holds the most
     // recently undone snapshot last.
-    const QList<QList<FlareInstance>> &undoStack() const { return m_undoStack; }
-    const QList<QList<FlareInstance>> &redoStack() const { return m_redoStack; }
+    const QList<QList<FlareInstance>> &undoStack() const { return m_document->undoStack(); }
+    const QList<QList<FlareInstance>> &redoStack() const { return m_document->redoStack(); }
 
     // --- Published designer state --------------------------------------------------------
-    const std::optional<FlarePreset> &draft() const { return m_draft; }
-    bool isDesigning() const { return m_isDesigning; }
-    std::optional<QUuid> selectedElementID() const { return m_selectedElementID; }
-    void setSelectedElementID(std::optional<QUuid> id);
-    std::optional<QUuid> soloElementID() const { return m_soloElementID; }
+    const std::optional<FlarePreset> &draft() const { return m_designer->draft(); }
+    bool isDesigning() const { return m_designer->isDesigning(); }
+    std::optional<QUuid> selectedElementID() const { return m_designer->selectedElementID(); }
+    void setSelectedElementID(std::optional<QUuid> id) { m_designer->setSelectedElementID(id); }
+    std::optional<QUuid> soloElementID() const { return m_designer->soloElementID(); }
     // Stores the solo element and publishes the draft.
-    void setSoloElementID(std::optional<QUuid> id);
-    const QSet<QUuid> &mutedElementIDs() const { return m_mutedElementIDs; }
+    void setSoloElementID(std::optional<QUuid> id) { m_designer->setSoloElementID(id); }
+    const QSet<QUuid> &mutedElementIDs() const { return m_designer->mutedElementIDs(); }
     // Stores the muted elements and publishes the draft.
-    void setMutedElementIDs(const QSet<QUuid> &ids);
+    void setMutedElementIDs(const QSet<QUuid> &ids) { m_designer->setMutedElementIDs(ids); }
     // Changes whenever preset data changed; only the change matters. Wraps at its limits.
-    qint64 draftRevision() const { return m_draftRevision; }
-    void setDraftRevision(qint64 revision);
+    qint64 draftRevision() const { return m_designer->draftRevision(); }
+    void setDraftRevision(qint64 revision) { m_designer->setDraftRevision(revision); }
 
     // --- Published sheet state -----------------------------------------------------------
     bool showingNewCanvas() const { return m_showingNewCanvas; }
@@ -136,23 +142,23 @@ public:
 
     // --- Flare editing and undo ----------------------------------------------------------
     // Places a flare of `presetID` at the normalised `position` (one undo step) and selects it.
-    void addFlare(const QString &presetID, QPointF position);
+    void addFlare(const QString &presetID, QPointF position) { m_document->addFlare(presetID, position); }
     // Removes the selected flare (one undo step) and closes the designer; nothing without a
     // selection.
     void deleteSelectedFlare();
     // The placed flare `selectedID` names, if any.
-    std::optional<FlareInstance> selectedFlare() const;
+    std::optional<FlareInstance> selectedFlare() const { return m_document->selectedFlare(); }
     // A binding to the placed flare with `id`; none when no placed flare has it now. Once the
     // flare is gone the binding reads a stand-by flare (a new id on every read) and ignores
     // writes. Writes take no undo step: the caller pushes one at the start of its gesture.
-    std::optional<Binding<FlareInstance>> flareBinding(const QUuid &id);
+    std::optional<Binding<FlareInstance>> flareBinding(const QUuid &id) { return m_document->flareBinding(id); }
     // Records the current flare list as one undo step and forgets the redo history.
-    void pushUndo();
-    void undo();
-    void redo();
+    void pushUndo() { m_document->pushUndo(); }
+    void undo() { m_document->undo(); }
+    void redo() { m_document->redo(); }
     // Takes back a gesture cancelled midway: the flares return to the last undo step, which is
     // dropped, and the redo history is left alone. Nothing without an undo step.
-    void abandonGesture();
+    void abandonGesture() { m_document->abandonGesture(); }
 
     // --- Photo input and gamma preview ---------------------------------------------------
     // Asks for a photo file and makes it the photo; a cancelled panel or an unreadable file
@@ -160,11 +166,7 @@ public:
     void openImage();
     // A file that could not be opened or imported, held to be reported with others at once
     // (reportFailures) rather than in an alert of its own.
-    struct FileFailure {
-        QString title;    // as an alert of its own says it ("“a.jpg” could not be opened")
-        QString fileName; // "a.jpg"
-        QString reason;   // a sentence ("It is not a photo this program can read.")
-    };
+    using FileFailure = vantrel::FileFailure;
     // Reads the photo file at `path` and makes it the photo, as openImage does after its panel.
     // A file that cannot be read changes nothing and is reported (failureReported), or put in
     // `failure` when one is given. True when the photo was loaded.
@@ -189,11 +191,11 @@ public:
     // made (not positive, beyond what a photo may be) changes nothing.
     void newBlankCanvas(int width, int height);
     // Recomputes `image` from the photo, its preview copy and the gamma.
-    void updatePreview();
+    void updatePreview() { m_document->updatePreview(); }
     // `input` with every 8-bit colour component raised to the power 1 / max(gamma, 0.05);
     // alpha is kept. The result is 32-bit ARGB (or RGB when `input` has no alpha); an input
     // in another format is converted a band of rows at a time on the way.
-    QImage applyGamma(const QImage &input) const;
+    QImage applyGamma(const QImage &input) const { return m_document->applyGamma(input); }
 
     // --- Export and copy -----------------------------------------------------------------
     // The composite at the photo's full pixel size: the photo (gamma applied when it differs
@@ -215,7 +217,7 @@ public:
     void exportFlares() { exportWithDefaultName(true); }
     // Whether flares are placed and differ from those of the last export that was written:
     // quitting now would lose work the user has not saved anywhere.
-    bool hasUnexportedFlares() const { return !m_flares.isEmpty() && m_flares != m_exportedFlares; }
+    bool hasUnexportedFlares() const { return !flares().isEmpty() && flares() != m_exportedFlares; }
     // Renders the document as it is now and puts it on the clipboard, encoded in the
     // background as export does; nothing happens without a photo, a beep while an export or a
     // copy runs. A failure is reported and leaves the clipboard as it was.
@@ -236,40 +238,43 @@ public:
     // publishes the whole draft. The draft itself stays.
     void endDesigning();
     // A binding to the whole draft; writes publish it. None without a draft.
-    std::optional<Binding<FlarePreset>> draftBinding();
+    std::optional<Binding<FlarePreset>> draftBinding() { return m_designer->draftBinding(); }
     // A binding to one draft element; writes publish the draft. None when the draft has no
     // such element now; once it is gone the binding reads a stand-by glow and ignores writes.
-    std::optional<Binding<FlareElement>> elementBinding(const QUuid &id);
+    std::optional<Binding<FlareElement>> elementBinding(const QUuid &id) { return m_designer->elementBinding(id); }
     // Publishes the draft, with solo and mute applied, into the preset override map.
-    void publishDraft();
+    void publishDraft() { m_designer->publishDraft(); }
     // Writes the draft (every element) to its file when it is a user preset.
-    void persistDraftIfUserPreset();
-    bool draftIsUserPreset() const;
-    void addElement(FlareElement::Kind kind);
-    void duplicateSelectedElement();
-    void deleteSelectedElement();
+    void persistDraftIfUserPreset() { m_designer->persistDraftIfUserPreset(); }
+    bool draftIsUserPreset() const { return m_designer->draftIsUserPreset(); }
+    void addElement(FlareElement::Kind kind) { m_designer->addElement(kind); }
+    void duplicateSelectedElement() { m_designer->duplicateSelectedElement(); }
+    void deleteSelectedElement() { m_designer->deleteSelectedElement(); }
     // Swaps the selected element with its neighbour: -1 up, +1 down.
-    void moveSelectedElement(int offset);
+    void moveSelectedElement(int offset) { m_designer->moveSelectedElement(offset); }
     // Stores the draft as a new user preset named `name` (trimmed) and re-points the selected
     // flare to it as one undo step.
     void saveDraftAsNewPreset(const QString &name);
     // Asks for preset files and stores every one that decodes as a user preset.
-    void importPresets();
+    void importPresets() { m_designer->importPresets(); }
     // Stores the preset file at `path` as a user preset, as importPresets does with each file
     // chosen. A file that cannot be read or decoded changes nothing and is reported
     // (failureReported), or put in `failure` when one is given. True when the preset was stored.
-    bool importPresetFile(const QString &path, FileFailure *failure = nullptr);
+    bool importPresetFile(const QString &path, FileFailure *failure = nullptr)
+    {
+        return m_designer->importPresetFile(path, failure);
+    }
     // Reports gathered failures in one alert: a single one as it would be alone; several by
     // their count, with the first kListedFailures reasons and how many more there were.
     void reportFailures(const QList<FileFailure> &failures);
     static constexpr int kListedFailures = 3;
     // Reloads the draft from its stored form and clears solo and mute.
-    void revertDraft();
+    void revertDraft() { m_designer->revertDraft(); }
     // Deletes a user preset's file; its placed flares are removed as one undo step.
     void deleteUserPreset(const QString &id);
 
     // A new draft element of `kind`, as the designer's add menu makes it.
-    static FlareElement newElement(FlareElement::Kind kind);
+    static FlareElement newElement(FlareElement::Kind kind) { return DesignerSession::newElement(kind); }
 
 signals:
     void imageChanged();
@@ -302,69 +307,27 @@ signals:
 
 private:
     void reportFailure(const QString &title, const QString &reason);
-    // The power the gamma raises colour components to: 1 / max(gamma, 0.05); a gamma that is not
-    // a number is no adjustment rather than a poisoned table.
-    double gammaPower() const;
     // What an export or copy started now would write.
     Exporter::Snapshot exportSnapshot(bool flaresOnly) const;
     void exportFinished(const Exporter::Result &result);
-    // Saves a user preset; when its file cannot be written, keeps it in the preset list for
-    // this session and sounds the alert. False when the file was not written.
-    bool savePreset(const FlarePreset &preset);
-    // Reads and decodes one preset file and saves it as a user preset: its id, or none when the
-    // file does not read or decode; then the decoder's reason, when it gave one, is put in `why`
-    // ("elements[2].kind: …").
-    std::optional<QString> storePresetFile(const QString &path, QString *why = nullptr);
-    void setImage(const QImage &image);
     // A background read is done: makes its photo the photo unless another came meanwhile.
     void finishOpening(quint64 generation, const QImage &photo, const QString &path,
                        const QList<FileFailure> &failures);
-    void setCanUndo(bool can);
-    void setCanRedo(bool can);
-    void setDraft(const std::optional<FlarePreset> &draft);
-    void setIsDesigning(bool designing);
-    void incrementDraftRevision();
-    void updateHistoryFlags();
-    void clearSelectionIfGone();
-    // The size of the display copy of a photo of `photoPixels`: the fit's, bounded by the photo.
-    QSize displayCopySize(QSize photoPixels) const;
-    // Writes the gamma-adjusted `source` into `target`, both 32-bit and of the same size.
-    bool adjustGamma(const QImage &source, QImage &target) const;
 
     DesktopServices &m_services;
     // Renders, encodes and writes exports and copies off the main thread.
     std::unique_ptr<Exporter> m_exporter;
 
-    QImage m_image;
-    QList<FlareInstance> m_flares;
+    // The photo, the flares and their history.
+    std::unique_ptr<EditorDocument> m_document;
     // The flares as the last written export had them.
     QList<FlareInstance> m_exportedFlares;
-    std::optional<QUuid> m_selectedID;
-    QPointF m_opticalCenter{0.5, 0.5};
-    double m_gamma = 1.0;
-    QImage m_originalImage;
-    // The photo file's name without its extension; empty when the photo came from no file.
-    QString m_photoBaseName;
-    QImage m_previewBase;
-    DisplayFit m_displayFit;
-    // The gamma preview shown before the current one, kept to render the next one into.
-    QImage m_spareImage;
-    bool m_canUndo = false;
-    bool m_canRedo = false;
-    std::optional<FlarePreset> m_draft;
-    bool m_isDesigning = false;
-    std::optional<QUuid> m_selectedElementID;
-    std::optional<QUuid> m_soloElementID;
-    QSet<QUuid> m_mutedElementIDs;
-    qint64 m_draftRevision = 0;
-    QList<QList<FlareInstance>> m_undoStack;
-    QList<QList<FlareInstance>> m_redoStack;
+    // The preset designer's draft, its solo and mute.
+    std::unique_ptr<DesignerSession> m_designer;
     bool m_showingNewCanvas = false;
     bool m_showingSettings = false;
     QImage m_pendingPastedImage;
     bool m_showingWelcome = false;
-    // Counts the photos loaded, so a background read knows whether one came while it ran.
-    quint64 m_photoGeneration = 0;
     int m_readsUnderWay = 0;
     std::thread m_openingThread;
 };

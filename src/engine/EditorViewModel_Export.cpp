@@ -23,23 +23,19 @@ const QString kCopyFailedTitle = QStringLiteral("Could not copy the image");
 
 } // namespace
 
-double EditorViewModel::gammaPower() const
-{
-    const double gamma = std::isnan(m_gamma) ? 1.0 : m_gamma;
-    return 1.0 / std::max(gamma, kLowestGamma);
-}
-
 Exporter::Snapshot EditorViewModel::exportSnapshot(bool flaresOnly) const
 {
     // The full-resolution photo is filtered once per export, never the preview copy.
-    const std::optional<double> power =
-        std::abs(m_gamma - 1.0) >= kGammaTolerance ? std::optional<double>(gammaPower()) : std::nullopt;
-    return Exporter::snapshot(m_originalImage, power, m_flares, m_opticalCenter, flaresOnly);
+    const EditorDocument &document = *m_document;
+    const std::optional<double> power = std::abs(document.gamma() - 1.0) >= kGammaTolerance
+                                            ? std::optional<double>(document.gammaPower())
+                                            : std::nullopt;
+    return Exporter::snapshot(document.originalImage(), power, document.flares(), document.opticalCenter(), flaresOnly);
 }
 
 QImage EditorViewModel::renderExportImage(bool flaresOnly) const
 {
-    if (m_originalImage.isNull())
+    if (originalImage().isNull())
         return {};
     return Exporter::render(exportSnapshot(flaresOnly));
 }
@@ -62,7 +58,7 @@ void EditorViewModel::waitForExport()
 
 void EditorViewModel::exportRendered(bool flaresOnly, const QString &suggestedName)
 {
-    if (m_originalImage.isNull())
+    if (originalImage().isNull())
         return;
     // One job at a time: a second would double the memory of the first.
     if (m_exporter->isRunning()) {
@@ -83,9 +79,9 @@ void EditorViewModel::exportRendered(bool flaresOnly, const QString &suggestedNa
 void EditorViewModel::exportWithDefaultName(bool flaresOnly)
 {
     // Named after the photo's file when it came from one ("IMG_5195-flare.png").
-    if (!m_photoBaseName.isEmpty()) {
+    if (const QString baseName = m_document->photoBaseName(); !baseName.isEmpty()) {
         exportRendered(flaresOnly,
-                       m_photoBaseName + (flaresOnly ? QStringLiteral("-flares.png") : QStringLiteral("-flare.png")));
+                       baseName + (flaresOnly ? QStringLiteral("-flares.png") : QStringLiteral("-flare.png")));
         return;
     }
     exportRendered(flaresOnly, suggestedExportName());
@@ -93,7 +89,7 @@ void EditorViewModel::exportWithDefaultName(bool flaresOnly)
 
 void EditorViewModel::copyRenderedImage(bool flaresOnly)
 {
-    if (m_originalImage.isNull())
+    if (originalImage().isNull())
         return;
     if (m_exporter->isRunning()) {
         m_services.beep();

@@ -1,4 +1,4 @@
-// Photo input (files, the clipboard, a blank canvas) and the gamma preview.
+// Photo input: files, the clipboard, a blank canvas. The document makes the previews.
 
 #include "engine/EditorViewModel.h"
 
@@ -92,7 +92,7 @@ bool EditorViewModel::openPhotoFile(const QString &path, FileFailure *failure)
         return false;
     }
     loadImage(read.photo);
-    m_photoBaseName = QFileInfo(path).completeBaseName();
+    m_document->setPhotoBaseName(QFileInfo(path).completeBaseName());
     return true;
 }
 
@@ -104,7 +104,7 @@ void EditorViewModel::openPhotoFilesInBackground(const QStringList &paths, QList
     }
     if (m_openingThread.joinable())
         m_openingThread.join();
-    const quint64 generation = m_photoGeneration;
+    const quint64 generation = m_document->photoGeneration();
     if (m_readsUnderWay++ == 0)
         m_services.setBusy(true);
     emit isOpeningPhotoChanged();
@@ -137,9 +137,9 @@ void EditorViewModel::finishOpening(quint64 generation, const QImage &photo, con
         m_services.setBusy(false);
     }
     emit isOpeningPhotoChanged();
-    if (!photo.isNull() && generation == m_photoGeneration) {
+    if (!photo.isNull() && generation == m_document->photoGeneration()) {
         loadImage(photo);
-        m_photoBaseName = QFileInfo(path).completeBaseName();
+        m_document->setPhotoBaseName(QFileInfo(path).completeBaseName());
     }
     reportFailures(failures);
 }
@@ -186,7 +186,7 @@ void EditorViewModel::pasteFromPasteboard()
             reportFailure(QStringLiteral("The pasted image could not be used"), asSentence(dataFailure.reason));
         return;
     }
-    if (!m_image.isNull() && !m_flares.isEmpty() && !AppSettings::skipReplaceConfirm()) {
+    if (!image().isNull() && !flares().isEmpty() && !AppSettings::skipReplaceConfirm()) {
         setPendingPastedImage(candidate);
         return;
     }
@@ -195,65 +195,7 @@ void EditorViewModel::pasteFromPasteboard()
 
 void EditorViewModel::loadImage(const QImage &photo)
 {
-    if (photo.isNull())
-        return;
-    ++m_photoGeneration;
-    // Let go of the old photo and its previews before the new preview is made, so two large
-    // photos are not held at once; `image` is assigned (and announced) again below.
-    m_previewBase = QImage();
-    m_spareImage = QImage();
-    m_image = QImage();
-    m_originalImage = photo;
-    // A photo not read from a file (pasted, blank) has no name; openPhotoFile sets it after.
-    m_photoBaseName.clear();
-    m_previewBase = PhotoFilter::previewBase(photo, displayCopySize(photo.size()));
-    setGamma(1.0);
-    setOpticalCenter({0.5, 0.5});
-    updatePreview();
-    setFlares({});
-    m_undoStack.clear();
-    m_redoStack.clear();
-    setSelectedID(std::nullopt);
-    setCanUndo(false);
-    setCanRedo(false);
-}
-
-QSize EditorViewModel::displayCopySize(QSize photoPixels) const
-{
-    if (photoPixels.isEmpty())
-        return {};
-    QSize size = m_displayFit ? m_displayFit(photoPixels) : QSize();
-    if (size.isEmpty()) {
-        if (photoPixels.width() <= kPreviewWidthLimit)
-            return photoPixels;
-        const double factor = double(kPreviewWidthLimit) / photoPixels.width();
-        return {kPreviewWidthLimit, std::max(1, int(std::lround(photoPixels.height() * factor)))};
-    }
-    // A small photo is shown enlarged from its own pixels: a copy larger than it holds nothing
-    // more, only more memory.
-    if (size.width() >= photoPixels.width() || size.height() >= photoPixels.height())
-        return photoPixels;
-    return size;
-}
-
-void EditorViewModel::setDisplayFit(DisplayFit fit)
-{
-    m_displayFit = std::move(fit);
-}
-
-void EditorViewModel::refreshDisplayCopy()
-{
-    if (m_originalImage.isNull())
-        return;
-    const QSize wanted = displayCopySize(m_originalImage.size());
-    if (wanted == m_previewBase.size())
-        return;
-    // The old copy goes first, so two are not held at once; a copy that cannot be made leaves
-    // the preview to the photo itself, as a failed one does at loading.
-    m_previewBase = QImage();
-    m_spareImage = QImage();
-    m_previewBase = PhotoFilter::previewBase(m_originalImage, wanted);
-    updatePreview();
+    m_document->loadImage(photo);
 }
 
 void EditorViewModel::newBlankCanvas(int width, int height)
@@ -265,44 +207,6 @@ void EditorViewModel::newBlankCanvas(int width, int height)
         return;
     canvas.fill(Qt::black);
     loadImage(canvas);
-}
-
-void EditorViewModel::updatePreview()
-{
-    if (m_originalImage.isNull()) {
-        m_spareImage = QImage();
-        setImage(QImage());
-        return;
-    }
-    if (std::abs(m_gamma - 1.0) < kGammaTolerance || m_previewBase.isNull()) {
-        m_spareImage = QImage();
-        setImage(m_originalImage);
-        return;
-    }
-    // The slider renders the preview many times a second: render into the buffer of the
-    // preview before last when nobody else holds it, instead of faulting in a fresh one.
-    QImage target = std::exchange(m_spareImage, QImage());
-    const QImage::Format format = m_previewBase.format();
-    if (target.size() != m_previewBase.size() || target.format() != format || !target.isDetached())
-        target = QImage(m_previewBase.size(), format);
-    if (!adjustGamma(m_previewBase, target)) {
-        setImage(m_originalImage);
-        return;
-    }
-    QImage previous = m_image;
-    setImage(target);
-    if (previous.cacheKey() != m_originalImage.cacheKey())
-        m_spareImage = std::move(previous);
-}
-
-QImage EditorViewModel::applyGamma(const QImage &input) const
-{
-    return PhotoFilter::raisedToPower(input, gammaPower());
-}
-
-bool EditorViewModel::adjustGamma(const QImage &source, QImage &target) const
-{
-    return PhotoFilter::raiseToPower(source, target, gammaPower());
 }
 
 } // namespace vantrel
