@@ -116,9 +116,9 @@ TEST(FlareRecordsTest, EveryFieldOfAPresetSurvivesASaveAndLoad)
 {
     // The fixture sets every field (a member added to the record shows up here as unset).
     const FlareElement set = everyFieldSet();
-    const auto defaults = FlareElement::fileDefaults(FlareElement::Kind::glow).fields();
-    constexpr auto fieldCount = std::tuple_size_v<decltype(defaults)>;
-    EXPECT_TRUE(equalIndices(set.fields(), defaults, std::make_index_sequence<fieldCount>()).empty());
+    const FlareElement plain = FlareElement::fileDefaults(FlareElement::Kind::glow);
+    constexpr auto fieldCount = std::tuple_size_v<decltype(plain.fields())>;
+    EXPECT_TRUE(equalIndices(set.fields(), plain.fields(), std::make_index_sequence<fieldCount>()).empty());
 
     const FlarePreset preset{QStringLiteral("every-field"), QStringLiteral("Every Field"),
                              {set, FlareElement::fileDefaults(FlareElement::Kind::glow)}, 7.5,
