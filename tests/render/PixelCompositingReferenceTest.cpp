@@ -251,7 +251,7 @@ TEST(PixelCompositingReference, ScaledSpriteMatchesThePlainArithmetic)
         QImage expected = makeTarget({110, 90});
         QImage actual = expected.copy();
         referenceScaled(expected, c.dstOrigin, c.clip, sprite, c.deviceRect, c.mode, c.opacity);
-        PixelCompositing::drawScaledImage(actual, c.dstOrigin, c.clip, sprite, c.deviceRect, c.mode, c.opacity);
+        PixelCompositing::drawScaledImage({actual, c.dstOrigin, c.clip}, sprite, c.deviceRect, c.mode, c.opacity);
         EXPECT_EQ(firstDifference(actual, expected), "") << c.name;
         EXPECT_NE(firstDifference(actual, makeTarget({110, 90})), "") << c.name << ": nothing drawn";
     }
@@ -285,7 +285,7 @@ TEST(PixelCompositingReference, EnlargedLayerMatchesThePlainArithmetic)
         QImage expected = makeTarget({120, 100});
         QImage actual = expected.copy();
         referenceEnlarged(expected, c.dstOrigin, layer, c.srcOrigin, c.factor, c.deviceRect, c.mode, c.opacity);
-        PixelCompositing::compositeEnlarged(actual, c.dstOrigin, layer, c.srcOrigin, c.factor, c.deviceRect, c.mode,
+        PixelCompositing::compositeEnlarged({actual, c.dstOrigin, c.deviceRect}, layer, c.srcOrigin, c.factor, c.mode,
                                             c.opacity);
         EXPECT_EQ(firstDifference(actual, expected), "") << c.name;
         EXPECT_NE(firstDifference(actual, makeTarget({120, 100})), "") << c.name << ": nothing drawn";
