@@ -30,20 +30,22 @@ void PixelCompositing::composite(const Target &target, const QImage &src, QPoint
                         4 * (rect.left() - srcOrigin.x());
         int start = 0;
 #if VANTREL_PIXELS_SSE2
-        // Eight channels at a time in 16-bit lanes: the product of two channels divided by
-        // 65536 (instead of 65535) is at most one step off, far below what 8 bits show.
+        // Eight channels at a time in 16-bit lanes: each product of two channels is divided by
+        // 65536 (instead of 65535) and rounded, which leaves every channel within one step of
+        // the plain loop below, far below what 8 bits show. (Truncating the quotients instead
+        // left it up to two steps off.)
         if (mode == BlendMode::plusLighter || mode == BlendMode::screen) {
             const __m128i scale = _mm_set1_epi16(short(std::min<std::uint32_t>(o, 65535)));
             for (; start + 8 <= n; start += 8) {
                 __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + start));
                 if (o != 65535)
-                    sv = _mm_mulhi_epu16(sv, scale);
+                    sv = mulRound65536(sv, scale);
                 const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + start));
                 __m128i r;
                 if (mode == BlendMode::plusLighter)
                     r = _mm_adds_epu16(dv, sv);
                 else
-                    r = _mm_adds_epu16(sv, _mm_sub_epi16(dv, _mm_mulhi_epu16(sv, dv)));
+                    r = _mm_adds_epu16(sv, _mm_sub_epi16(dv, mulRound65536(sv, dv)));
                 _mm_storeu_si128(reinterpret_cast<__m128i *>(d + start), r);
             }
         }

@@ -63,6 +63,14 @@ inline void blendFloatSpan(std::uint16_t *d, const float *s, int n, BlendMode mo
 }
 
 #if VANTREL_PIXELS_SSE2
+// The products of eight pairs of 16-bit lanes divided by 65536 and rounded to nearest: within
+// one step of div65535() of them (the quotient is at most one step smaller than the product
+// divided by 65535, and rounding it keeps that).
+inline __m128i mulRound65536(__m128i a, __m128i b)
+{
+    return _mm_add_epi16(_mm_mulhi_epu16(a, b), _mm_srli_epi16(_mm_mullo_epi16(a, b), 15));
+}
+
 // Adds one filtered sample (R, G, B, A floats on the 16-bit scale) to a 16-bit pixel, rounding
 // and saturating exactly as blendFloatSpan's plusLighter does.
 inline void addSample(std::uint16_t *pixel, __m128 sample)

@@ -314,8 +314,8 @@ TEST(PixelCompositing, EnlargedScreenMatchesScreeningTheEnlargedLayer)
         QImage expected = target.copy();
         PixelCompositing::composite({expected, {}, target.rect()}, enlarged, {}, BlendMode::screen, 1.0);
         PixelCompositing::compositeEnlarged({target, {}, target.rect()}, layer, {1, 2}, factor, BlendMode::screen, 0.8);
-        // The 16-bit screen divides by 65536 and the enlargement rounds first: a few 16-bit
-        // steps apart, nothing an 8-bit picture can show.
+        // The enlargement rounds its samples before the screen here and not in one pass: a few
+        // 16-bit steps apart, nothing an 8-bit picture can show.
         const QImage a = target.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
         const QImage b = expected.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
         EXPECT_EQ(test::compareImages(a, b, 1).differingPixels, 0) << factor;
