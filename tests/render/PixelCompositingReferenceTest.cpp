@@ -141,8 +141,8 @@ void referenceComposite(QImage &dst, QPoint dstOrigin, const QImage &src, QPoint
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         for (int x = rect.left(); x <= rect.right(); ++x) {
             auto *d = reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (x - dstOrigin.x());
-            const auto *s = reinterpret_cast<const std::uint16_t *>(src.constScanLine(y - srcOrigin.y())) +
-                            4 * (x - srcOrigin.x());
+            const auto *s =
+                reinterpret_cast<const std::uint16_t *>(src.constScanLine(y - srcOrigin.y())) + 4 * (x - srcOrigin.x());
             std::uint32_t sv[4];
             for (int c = 0; c < 4; ++c)
                 sv[c] = roundedDiv65535(std::uint64_t(s[c]) * o);
