@@ -30,16 +30,18 @@ void PixelCompositing::composite(const Target &target, const QImage &src, QPoint
                         4 * (rect.left() - srcOrigin.x());
         int start = 0;
 #if VANTREL_PIXELS_SSE2
-        // Eight channels at a time in 16-bit lanes: each product of two channels is divided by
-        // 65536 (instead of 65535) and rounded, which leaves every channel within one step of
-        // the plain loop below, far below what 8 bits show. (Truncating the quotients instead
-        // left it up to two steps off.)
+        // Eight channels at a time in 16-bit lanes, each within one step of the plain loop
+        // below, far below what 8 bits show. The opacity is applied as a multiply by o + 1
+        // divided by 65536, truncated: at most one step above or below s * o / 65535 rounded.
+        // The screen's product is divided by 65536 and rounded, never more than one step
+        // below; together they still leave the screen within one step. (Truncating the
+        // product too left it up to two steps off.)
         if (mode == BlendMode::plusLighter || mode == BlendMode::screen) {
-            const __m128i scale = _mm_set1_epi16(short(std::min<std::uint32_t>(o, 65535)));
+            const __m128i scale = _mm_set1_epi16(short(std::min<std::uint32_t>(o + 1, 65535)));
             for (; start + 8 <= n; start += 8) {
                 __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + start));
                 if (o != 65535)
-                    sv = mulRound65536(sv, scale);
+                    sv = _mm_mulhi_epu16(sv, scale);
                 const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + start));
                 __m128i r;
                 if (mode == BlendMode::plusLighter)
