@@ -30,7 +30,8 @@ public:
 
     // Composites `src` onto `dst` (both Format_RGBA64_Premultiplied) with `mode` at `opacity`
     // over the target's clip; `src`'s top-left pixel lies at `srcOrigin` in device space. The
-    // clip is cut to both images. Every channel is rounded to the nearest 16-bit step.
+    // clip is cut to both images. Every channel is the exact blend rounded to the nearest
+    // 16-bit step, or within one step of it where the SSE2 loop divides by 65536.
     static void composite(const Target &dst, const QImage &src, QPoint srcOrigin, BlendMode mode, double opacity);
 
     // As composite(), with `src` holding the picture at 1/`factor` of the device resolution
