@@ -114,7 +114,7 @@ void scaledSprite(benchmark::State &state)
     layer.fill(Qt::transparent);
     const QRectF rect(3.3, 2.7, drawn, drawn);
     for (auto _ : state) {
-        PixelCompositing::drawScaledImage(layer, {}, layer.rect(), sprite, rect, BlendMode::plusLighter, 0.01);
+        PixelCompositing::drawScaledImage({layer, {}, layer.rect()}, sprite, rect, BlendMode::plusLighter, 0.01);
         benchmark::DoNotOptimize(layer.constBits());
     }
 }
@@ -147,7 +147,7 @@ void enlargedLayer(benchmark::State &state)
     QImage layer(device, QImage::Format_RGBA64_Premultiplied);
     layer.fill(Qt::transparent);
     for (auto _ : state) {
-        PixelCompositing::compositeEnlarged(layer, {}, small, {-1, -1}, factor, layer.rect(), BlendMode::plusLighter,
+        PixelCompositing::compositeEnlarged({layer, {}, layer.rect()}, small, {-1, -1}, factor, BlendMode::plusLighter,
                                             0.01);
         benchmark::DoNotOptimize(layer.constBits());
     }
@@ -156,6 +156,37 @@ BENCHMARK(enlargedLayer)
     ->Name("Enlarged/plusLighter/1000x700")
     ->Arg(8)
     ->ArgName("factor")
+    ->Unit(benchmark::kMicrosecond);
+
+// A soft 16-bit layer composited whole onto a 1600 x 1000 target: the blurred shapes' path.
+void compositeLayer(benchmark::State &state)
+{
+    const auto mode = BlendMode(state.range(0));
+    const double opacity = double(state.range(1)) / 100.0;
+    QImage layer(1600, 1000, QImage::Format_RGBA64_Premultiplied);
+    for (int y = 0; y < layer.height(); ++y) {
+        auto *p = reinterpret_cast<std::uint16_t *>(layer.scanLine(y));
+        for (int x = 0; x < layer.width(); ++x) {
+            const auto a = std::uint16_t((x * 41 + y * 17) % 65536);
+            p[4 * x] = std::uint16_t(a * 3 / 4);
+            p[4 * x + 1] = std::uint16_t(a / 2);
+            p[4 * x + 2] = a;
+            p[4 * x + 3] = a;
+        }
+    }
+    QImage target(layer.size(), QImage::Format_RGBA64_Premultiplied);
+    target.fill(QColor(40, 70, 120));
+    for (auto _ : state) {
+        PixelCompositing::composite({target, {}, target.rect()}, layer, {}, mode, opacity);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(compositeLayer)
+    ->Name("Composite/1600x1000")
+    ->Args({int(BlendMode::screen), 100})
+    ->Args({int(BlendMode::screen), 80})
+    ->Args({int(BlendMode::plusLighter), 80})
+    ->ArgNames({"mode", "opacity%"})
     ->Unit(benchmark::kMicrosecond);
 
 void canvasFrame(benchmark::State &state)
@@ -265,7 +296,7 @@ void turnedSprite(benchmark::State &state, bool painter)
             p.setOpacity(0.8);
             p.drawImage(rect, sprite);
         } else {
-            PixelCompositing::drawTransformedImage(layer, {}, layer.rect(), sprite, rect, transform,
+            PixelCompositing::drawTransformedImage({layer, {}, layer.rect()}, sprite, rect, transform,
                                                    BlendMode::plusLighter, 0.8);
         }
         benchmark::DoNotOptimize(layer.constBits());

@@ -212,8 +212,8 @@ void DrawingContext::drawOp(const QRectF &deviceBounds, const std::function<void
         paint(painter);
     }
     GaussianBlur::apply(buffer.image(), sigma * scale);
-    PixelCompositing::compositeEnlarged(*target.image, target.origin, buffer.image(), rect.topLeft(), factor,
-                                        target.clip, e.mode, e.opacity);
+    PixelCompositing::compositeEnlarged({*target.image, target.origin, target.clip}, buffer.image(), rect.topLeft(),
+                                        factor, e.mode, e.opacity);
 }
 
 void DrawingContext::drawLayer(const Body &body)
@@ -263,8 +263,8 @@ void DrawingContext::drawLayer(const Body &body)
     }
     if (blurred)
         GaussianBlur::apply(layer.image(), sigma);
-    PixelCompositing::composite(*target.image, target.origin, layer.image(), rect.topLeft(),
-                                rect.intersected(target.clip), e.mode, e.opacity);
+    PixelCompositing::composite({*target.image, target.origin, rect.intersected(target.clip)}, layer.image(),
+                                rect.topLeft(), e.mode, e.opacity);
 }
 
 void DrawingContext::drawReducedLayer(int divisor, const Body &body)
@@ -320,8 +320,8 @@ void DrawingContext::drawReducedLayer(int divisor, const Body &body)
     }
     if (blurred)
         GaussianBlur::apply(layer.image(), sigma * scale);
-    PixelCompositing::compositeEnlarged(*target.image, target.origin, layer.image(), rect.topLeft(), divisor,
-                                        target.clip, e.mode, e.opacity);
+    PixelCompositing::compositeEnlarged({*target.image, target.origin, target.clip}, layer.image(), rect.topLeft(),
+                                        divisor, e.mode, e.opacity);
 }
 
 void DrawingContext::fill(const QPainterPath &path, const Shading &shading, FillRule rule)
@@ -376,11 +376,11 @@ void DrawingContext::draw(const QImage &image, const QRectF &rect)
         if (!(e.opacity > 0))
             return;
         if (axisAligned)
-            PixelCompositing::drawScaledImage(*target.image, target.origin, target.clip, source, deviceRect, e.mode,
+            PixelCompositing::drawScaledImage({*target.image, target.origin, target.clip}, source, deviceRect, e.mode,
                                               e.opacity);
         else
-            PixelCompositing::drawTransformedImage(*target.image, target.origin, target.clip, source, rect, m_transform,
-                                                   e.mode, e.opacity);
+            PixelCompositing::drawTransformedImage({*target.image, target.origin, target.clip}, source, rect,
+                                                   m_transform, e.mode, e.opacity);
         return;
     }
     drawOp(deviceRect, [&](QPainter &painter) { painter.drawImage(rect, source); });

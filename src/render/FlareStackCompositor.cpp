@@ -290,9 +290,9 @@ void FlareStackCompositor::rebuildBase(const Scene &scene, const QList<Member> &
         const QRect bandRect(0, y0, m_size.width(), rows);
         for (std::size_t i = 0; i < layers.size(); ++i) {
             const FlareInstanceView::Layer &layer = layers[i]->layer;
-            PixelCompositing::compositeEnlarged(scratch.image(), QPoint(0, y0), layer.image, layer.origin, layer.factor,
-                                                bandRect.intersected(layer.deviceRect()), BlendMode::screen,
-                                                opacities[i]);
+            PixelCompositing::compositeEnlarged(
+                {scratch.image(), QPoint(0, y0), bandRect.intersected(layer.deviceRect())}, layer.image, layer.origin,
+                layer.factor, BlendMode::screen, opacities[i]);
         }
         PixelCompositing::convertTo8(scratch.image(), m_base, y0, QPoint(0, y0));
     });

@@ -13,29 +13,42 @@ namespace vantrel {
 // premultiplied (16 bits per channel, so faint additive elements keep their soft falloff);
 // 8-bit results are made with an ordered dither so that no banding appears where 16-bit
 // gradients are quantised.
+//
+// The work is spread over a few files by concern: PixelCompositing.cpp (16-bit layers onto
+// 16-bit targets and 8-bit photos), PixelCompositingSprites.cpp (8-bit sprites sampled into
+// 16-bit targets), PixelCompositingConversion.cpp (8-bit photos in, 8-bit results out); the
+// arithmetic they share is PixelKernels.h.
 class PixelCompositing {
 public:
+    // Where a drawing goes: `image` (Format_RGBA64_Premultiplied), its top-left pixel at
+    // `origin` in device space, and the device pixels `clip` that may be written.
+    struct Target {
+        QImage &image;
+        QPoint origin;
+        QRect clip;
+    };
+
     // Composites `src` onto `dst` (both Format_RGBA64_Premultiplied) with `mode` at `opacity`
-    // over `deviceRect`. Each image's top-left pixel lies at its origin in device space;
-    // `deviceRect` is clipped to both images.
-    static void composite(QImage &dst, QPoint dstOrigin, const QImage &src, QPoint srcOrigin, QRect deviceRect,
-                          BlendMode mode, double opacity);
+    // over the target's clip; `src`'s top-left pixel lies at `srcOrigin` in device space. The
+    // clip is cut to both images. Every channel is the exact blend rounded to the nearest
+    // 16-bit step, or within one step of it where the SSE2 loop divides by 65536.
+    static void composite(const Target &dst, const QImage &src, QPoint srcOrigin, BlendMode mode, double opacity);
 
     // As composite(), with `src` holding the picture at 1/`factor` of the device resolution
     // (its pixel (i, j) covers device pixels [(srcOrigin + (i, j)) * factor, + factor)); it is
     // enlarged with bilinear filtering on the way. Used for heavily blurred shapes, which
     // hold no detail a lower resolution would lose.
-    static void compositeEnlarged(QImage &dst, QPoint dstOrigin, const QImage &src, QPoint srcOrigin, int factor,
-                                  QRect deviceRect, BlendMode mode, double opacity);
+    static void compositeEnlarged(const Target &dst, const QImage &src, QPoint srcOrigin, int factor, BlendMode mode,
+                                  double opacity);
 
     // Draws `image` (Format_ARGB32_Premultiplied) stretched over `deviceRect` (device
-    // pixels, axis-aligned) into `dst` (RGBA64 premultiplied, top-left at `dstOrigin`),
-    // bilinearly filtered, with partial coverage along the rectangle's edges, combined with
-    // `mode` at `opacity`; only pixels inside `clip` are written. A rectangle so thin that the
+    // pixels, axis-aligned) into `dst`, bilinearly filtered, with partial coverage along the
+    // rectangle's edges, combined with `mode` at `opacity`; only pixels inside the clip are
+    // written. A rectangle so thin that the
     // image's pixels per device pixel overflow, or reaching beyond a billion pixels, draws
     // nothing. The fast path for sprites that are not turned.
-    static void drawScaledImage(QImage &dst, QPoint dstOrigin, QRect clip, const QImage &image, QRectF deviceRect,
-                                BlendMode mode, double opacity);
+    static void drawScaledImage(const Target &dst, const QImage &image, QRectF deviceRect, BlendMode mode,
+                                double opacity);
 
     // As drawScaledImage() for any invertible affine `transform` (user space to device
     // pixels): `image` is stretched over the user rectangle `rect` and mapped by `transform`
@@ -43,7 +56,7 @@ public:
     // turned rectangle's border crosses weighted by the share of it the rectangle covers.
     // Only the pixels of each row the rectangle reaches are visited. A transform that does not
     // invert, or an empty rectangle, draws nothing. The fast path for turned sprites.
-    static void drawTransformedImage(QImage &dst, QPoint dstOrigin, QRect clip, const QImage &image, const QRectF &rect,
+    static void drawTransformedImage(const Target &dst, const QImage &image, const QRectF &rect,
                                      const QTransform &transform, BlendMode mode, double opacity);
 
     // Screens `layer` (RGBA64 premultiplied, top-left at `layerOrigin` in `base`'s pixels) at

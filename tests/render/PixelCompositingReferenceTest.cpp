@@ -1,5 +1,7 @@
 // The vectorised sprite and enlargement loops must give, bit for bit, what their arithmetic
-// gives written plainly one pixel and one channel at a time: the reference functions below.
+// gives written plainly one pixel and one channel at a time: the reference functions below;
+// the vectorised layer composite, within one 16-bit step of it. The plain loops (the
+// VANTREL_SCALAR_PIXELS build) are held to the same values, the composite's exactly.
 #include "render/PixelCompositing.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -122,6 +125,54 @@ void referenceEnlarged(QImage &dst, QPoint dstOrigin, const QImage &src, QPoint 
     }
 }
 
+// `x` / 65535 rounded to the nearest integer (no value lies halfway).
+std::uint32_t roundedDiv65535(std::uint64_t x)
+{
+    return std::uint32_t((2 * x + 65535) / 131070);
+}
+
+// composite()'s arithmetic: the layer's channels scaled by the opacity (on the 16-bit scale)
+// and combined with the target's, every product rounded to the nearest 16-bit step.
+void referenceComposite(QImage &dst, QPoint dstOrigin, const QImage &src, QPoint srcOrigin, QRect deviceRect,
+                        BlendMode mode, double opacity)
+{
+    const std::uint32_t o = opacity >= 1 ? 65535 : std::uint32_t(std::lround(std::max(opacity, 0.0) * 65535.0));
+    const QRect rect = deviceRect.intersected(QRect(dstOrigin, dst.size())).intersected(QRect(srcOrigin, src.size()));
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            auto *d = reinterpret_cast<std::uint16_t *>(dst.scanLine(y - dstOrigin.y())) + 4 * (x - dstOrigin.x());
+            const auto *s =
+                reinterpret_cast<const std::uint16_t *>(src.constScanLine(y - srcOrigin.y())) + 4 * (x - srcOrigin.x());
+            std::uint32_t sv[4];
+            for (int c = 0; c < 4; ++c)
+                sv[c] = roundedDiv65535(std::uint64_t(s[c]) * o);
+            for (int c = 0; c < 4; ++c) {
+                std::uint32_t v = 0;
+                switch (mode) {
+                case BlendMode::plusLighter:
+                    v = d[c] + sv[c];
+                    break;
+                case BlendMode::screen:
+                    v = sv[c] + d[c] - roundedDiv65535(std::uint64_t(sv[c]) * d[c]);
+                    break;
+                case BlendMode::normal:
+                    v = sv[c] + roundedDiv65535(std::uint64_t(d[c]) * (65535 - sv[3]));
+                    break;
+                }
+                d[c] = std::uint16_t(std::min<std::uint32_t>(v, 65535));
+            }
+        }
+    }
+}
+
+// How far composite() may be from its plain arithmetic, in 16-bit steps: its vector loop
+// rounds products divided by 65536.
+#if defined(VANTREL_SCALAR_PIXELS)
+constexpr int kCompositeTolerance = 0;
+#else
+constexpr int kCompositeTolerance = 1;
+#endif
+
 std::uint32_t next(std::uint32_t &state)
 {
     state = state * 1664525u + 1013904223u;
@@ -204,6 +255,19 @@ std::string firstDifference(const QImage &actual, const QImage &expected)
     return {};
 }
 
+// The largest difference of any channel between two 16-bit images of the same size.
+int largestDifference(const QImage &actual, const QImage &expected)
+{
+    int largest = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        const auto *a = reinterpret_cast<const std::uint16_t *>(actual.constScanLine(y));
+        const auto *e = reinterpret_cast<const std::uint16_t *>(expected.constScanLine(y));
+        for (int i = 0; i < 4 * expected.width(); ++i)
+            largest = std::max(largest, std::abs(int(a[i]) - int(e[i])));
+    }
+    return largest;
+}
+
 } // namespace
 
 TEST(PixelCompositingReference, ScaledSpriteMatchesThePlainArithmetic)
@@ -251,7 +315,7 @@ TEST(PixelCompositingReference, ScaledSpriteMatchesThePlainArithmetic)
         QImage expected = makeTarget({110, 90});
         QImage actual = expected.copy();
         referenceScaled(expected, c.dstOrigin, c.clip, sprite, c.deviceRect, c.mode, c.opacity);
-        PixelCompositing::drawScaledImage(actual, c.dstOrigin, c.clip, sprite, c.deviceRect, c.mode, c.opacity);
+        PixelCompositing::drawScaledImage({actual, c.dstOrigin, c.clip}, sprite, c.deviceRect, c.mode, c.opacity);
         EXPECT_EQ(firstDifference(actual, expected), "") << c.name;
         EXPECT_NE(firstDifference(actual, makeTarget({110, 90})), "") << c.name << ": nothing drawn";
     }
@@ -285,9 +349,76 @@ TEST(PixelCompositingReference, EnlargedLayerMatchesThePlainArithmetic)
         QImage expected = makeTarget({120, 100});
         QImage actual = expected.copy();
         referenceEnlarged(expected, c.dstOrigin, layer, c.srcOrigin, c.factor, c.deviceRect, c.mode, c.opacity);
-        PixelCompositing::compositeEnlarged(actual, c.dstOrigin, layer, c.srcOrigin, c.factor, c.deviceRect, c.mode,
+        PixelCompositing::compositeEnlarged({actual, c.dstOrigin, c.deviceRect}, layer, c.srcOrigin, c.factor, c.mode,
                                             c.opacity);
         EXPECT_EQ(firstDifference(actual, expected), "") << c.name;
         EXPECT_NE(firstDifference(actual, makeTarget({120, 100})), "") << c.name << ": nothing drawn";
+    }
+}
+
+TEST(PixelCompositingReference, CompositeMatchesThePlainArithmetic)
+{
+    struct Case {
+        const char *name;
+        QRect deviceRect;
+        QPoint srcOrigin;
+        QPoint dstOrigin;
+        BlendMode mode;
+        double opacity;
+    };
+    const Case cases[] = {
+        {"add", {0, 0, 120, 100}, {0, 0}, {0, 0}, BlendMode::plusLighter, 1.0},
+        {"add, faint", {0, 0, 120, 100}, {3, 1}, {0, 0}, BlendMode::plusLighter, 0.37},
+        {"screen", {0, 0, 120, 100}, {0, 0}, {0, 0}, BlendMode::screen, 1.0},
+        {"screen, faint, moved target", {5, 4, 101, 77}, {2, 3}, {1, 2}, BlendMode::screen, 0.8},
+        {"screen, odd columns", {1, 0, 9, 100}, {0, 0}, {0, 0}, BlendMode::screen, 0.6},
+        {"normal", {0, 0, 120, 100}, {-4, 0}, {0, 0}, BlendMode::normal, 0.7},
+    };
+    for (const Case &c : cases) {
+        const QImage layer = makeLayer({117, 98});
+        QImage expected = makeTarget({120, 100});
+        QImage actual = expected.copy();
+        referenceComposite(expected, c.dstOrigin, layer, c.srcOrigin, c.deviceRect, c.mode, c.opacity);
+        PixelCompositing::composite({actual, c.dstOrigin, c.deviceRect}, layer, c.srcOrigin, c.mode, c.opacity);
+        EXPECT_LE(largestDifference(actual, expected), kCompositeTolerance) << c.name;
+        EXPECT_NE(firstDifference(actual, makeTarget({120, 100})), "") << c.name << ": nothing drawn";
+    }
+}
+
+// A few pixels worked by hand, so that both builds' loops meet fixed numbers and not only
+// each other: halfway values, saturation, and products whose quotients by 65536, truncated,
+// fall two steps short.
+TEST(PixelCompositingReference, CompositeGivesTheWorkedValues)
+{
+    struct Case {
+        BlendMode mode;
+        double opacity;
+        std::uint16_t target, layer, expected;
+    };
+    const Case cases[] = {
+        // 32768 + 32768 - 32768 * 32768 / 65535 (16384.25) = 49152
+        {BlendMode::screen, 1.0, 32768, 32768, 49152},
+        {BlendMode::screen, 1.0, 65535, 40000, 65535},
+        // 1000 + 60000 * 0.5 (30000.46 at the 16-bit opacity 32768) = 31000
+        {BlendMode::plusLighter, 0.5, 1000, 60000, 31000},
+        {BlendMode::plusLighter, 1.0, 50000, 40000, 65535},
+        // 65535 * 0.5 = 32768, then 32768 + 65535 - 32768 * 65535 / 65535 = 65535
+        {BlendMode::screen, 0.5, 65535, 65535, 65535},
+        // 30001 * 0.25 (16384 of 65535: 7500.36) = 7500; 7500 + 20000 - 7500 * 20000 / 65535 (2288.85)
+        {BlendMode::screen, 0.25, 20000, 30001, 25211},
+        // 49157 * 0.8 (52428 of 65535: 39325.6) = 39326; a truncated 49157 * 52428 / 65536 is 39324
+        {BlendMode::plusLighter, 0.8, 1000, 49157, 40326},
+    };
+    for (const Case &c : cases) {
+        // Eleven pixels: two full vector steps and a tail of three, every channel the same.
+        QImage target(11, 1, QImage::Format_RGBA64_Premultiplied);
+        QImage layer(11, 1, QImage::Format_RGBA64_Premultiplied);
+        std::fill_n(reinterpret_cast<std::uint16_t *>(target.scanLine(0)), 44, c.target);
+        std::fill_n(reinterpret_cast<std::uint16_t *>(layer.scanLine(0)), 44, c.layer);
+        PixelCompositing::composite({target, {}, target.rect()}, layer, {}, c.mode, c.opacity);
+        const auto *p = reinterpret_cast<const std::uint16_t *>(target.constScanLine(0));
+        for (int i = 0; i < 44; ++i)
+            ASSERT_LE(std::abs(int(p[i]) - int(c.expected)), kCompositeTolerance)
+                << "channel " << i << ": " << p[i] << ", " << int(c.mode) << " at " << c.opacity;
     }
 }

@@ -154,7 +154,7 @@ TEST(PixelCompositing, TurnedImageMatchesThePainter)
                                                            : QPainter::CompositionMode_SourceOver;
         paintTransformed(expected, origin, *sprite, rect, transform, mode, c.opacity);
         QImage actual = background.copy();
-        PixelCompositing::drawTransformedImage(actual, origin, QRect(origin, actual.size()), *sprite, rect, transform,
+        PixelCompositing::drawTransformedImage({actual, origin, QRect(origin, actual.size())}, *sprite, rect, transform,
                                                c.mode, c.opacity);
         // The painter rounds its filter weights and coverage to 1/256 (half an 8-bit step
         // apart at most, where thin rays are steep) and applies a partial opacity to 8-bit
@@ -185,11 +185,12 @@ TEST(PixelCompositing, ScaledImageTooThinOrTooFarDrawsNothing)
     };
     for (const QRectF &rect : nothing) {
         QImage image = blank.copy();
-        PixelCompositing::drawScaledImage(image, {}, image.rect(), sprite, rect, BlendMode::plusLighter, 1.0);
+        PixelCompositing::drawScaledImage({image, {}, image.rect()}, sprite, rect, BlendMode::plusLighter, 1.0);
         EXPECT_EQ(image, blank) << rect.x() << " " << rect.y() << " " << rect.width() << " " << rect.height();
     }
     QImage drawn = blank.copy();
-    PixelCompositing::drawScaledImage(drawn, {}, drawn.rect(), sprite, {20.5, 10.5, 8, 8}, BlendMode::plusLighter, 1.0);
+    PixelCompositing::drawScaledImage({drawn, {}, drawn.rect()}, sprite, {20.5, 10.5, 8, 8}, BlendMode::plusLighter,
+                                      1.0);
     EXPECT_NEAR(totalRed(drawn), 64 * 200 / 255.0, 1e-2);
 }
 
@@ -203,10 +204,11 @@ TEST(PixelCompositing, TurnedImageEdgeCases)
 
     // Cut by the clip: inside it the same pixels as drawn whole, outside it nothing.
     QImage whole = blank.copy();
-    PixelCompositing::drawTransformedImage(whole, {}, whole.rect(), sprite, rect, turned, BlendMode::plusLighter, 1.0);
+    PixelCompositing::drawTransformedImage({whole, {}, whole.rect()}, sprite, rect, turned, BlendMode::plusLighter,
+                                           1.0);
     const QRect clip(10, 30, 70, 40); // reaching beyond the target too
     QImage clipped = blank.copy();
-    PixelCompositing::drawTransformedImage(clipped, {}, clip, sprite, rect, turned, BlendMode::plusLighter, 1.0);
+    PixelCompositing::drawTransformedImage({clipped, {}, clip}, sprite, rect, turned, BlendMode::plusLighter, 1.0);
     const QRect inside = clip.intersected(blank.rect());
     EXPECT_EQ(clipped.copy(inside), whole.copy(inside));
     EXPECT_NE(clipped.copy(inside), blank.copy(inside));
@@ -234,7 +236,7 @@ TEST(PixelCompositing, TurnedImageEdgeCases)
     for (std::size_t i = 0; i < std::size(nothing); ++i) {
         const auto &c = nothing[i];
         QImage image = blank.copy();
-        PixelCompositing::drawTransformedImage(image, {}, image.rect(), sprite, c.rect, c.transform,
+        PixelCompositing::drawTransformedImage({image, {}, image.rect()}, sprite, c.rect, c.transform,
                                                BlendMode::plusLighter, 1.0);
         EXPECT_EQ(image, blank) << "case " << i;
     }
@@ -245,7 +247,7 @@ TEST(PixelCompositing, TurnedImageEdgeCases)
         for (const QPointF at : {QPointF(20.5, 20.5), QPointF(20.02, 20.9), QPointF(21.0, 20.0)}) {
             QImage image = blank.copy();
             const QTransform t = QTransform::fromTranslate(at.x(), at.y()).rotate(degrees);
-            PixelCompositing::drawTransformedImage(image, {}, image.rect(), sprite, QRectF(-0.2, -0.15, 0.4, 0.3), t,
+            PixelCompositing::drawTransformedImage({image, {}, image.rect()}, sprite, QRectF(-0.2, -0.15, 0.4, 0.3), t,
                                                    BlendMode::plusLighter, 1.0);
             EXPECT_NEAR(totalRed(image), 0.4 * 0.3 * 200 / 255.0, 1e-3) << degrees << " " << at.x() << " " << at.y();
             const double near = totalRed(image.copy(18, 18, 5, 5));
@@ -281,7 +283,7 @@ TEST(PixelCompositing, EnlargedScreenInOnePassMatchesEnlargingThenScreening)
         // The steps: enlarged into a transparent 16-bit image, then screened over the base.
         QImage enlarged(wanted.size(), QImage::Format_RGBA64_Premultiplied);
         enlarged.fill(Qt::transparent);
-        PixelCompositing::compositeEnlarged(enlarged, wanted.topLeft(), layer, c.layerOrigin, c.factor, wanted,
+        PixelCompositing::compositeEnlarged({enlarged, wanted.topLeft(), wanted}, layer, c.layerOrigin, c.factor,
                                             BlendMode::plusLighter, 1.0);
         QImage expected = base.copy();
         PixelCompositing::screenOnto8(base, enlarged, wanted.topLeft() - c.baseOrigin, c.opacity, expected);
@@ -307,13 +309,13 @@ TEST(PixelCompositing, EnlargedScreenMatchesScreeningTheEnlargedLayer)
         target.fill(QColor(90, 40, 200, 255));
         QImage enlarged(target.size(), QImage::Format_RGBA64_Premultiplied);
         enlarged.fill(Qt::transparent);
-        PixelCompositing::compositeEnlarged(enlarged, {}, layer, {1, 2}, factor, target.rect(), BlendMode::plusLighter,
-                                            0.8);
+        PixelCompositing::compositeEnlarged({enlarged, {}, target.rect()}, layer, {1, 2}, factor,
+                                            BlendMode::plusLighter, 0.8);
         QImage expected = target.copy();
-        PixelCompositing::composite(expected, {}, enlarged, {}, target.rect(), BlendMode::screen, 1.0);
-        PixelCompositing::compositeEnlarged(target, {}, layer, {1, 2}, factor, target.rect(), BlendMode::screen, 0.8);
-        // The 16-bit screen divides by 65536 and the enlargement rounds first: a few 16-bit
-        // steps apart, nothing an 8-bit picture can show.
+        PixelCompositing::composite({expected, {}, target.rect()}, enlarged, {}, BlendMode::screen, 1.0);
+        PixelCompositing::compositeEnlarged({target, {}, target.rect()}, layer, {1, 2}, factor, BlendMode::screen, 0.8);
+        // The enlargement rounds its samples before the screen here and not in one pass: a few
+        // 16-bit steps apart, nothing an 8-bit picture can show.
         const QImage a = target.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
         const QImage b = expected.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
         EXPECT_EQ(test::compareImages(a, b, 1).differingPixels, 0) << factor;
