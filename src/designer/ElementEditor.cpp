@@ -212,11 +212,11 @@ ElementEditor::ElementEditor(const QUuid &elementID, Binding<FlareElement> eleme
         QStringLiteral("COUNT"), QString(),
         Binding<double>(
             [binding] { return double(binding.value().chainCount.value_or(FlareElement::kDesignerChainCount)); },
-                        [this](const double &value) {
-                            FlareElement changed = m_element.value();
-                            changed.chainCount = chainCountFor(value);
-                            write(changed);
-                        }),
+            [this](const double &value) {
+                FlareElement changed = m_element.value();
+                changed.chainCount = chainCountFor(value);
+                write(changed);
+            }),
         FlareElement::kDesignerChainCountMinimum, FlareElement::kDesignerChainCountMaximum,
         double(FlareElement::kDesignerChainCount), [](bool) {}, m_countRows);
     m_sliders.append({QStringLiteral("COUNT"), count});

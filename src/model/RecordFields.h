@@ -12,12 +12,10 @@ namespace recordfields {
 
 // Converts to any member type; only ever named in unevaluated checks, so it has no definition.
 struct AnyMember {
-    template <typename T>
-    operator T &() const && noexcept;
+    template <typename T> operator T &() const &&noexcept;
 };
 
-template <typename T, typename... Members>
-constexpr std::size_t count()
+template <typename T, typename... Members> constexpr std::size_t count()
 {
     if constexpr (requires { T{Members{}..., AnyMember{}}; })
         return count<T, Members..., AnyMember>();

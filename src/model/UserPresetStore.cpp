@@ -82,7 +82,8 @@ std::optional<FlarePreset> readPresetFile(const QByteArray &path, Unreadable unr
     const std::optional<QByteArray> bytes = RegularFile::read(path, UserPresetStore::kMaxFileSize);
     if (!bytes) {
         if (unreadable == Unreadable::logged)
-            qCWarning(logPresets, "Skipped the preset file %s: it cannot be read as a regular file of at most %lld bytes",
+            qCWarning(logPresets,
+                      "Skipped the preset file %s: it cannot be read as a regular file of at most %lld bytes",
                       path.constData(), static_cast<long long>(UserPresetStore::kMaxFileSize));
         return std::nullopt;
     }

@@ -122,8 +122,8 @@ QWidget *InspectorView::makeFlarePanel()
     };
     const auto flareSlider = [&](const QString &title, const QString &symbol, double FlareInstance::*field) {
         const FlareInstance::Adjustment range = FlareInstance::adjustment(field);
-        return new DesignerSlider(title, symbol, flareField(m_model, std::nullopt, field), range.minimum,
-                                  range.maximum, range.initial, snapshot, panel);
+        return new DesignerSlider(title, symbol, flareField(m_model, std::nullopt, field), range.minimum, range.maximum,
+                                  range.initial, snapshot, panel);
     };
     m_opacity = flareSlider(QStringLiteral("OPACITY"), QStringLiteral("circle.dotted"), &FlareInstance::opacity);
     m_brightness = flareSlider(QStringLiteral("BRIGHTNESS"), QStringLiteral("sun.max"), &FlareInstance::brightness);

@@ -120,8 +120,10 @@ TEST(FlareRecordsTest, EveryFieldOfAPresetSurvivesASaveAndLoad)
     constexpr auto fieldCount = std::tuple_size_v<decltype(plain.fields())>;
     EXPECT_TRUE(equalIndices(set.fields(), plain.fields(), std::make_index_sequence<fieldCount>()).empty());
 
-    const FlarePreset preset{QStringLiteral("every-field"), QStringLiteral("Every Field"),
-                             {set, FlareElement::fileDefaults(FlareElement::Kind::glow)}, 7.5,
+    const FlarePreset preset{QStringLiteral("every-field"),
+                             QStringLiteral("Every Field"),
+                             {set, FlareElement::fileDefaults(FlareElement::Kind::glow)},
+                             7.5,
                              QStringLiteral("Mine")};
     static_assert(recordfields::count<FlarePreset>() == 5, "a field added to FlarePreset is compared below");
     const std::optional<QByteArray> bytes = preset.encode();
@@ -136,7 +138,7 @@ TEST(FlareRecordsTest, EveryFieldOfAPresetSurvivesASaveAndLoad)
     ASSERT_EQ(back.elements.size(), 2);
     for (qsizetype i = 0; i < 2; ++i) {
         const auto same = equalIndices(back.elements[i].fields(), preset.elements[i].fields(),
-                                          std::make_index_sequence<fieldCount>());
+                                       std::make_index_sequence<fieldCount>());
         EXPECT_EQ(same.size(), fieldCount) << "element " << i << " changed on the way";
     }
 }

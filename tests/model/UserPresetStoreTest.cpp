@@ -314,7 +314,8 @@ void keepLogLine(QtMsgType, const QMessageLogContext &context, const QString &me
 TEST_F(UserPresetStoreTest, SkippedFilesAndFailedDeletesAreLogged)
 {
     writePreset(QStringLiteral("good.flare"), preset(QStringLiteral("good"), QStringLiteral("Good")));
-    writeRaw(QStringLiteral("bad-kind.flare"), QByteArray(R"({"schemaVersion":1,"id":"b","name":"B","elements":[{"kind":"glow"},{"kind":"nope"}]})"));
+    writeRaw(QStringLiteral("bad-kind.flare"),
+             QByteArray(R"({"schemaVersion":1,"id":"b","name":"B","elements":[{"kind":"glow"},{"kind":"nope"}]})"));
     writeRaw(QStringLiteral("empty.flare"), QByteArray());
 
     g_logged.clear();
@@ -324,7 +325,8 @@ TEST_F(UserPresetStoreTest, SkippedFilesAndFailedDeletesAreLogged)
     EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Good"});
     ASSERT_EQ(g_logged.size(), 2) << qPrintable(g_logged.join(QLatin1Char('\n')));
     g_logged.sort();
-    EXPECT_TRUE(g_logged[0].contains(QLatin1String("bad-kind.flare")) && g_logged[0].contains(QLatin1String("elements[1].kind")))
+    EXPECT_TRUE(g_logged[0].contains(QLatin1String("bad-kind.flare")) &&
+                g_logged[0].contains(QLatin1String("elements[1].kind")))
         << qPrintable(g_logged[0]);
     EXPECT_TRUE(g_logged[1].contains(QLatin1String("empty.flare"))) << qPrintable(g_logged[1]);
 

@@ -5,8 +5,8 @@
 #include "model/FlarePreset.h"
 #include "render/ExportRenderView.h"
 
-#include "TestSupport.h"
 #include "../tools/ProbeImages.h"
+#include "TestSupport.h"
 
 #include <QColor>
 #include <QHash>

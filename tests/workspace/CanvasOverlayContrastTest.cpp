@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "CanvasTestSupport.h"
+#include "TestSupport.h"
 
 #include "workspace/CenterCrosshair.h"
 #include "workspace/FlareHandleView.h"

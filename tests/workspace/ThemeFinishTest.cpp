@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "../engine/EngineTestSupport.h"
+#include "TestSupport.h"
 #include "WindowTestSupport.h"
 
 #include "designer/DesignerView.h"
@@ -58,7 +58,6 @@ using namespace vantrel;
 using namespace vantrel::test;
 
 namespace {
-
 
 // The darkest and the lightest pixel of `image` within `area`.
 std::pair<QColor, QColor> extremes(const QImage &image, QRect area)

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "../engine/EngineTestSupport.h"
+#include "TestSupport.h"
 #include "WindowTestSupport.h"
 
 #include "designer/TextEntryAlert.h"
@@ -30,7 +30,6 @@ using namespace vantrel;
 using namespace vantrel::test;
 
 namespace {
-
 
 bool near(QColor a, QColor b, int tolerance = 6)
 {
