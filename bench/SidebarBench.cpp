@@ -7,6 +7,7 @@
 
 #include "engine/EditorViewModel.h"
 #include "model/FlarePreset.h"
+#include "presets/BuiltInCatalogue.h"
 #include "render/FlarePresetPreview.h"
 #include "render/PresetThumbnailCache.h"
 #include "widgets/ApplicationTheme.h"
@@ -54,7 +55,7 @@ void warmSprites()
 {
     // Sprite files are decoded once per process; every run after the first meets them decoded.
     static const bool warmed = [] {
-        FlarePresetPreview::renderAll(FlarePreset::builtIns(), QSize(222, 130), 2);
+        FlarePresetPreview::renderAll(BuiltInCatalogue::presets(), QSize(222, 130), 2);
         return true;
     }();
     (void)warmed;

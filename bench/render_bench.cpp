@@ -5,6 +5,7 @@
 #include "BenchSupport.h"
 #include "model/FlareImageLibrary.h"
 #include "model/FlarePreset.h"
+#include "presets/BuiltInCatalogue.h"
 #include "render/ExportRenderView.h"
 #include "render/FlarePresetPreview.h"
 #include "render/FlareStackCompositor.h"
@@ -231,7 +232,7 @@ BENCHMARK(exportComposite)->Name("Export/6000x4000/7flares")->Unit(benchmark::kM
 
 void sidebarThumbnails(benchmark::State &state)
 {
-    const QList<FlarePreset> &presets = FlarePreset::builtIns();
+    const QList<FlarePreset> &presets = BuiltInCatalogue::presets();
     // Sprites are decoded once per process; the sidebar repaints from the warm cache.
     for (const FlarePreset &preset : presets)
         FlarePresetPreview::render(preset, QSize(222, 130), 2);
@@ -334,7 +335,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    for (const FlarePreset &preset : FlarePreset::builtIns())
+    for (const FlarePreset &preset : BuiltInCatalogue::presets())
         benchmark::RegisterBenchmark(("BuiltIn/6000x4000/" + preset.id.toStdString()).c_str(), exportBuiltIn, preset.id)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()

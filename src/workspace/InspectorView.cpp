@@ -232,8 +232,7 @@ void InspectorView::rebuild()
         m_stack->setCurrentWidget(m_designer);
         break;
     case Mode::flare:
-        m_title->setText(
-            UnicodeText::oneLine(FlarePreset::find(flare->presetID).value_or(FlarePreset::infinite1()).name).toUpper());
+        m_title->setText(UnicodeText::oneLine(m_model.presetRegistry().resolve(flare->presetID).name).toUpper());
         for (DesignerSlider *slider : {m_opacity, m_brightness, m_size, m_rotation}) {
             slider->refresh();
         }

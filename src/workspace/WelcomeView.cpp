@@ -72,7 +72,7 @@ WelcomeView::WelcomeView(EditorViewModel &model, QWidget *parent)
     header->addWidget(close, 0, Qt::AlignTop);
     root->addLayout(header);
 
-    m_pane = new WelcomeDemoPane(demoImage(), this);
+    m_pane = new WelcomeDemoPane(m_model.presetRegistry(), demoImage(), this);
     root->addWidget(m_pane);
 
     auto *text = new QVBoxLayout;

@@ -79,7 +79,8 @@ void clickAlertButton(QMessageBox *alert, const QString &text)
 TEST(MainWindowSizeTest, OpensTitledAndNoSmallerThanTheMinimum)
 {
     FakeDesktopServices services;
-    EditorViewModel engine(services);
+    TemporaryPresetRegistry presets;
+    EditorViewModel engine(presets, services);
     AppSettings::setHasSeenWelcome(true);
     MainWindow window(engine, services);
     window.resize(200, 200);
@@ -433,7 +434,8 @@ TEST(FirstRunTest, WelcomeShowsOnceAcrossTwoLaunches)
     QSettings().clear();
     FakeDesktopServices services;
     {
-        EditorViewModel engine(services);
+        TemporaryPresetRegistry presets;
+        EditorViewModel engine(presets, services);
         MainWindow window(engine, services);
         EXPECT_FALSE(engine.showingWelcome()) << "asked for when the window is shown, not before";
         window.show();
@@ -443,7 +445,8 @@ TEST(FirstRunTest, WelcomeShowsOnceAcrossTwoLaunches)
         EXPECT_NE(window.content()->welcomeSheet(), nullptr);
     }
     {
-        EditorViewModel engine(services);
+        TemporaryPresetRegistry presets;
+        EditorViewModel engine(presets, services);
         MainWindow window(engine, services);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -456,7 +459,8 @@ TEST(FirstRunTest, LaunchHandedAPhotoOpensOnItAndKeepsTheWelcomeForLater)
 {
     QSettings().clear();
     FakeDesktopServices services;
-    EditorViewModel engine(services);
+    TemporaryPresetRegistry presets;
+    EditorViewModel engine(presets, services);
     MainWindow window(engine, services);
     window.content()->deferFirstRunWelcome();
     window.show();
