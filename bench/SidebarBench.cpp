@@ -66,7 +66,7 @@ void coldFillVisible(benchmark::State &state)
 {
     warmSprites();
     bench::NoDesktop desktop;
-    EditorViewModel model(desktop);
+    EditorViewModel model(vantrel::bench::presets(), desktop);
     qsizetype visible = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -109,10 +109,11 @@ BENCHMARK(coldFillVisible)->Name("Sidebar/coldFill/visible/dpr2")->Unit(benchmar
 void designEditRevision(benchmark::State &state)
 {
     warmSprites();
-    // Each run designs afresh: no live override left from the run before.
-    presetOverrides().clear();
+    // Each run designs afresh, with a registry of its own: no live override left from the run
+    // before.
     bench::NoDesktop desktop;
-    EditorViewModel model(desktop);
+    PresetRegistry presets(UserPresetStore::defaultFolderPath());
+    EditorViewModel model(presets, desktop);
     SidebarView sidebar(model);
     sidebar.resize(SidebarView::kWidth, kHeight);
     sidebar.show();
