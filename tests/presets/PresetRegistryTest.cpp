@@ -72,7 +72,8 @@ TEST_F(PresetRegistryTest, OverrideComesFirstUntilItIsRemoved)
     ASSERT_TRUE(found);
     EXPECT_EQ(found->name, QStringLiteral("Under design"));
     EXPECT_EQ(found->elements.size(), BuiltInCatalogue::infinite1().elements.size() - 1);
-    // The sections list the stored preset, not the override.
+    // The stored form and the sections are the stored preset, not the override.
+    EXPECT_EQ(registry->findStored(QStringLiteral("infinite1"))->name, QStringLiteral("Infinite One"));
     EXPECT_EQ(registry->categorized().front().presets.front().name, QStringLiteral("Infinite One"));
 
     registry->overrides().remove(draft.id);
@@ -166,6 +167,50 @@ TEST_F(PresetRegistryTest, UserCategoriesFollowTheLeadingOnesInScalarOrder)
     EXPECT_EQ(presetIDs(sections.at(4).presets), QStringList({"e1"}));
     EXPECT_EQ(presetIDs(sections.at(6).presets), QStringList({"a1", "a2"}));
     EXPECT_EQ(presetIDs(sections.at(7).presets), QStringList({"s2"}));
+}
+
+// What a flare draws and names: the preset of its id, else the fallback preset; for a list of
+// flares, one preset each in the flares' order.
+TEST_F(PresetRegistryTest, ResolveFallsBackToTheFallbackPreset)
+{
+    registry.userStore().keepInMemory(
+        userPreset(QStringLiteral("dusk"), QStringLiteral("Dusk"), QStringLiteral("Mine")));
+    const struct {
+        const char *id;
+        const char *drawn;
+    } cases[] = {{"solInvictus", "Sol Invictus"}, {"dusk", "Dusk"}, {"gone", "Infinite One"}, {"", "Infinite One"}};
+    QList<FlareInstance> flares;
+    QStringList expected;
+    for (const auto &c : cases) {
+        EXPECT_EQ(registry->resolve(QString::fromLatin1(c.id)).name, QString::fromLatin1(c.drawn)) << c.id;
+        FlareInstance flare;
+        flare.presetID = QString::fromLatin1(c.id);
+        flares.append(flare);
+        expected.append(QString::fromLatin1(c.drawn));
+    }
+    QStringList drawn;
+    for (const FlarePreset &preset : registry->resolve(flares))
+        drawn.append(preset.name);
+    EXPECT_EQ(drawn, expected);
+}
+
+// Each registry is its own: the user presets and drafts of one are never seen by another.
+TEST_F(PresetRegistryTest, RegistriesShareNothing)
+{
+    test::TemporaryPresetRegistry other;
+    ASSERT_TRUE(
+        registry.userStore().save(userPreset(QStringLiteral("dusk"), QStringLiteral("Dusk"), QStringLiteral("Mine"))));
+    FlarePreset draft = BuiltInCatalogue::infinite1();
+    draft.name = QStringLiteral("Under design");
+    registry->overrides().publish(draft);
+
+    EXPECT_EQ(registry->resolve(QStringLiteral("dusk")).name, QStringLiteral("Dusk"));
+    EXPECT_EQ(registry->resolve(QStringLiteral("infinite1")).name, QStringLiteral("Under design"));
+    other.userStore().reload();
+    EXPECT_TRUE(other->userPresets().isEmpty());
+    EXPECT_FALSE(other->find(QStringLiteral("dusk")));
+    EXPECT_EQ(other->resolve(QStringLiteral("infinite1")).name, QStringLiteral("Infinite One"));
+    EXPECT_EQ(other->categorized().size(), FlarePreset::leadingCategories().size());
 }
 
 TEST_F(PresetRegistryTest, MissingLeadingCategoryIsLeftOut)

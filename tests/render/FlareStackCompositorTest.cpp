@@ -137,6 +137,24 @@ TEST(FlareStackCompositor, BlackGroundWithoutPhoto)
     EXPECT_GT(qRed(frame.pixel(100, 50)), 200);
 }
 
+// The presets come with the flares, one each; a scene without them composes nothing rather
+// than drawing a flare with another flare's preset.
+TEST(FlareStackCompositor, SceneWithoutOnePresetPerFlareComposesNothing)
+{
+    FlareStackCompositor::Scene scene;
+    scene.containerSize = QSizeF(100, 50);
+    FlareInstance f;
+    f.id = QUuid::createUuid();
+    f.presetID = QStringLiteral("infinite1");
+    scene.flares = {f, f};
+    for (const qsizetype count : {0, 1, 3}) {
+        scene.presets = QList<FlarePreset>(count, testPresets().infinite1());
+        EXPECT_TRUE(FlareStackCompositor().compose(scene).isNull()) << count;
+    }
+    scene.presets = QList<FlarePreset>(2, testPresets().infinite1());
+    EXPECT_FALSE(FlareStackCompositor().compose(scene).isNull());
+}
+
 TEST(FlareStackCompositor, PresetEditDrawsOnlyThatPresetsFlares)
 {
     Registered edited(QStringLiteral("t_stack_edited"), {make(Kind::glow, 0.5, 1, {1, 0.6, 0.3, 1})});
