@@ -100,7 +100,7 @@ private:
     QWidget *makeBottomRow(QWidget *parent);
     // The save-as and new-category alerts share one flow: `alert` holds the open alert and
     // `text` follows its field; "Cancel" just closes it, the confirming button calls `confirm`.
-    void openTextEntry(QPointer<TextEntryAlert> &alert, QString &text, TextEntryAlert *opened,
+    void openTextEntry(QPointer<TextEntryAlert> &alert, const QString &name, QString &text, TextEntryAlert *opened,
                        void (DesignerView::*confirm)());
     // Takes the open alert's text into `text` and closes the alert without it calling back.
     void closeTextEntry(QPointer<TextEntryAlert> &alert, QString &text);
