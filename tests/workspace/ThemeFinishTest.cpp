@@ -1,4 +1,5 @@
 #include "../engine/EngineTestSupport.h"
+#include "NamedChild.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 
@@ -328,7 +329,8 @@ TEST_F(ThemeFinishTest, TheNewBlankImageSymbolReadsOnItsButton)
     auto window = openMainWindow(*engine, services);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QTest::qWait(50);
-    QPushButton *blank = window->content()->canvas()->emptyState()->blankButton();
+    QPushButton *blank = test::child<QPushButton>(
+        test::child<EditorCanvasView>(window->content(), "canvas")->emptyState(), "blankButton");
     ASSERT_NE(blank, nullptr);
     const QImage shot = window->grab().toImage().scaled(window->size());
     const QRect box(blank->mapTo(window.get(), QPoint(0, 0)), blank->size());
@@ -383,7 +385,10 @@ TEST_F(ThemeFinishTest, HeadersAndExportShowTheirHover)
     const QColor fill = hovered.pixelColor(box.left() + 6, box.center().y());
     EXPECT_GE(contrastRatio(extremes(hovered, title).second, fill), 4.5);
 
-    const int exportChange = hoverChange(window->content()->toolbar()->exportButton(), &box).first;
+    const int exportChange =
+        hoverChange(test::child<QPushButton>(test::child<ToolbarView>(window->content(), "toolbar"), "exportButton"),
+                    &box)
+            .first;
     std::cout << "Export hover change " << exportChange << "/255\n";
     EXPECT_GE(exportChange, 20);
 }
