@@ -227,11 +227,6 @@ void SidebarView::requestDelete(const FlarePreset &preset)
     alert->open();
 }
 
-QMessageBox *SidebarView::deleteAlert() const
-{
-    return m_deleteAlert.data();
-}
-
 void SidebarView::resolveDelete(bool confirmed)
 {
     const std::optional<FlarePreset> pending = std::exchange(m_presetPendingDelete, std::nullopt);
