@@ -102,7 +102,8 @@ TEST(DesignerSliderTest, LeavingTheFieldCommitsOnce)
     // Return commits and hides the field, which then loses focus: still one change.
     QTest::keyClick(test::child<QLineEdit>(h.slider, "field"), Qt::Key_Return);
     test::child<QLineEdit>(h.slider, "field")->clearFocus();
-    QTest::qWait(10);
+    // The commit a lost focus defers would run now.
+    QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(h.value, 0.75);
     EXPECT_EQ(h.calls, QStringLiteral("()"));
 }
@@ -167,7 +168,8 @@ TEST(DesignerSliderTest, EscapeGivesUpTheTypedValue)
     EXPECT_TRUE(test::child<QLineEdit>(h.slider, "field")->isHidden());
     EXPECT_FALSE(test::child<QLabel>(h.slider, "readout")->isHidden());
     test::child<QLineEdit>(h.slider, "field")->clearFocus();
-    QTest::qWait(10);
+    // The commit a lost focus defers would run now.
+    QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(h.value, 0.5) << "nothing written, also not when the field loses focus";
     EXPECT_TRUE(h.calls.isEmpty());
     EXPECT_EQ(test::child<QLabel>(h.slider, "readout")->text(), QStringLiteral("0.50"));

@@ -149,7 +149,8 @@ TEST_F(InspectorViewTest, ATypedValueStaysWithTheFlareItWasTypedFor)
     test::child<QLineEdit>(size, "field")->setText(QStringLiteral("0.9"));
     engine->setSelectedID(second);
     QTest::keyClick(test::child<QLineEdit>(size, "field"), Qt::Key_Return);
-    QTest::qWait(10);
+    // A commit the focus change would defer runs now.
+    QCoreApplication::processEvents();
 
     EXPECT_DOUBLE_EQ(engine->flares().at(0).scale, 0.9) << "committed to the flare it was typed for";
     EXPECT_DOUBLE_EQ(engine->flares().at(1).scale, EditorViewModel::kDefaultFlareScale);

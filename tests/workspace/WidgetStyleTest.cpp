@@ -38,11 +38,13 @@ bool near(QColor a, QColor b, int tolerance = 6)
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
+// Runs what the last step left pending: layouts, deferred raises of a sheet's frame, focus
+// ring moves, deletions.
 void settle()
 {
     for (int i = 0; i < 4; ++i) {
         QCoreApplication::processEvents();
-        QTest::qWait(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
