@@ -1,5 +1,6 @@
 #include "../engine/EngineTestSupport.h"
 
+#include "NamedChild.h"
 #include "engine/AppSettings.h"
 #include "model/UserPresetStore.h"
 #include "render/PresetThumbnailCache.h"
@@ -304,7 +305,7 @@ TEST_F(SidebarViewTest, DeleteAlertAnswers)
             return nullptr;
         menu->actions().first()->trigger();
         menu->close();
-        return sidebar->deleteAlert();
+        return test::openChild<QMessageBox>(sidebar, "deleteAlert");
     };
 
     QMessageBox *alert = openAlert();
@@ -324,7 +325,7 @@ TEST_F(SidebarViewTest, DeleteAlertAnswers)
     cancel->click();
     QCoreApplication::processEvents();
     EXPECT_FALSE(sidebar->presetPendingDelete());
-    EXPECT_FALSE(sidebar->deleteAlert());
+    EXPECT_FALSE(test::openChild<QMessageBox>(sidebar, "deleteAlert"));
     EXPECT_TRUE(UserPresetStore::contains(QStringLiteral("mine")));
     EXPECT_EQ(engine->flares().size(), 3);
 
@@ -367,7 +368,7 @@ TEST_F(SidebarViewTest, DeletingAPresetThatIsNoLongerAUserPresetOnlyClearsThePen
     sidebar->requestDelete(mine);
     UserPresetStore::deletePreset(QStringLiteral("mine"));
     const qint64 revision = engine->draftRevision();
-    QMessageBox *alert = sidebar->deleteAlert();
+    QMessageBox *alert = test::openChild<QMessageBox>(sidebar, "deleteAlert");
     ASSERT_TRUE(alert);
     for (QAbstractButton *button : alert->buttons()) {
         if (button->text() == QLatin1String("Delete"))
