@@ -190,8 +190,9 @@ void dragInWindow(benchmark::State &state)
     if (centre) {
         QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
         QApplication::sendEvent(scene.canvas.get(), &alt);
-        target = scene.canvas->crosshair();
-        start = scene.canvas->mapToGlobal(scene.canvas->crosshair()->markerCenter());
+        auto *crosshair = scene.canvas->findChild<CenterCrosshair *>(QStringLiteral("crosshair"));
+        target = crosshair;
+        start = scene.canvas->mapToGlobal(crosshair->markerCenter());
     } else {
         FlareHandleView *handle = scene.canvas->handle(scene.model.flares().at(qsizetype(state.range(0))).id);
         target = handle;
@@ -272,7 +273,7 @@ void opticalCentreDrag(benchmark::State &state)
     Scene scene;
     QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
     QApplication::sendEvent(scene.canvas.get(), &alt);
-    CenterCrosshair *crosshair = scene.canvas->crosshair();
+    CenterCrosshair *crosshair = scene.canvas->findChild<CenterCrosshair *>(QStringLiteral("crosshair"));
     const QPointF start = scene.canvas->mapToGlobal(crosshair->markerCenter());
     sendMouse(crosshair, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::AltModifier);
     int step = 0;
@@ -298,8 +299,9 @@ void frameAtRest(benchmark::State &state)
     if (which < 0) {
         QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
         QApplication::sendEvent(scene.canvas.get(), &alt);
-        target = scene.canvas->crosshair();
-        start = scene.canvas->mapToGlobal(scene.canvas->crosshair()->markerCenter());
+        auto *crosshair = scene.canvas->findChild<CenterCrosshair *>(QStringLiteral("crosshair"));
+        target = crosshair;
+        start = scene.canvas->mapToGlobal(crosshair->markerCenter());
         modifiers = Qt::AltModifier;
     } else {
         const FlareInstance dragged = scene.model.flares().at(which);

@@ -41,7 +41,7 @@ void welcomeHoverStep(benchmark::State &state)
         state.SkipWithError("the sheet was not shown");
         return;
     }
-    vantrel::WelcomeDemoPane *pane = sheet.pane();
+    auto *pane = sheet.findChild<vantrel::WelcomeDemoPane *>(QStringLiteral("pane"));
     if (pane->devicePixelRatioF() != 2) {
         state.SkipWithError("not drawn at device pixel ratio 2");
         return;

@@ -33,6 +33,8 @@
 
 namespace vantrel {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QToolButton *iconButton(const QString &symbol, const QString &toolTip, QWidget *parent)
@@ -140,18 +142,22 @@ QWidget *DesignerView::makeHeader(QWidget *parent)
     titleRow->addWidget(title);
     titleRow->addStretch(1);
     m_revert = plainButton(QStringLiteral("Revert"), QFont::Normal, header);
+    m_revert->setObjectName(u"revertButton"_s);
     m_done = plainButton(QStringLiteral("Done"), QFont::DemiBold, header);
+    m_done->setObjectName(u"doneButton"_s);
     titleRow->addWidget(m_revert);
     titleRow->addWidget(m_done);
     layout->addLayout(titleRow);
 
     m_name = new QLineEdit(header);
+    m_name->setObjectName(u"nameField"_s);
     m_name->setPlaceholderText(QStringLiteral("Preset name"));
     m_name->setAccessibleName(QStringLiteral("Preset name"));
     m_name->setFont(InterfaceFont::sized(12));
     layout->addWidget(m_name);
 
     m_category = new PopUpMenuButton(header);
+    m_category->setObjectName(u"categoryButton"_s);
     m_category->setIcon(SymbolIcon::icon(QStringLiteral("folder"), Color::textPrimary()));
     m_category->setIconSize(QSize(12, 12));
     m_category->setFont(InterfaceFont::sized(11));
@@ -162,6 +168,7 @@ QWidget *DesignerView::makeHeader(QWidget *parent)
     layout->addWidget(m_category, 0, Qt::AlignLeft);
 
     m_id = new QLabel(header);
+    m_id->setObjectName(u"idLabel"_s);
     m_id->setFont(InterfaceFont::monospaced(9));
     m_id->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Color::setTextColor(m_id, Color::textSecondary());
@@ -182,6 +189,7 @@ QWidget *DesignerView::makeHeader(QWidget *parent)
                 }
             }),
         0, 100, 0.0, [](bool) {}, header);
+    m_jitter->setObjectName(u"jitterSlider"_s);
     layout->addWidget(m_jitter);
 
     connect(m_revert, &QPushButton::clicked, &m_model, &EditorViewModel::revertDraft);
@@ -205,6 +213,7 @@ QWidget *DesignerView::makeListButtons(QWidget *parent)
     layout->setSpacing(8);
 
     m_add = new QToolButton(row);
+    m_add->setObjectName(u"addButton"_s);
     m_add->setAutoRaise(true);
     m_add->setText(QStringLiteral("Add"));
     m_add->setIcon(SymbolIcon::icon(QStringLiteral("plus"), Color::textPrimary()));
@@ -214,6 +223,7 @@ QWidget *DesignerView::makeListButtons(QWidget *parent)
     m_add->setFont(InterfaceFont::sized(11, QFont::Medium));
     m_add->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_addMenu = new QMenu(m_add);
+    m_addMenu->setObjectName(u"addMenu"_s);
     for (FlareElement::Kind kind : FlareElement::allCases) {
         m_addMenu->addAction(FlareElement::codingName(kind), this, [this, kind] { m_model.addElement(kind); });
     }
@@ -223,9 +233,13 @@ QWidget *DesignerView::makeListButtons(QWidget *parent)
     layout->addWidget(m_add);
 
     m_duplicate = iconButton(QStringLiteral("plus.square.on.square"), QStringLiteral("Duplicate"), row);
+    m_duplicate->setObjectName(u"duplicateButton"_s);
     m_delete = iconButton(QStringLiteral("minus"), QStringLiteral("Delete"), row);
+    m_delete->setObjectName(u"deleteButton"_s);
     m_moveUp = iconButton(QStringLiteral("chevron.up"), QStringLiteral("Move Up"), row);
+    m_moveUp->setObjectName(u"moveUpButton"_s);
     m_moveDown = iconButton(QStringLiteral("chevron.down"), QStringLiteral("Move Down"), row);
+    m_moveDown->setObjectName(u"moveDownButton"_s);
     layout->addWidget(m_duplicate);
     layout->addWidget(m_delete);
     layout->addStretch(1);
@@ -256,8 +270,11 @@ QWidget *DesignerView::makeBottomRow(QWidget *parent)
         return button;
     };
     m_save = make(QStringLiteral("Save"), QStringLiteral("square.and.arrow.down"));
+    m_save->setObjectName(u"saveButton"_s);
     m_saveAsButton = make(QStringLiteral("Save As…"), QStringLiteral("square.and.arrow.down.on.square"));
+    m_saveAsButton->setObjectName(u"saveAsButton"_s);
     m_import = make(QStringLiteral("Import…"), QStringLiteral("square.and.arrow.up.on.square"));
+    m_import->setObjectName(u"importButton"_s);
     connect(m_save, &QPushButton::clicked, this, &DesignerView::save);
     connect(m_saveAsButton, &QPushButton::clicked, this, &DesignerView::beginSaveAs);
     connect(m_import, &QPushButton::clicked, &m_model, &EditorViewModel::importPresets);
@@ -356,6 +373,7 @@ void DesignerView::refreshEditor()
         return;
     }
     m_editor = new ElementEditor(*selected, *binding, m_content);
+    m_editor->setObjectName(u"elementEditor"_s);
     m_editorSlot->addWidget(m_editor);
     // Made after the buttons below it: Tab still reaches it between the list and the buttons.
     TabOrder::schedule(this);
@@ -480,9 +498,10 @@ void DesignerView::save()
     m_model.persistDraftIfUserPreset();
 }
 
-void DesignerView::openTextEntry(QPointer<TextEntryAlert> &alert, QString &text, TextEntryAlert *opened,
-                                 void (DesignerView::*confirm)())
+void DesignerView::openTextEntry(QPointer<TextEntryAlert> &alert, const QString &name, QString &text,
+                                 TextEntryAlert *opened, void (DesignerView::*confirm)())
 {
+    opened->setObjectName(name);
     opened->setAttribute(Qt::WA_DeleteOnClose);
     opened->setWindowModality(Qt::WindowModal);
     opened->setText(text);
@@ -513,7 +532,7 @@ void DesignerView::beginSaveAs()
     }
     m_saveAsName = draft->name + QStringLiteral(" Variation");
     openTextEntry(
-        m_saveAs, m_saveAsName,
+        m_saveAs, u"saveAsAlert"_s, m_saveAsName,
         new TextEntryAlert(QStringLiteral("Save Preset As"),
                            QStringLiteral("Creates a variation you can edit and save without touching the original."),
                            QStringLiteral("Preset name"), QStringLiteral("Save"), window()),
@@ -534,7 +553,7 @@ void DesignerView::beginNewCategory()
     }
     m_newCategoryName.clear();
     openTextEntry(
-        m_newCategory, m_newCategoryName,
+        m_newCategory, u"newCategoryAlert"_s, m_newCategoryName,
         new TextEntryAlert(QStringLiteral("New Category"),
                            QStringLiteral("The category appears in the sidebar once a preset in it is saved."),
                            QStringLiteral("Category name"), QStringLiteral("Create"), window()),

@@ -27,7 +27,11 @@ class RovingFocus;
 // The preset designer the inspector shows while the engine is designing: the draft's name,
 // category and jitter seed, its element list (select, solo, mute, add, duplicate, delete,
 // reorder), the selected element's editor, and Save, "Save As…" and "Import…"; "Revert" and
-// "Done" at the top. Without a draft it shows nothing at all.
+// "Done" at the top. Without a draft it shows nothing at all. Its controls carry stable object
+// names ("revertButton", "doneButton", "nameField", "categoryButton", "idLabel", "jitterSlider",
+// "addButton", "addMenu", "duplicateButton", "deleteButton", "moveUpButton", "moveDownButton",
+// "elementEditor", "saveButton", "saveAsButton", "importButton"; on the window, the alerts
+// "saveAsAlert" and "newCategoryAlert").
 //
 // Owns no preset data: everything is read from the engine and changed through its draft and
 // element bindings and designer operations, each of which publishes the draft so the placed
@@ -60,29 +64,10 @@ public:
     bool showingNewCategory() const { return m_newCategory != nullptr; }
     QString saveAsName() const { return m_saveAsName; }
     QString newCategoryName() const { return m_newCategoryName; }
-    TextEntryAlert *saveAsAlert() const { return m_saveAs; }
-    TextEntryAlert *newCategoryAlert() const { return m_newCategory; }
 
-    // The controls, for the tests and the screen probe.
-    QPushButton *revertButton() const { return m_revert; }
-    QPushButton *doneButton() const { return m_done; }
-    QLineEdit *nameField() const { return m_name; }
-    QToolButton *categoryButton() const { return m_category; }
     // The category menu as it opens now: the registry's sections, then "New Category…".
     QMenu *categoryMenu();
-    QLabel *idLabel() const { return m_id; }
-    DesignerSlider *jitterSlider() const { return m_jitter; }
     const QList<ElementRow *> &rows() const { return m_rows; }
-    QToolButton *addButton() const { return m_add; }
-    QMenu *addMenu() const { return m_addMenu; }
-    QToolButton *duplicateButton() const { return m_duplicate; }
-    QToolButton *deleteButton() const { return m_delete; }
-    QToolButton *moveUpButton() const { return m_moveUp; }
-    QToolButton *moveDownButton() const { return m_moveDown; }
-    ElementEditor *elementEditor() const { return m_editor; }
-    QPushButton *saveButton() const { return m_save; }
-    QPushButton *saveAsButton() const { return m_saveAsButton; }
-    QPushButton *importButton() const { return m_import; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -100,7 +85,7 @@ private:
     QWidget *makeBottomRow(QWidget *parent);
     // The save-as and new-category alerts share one flow: `alert` holds the open alert and
     // `text` follows its field; "Cancel" just closes it, the confirming button calls `confirm`.
-    void openTextEntry(QPointer<TextEntryAlert> &alert, QString &text, TextEntryAlert *opened,
+    void openTextEntry(QPointer<TextEntryAlert> &alert, const QString &name, QString &text, TextEntryAlert *opened,
                        void (DesignerView::*confirm)());
     // Takes the open alert's text into `text` and closes the alert without it calling back.
     void closeTextEntry(QPointer<TextEntryAlert> &alert, QString &text);

@@ -24,6 +24,8 @@
 
 namespace vantrel {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kThumbWidth = 36;
@@ -162,6 +164,7 @@ ElementEditor::ElementEditor(const QUuid &elementID, Binding<FlareElement> eleme
 
     auto *kindRow = new QHBoxLayout;
     m_kind = new QComboBox(this);
+    m_kind->setObjectName(u"kindPicker"_s);
     m_kind->setMaximumWidth(120);
     // The panel's body size, like the rows and captions around it.
     m_kind->setFont(InterfaceFont::sized(11));
@@ -175,6 +178,7 @@ ElementEditor::ElementEditor(const QUuid &elementID, Binding<FlareElement> eleme
     }
     kindRow->addWidget(m_kind);
     m_colorWell = new QToolButton(this);
+    m_colorWell->setObjectName(u"colorWell"_s);
     m_colorWell->setAutoRaise(true);
     m_colorWell->setIconSize(QSize(28, 14));
     m_colorWell->setToolTip(colorWellHelp(false));
@@ -184,6 +188,7 @@ ElementEditor::ElementEditor(const QUuid &elementID, Binding<FlareElement> eleme
     layout->addLayout(kindRow);
 
     m_imageButton = new ImageRowButton(this);
+    m_imageButton->setObjectName(u"imageButton"_s);
     layout->addWidget(m_imageButton);
 
     using Group = FlareElement::SliderGroup;
@@ -193,15 +198,18 @@ ElementEditor::ElementEditor(const QUuid &elementID, Binding<FlareElement> eleme
     }
 
     m_brightnessDriven = checkBox(QStringLiteral("Brightness-driven"), this);
+    m_brightnessDriven->setObjectName(u"brightnessDrivenBox"_s);
     layout->addWidget(m_brightnessDriven);
 
     m_chainSection = new QWidget(this);
+    m_chainSection->setObjectName(u"chainSection"_s);
     auto *chain = new QVBoxLayout(m_chainSection);
     chain->setContentsMargins(0, 0, 0, 0);
     chain->setSpacing(12);
     for (DesignerSlider *slider : addSliders(Group::chainHead, m_chainSection))
         chain->addWidget(slider);
     m_formulaPlacement = checkBox(QStringLiteral("Formula placement"), m_chainSection);
+    m_formulaPlacement->setObjectName(u"formulaPlacementBox"_s);
     chain->addWidget(m_formulaPlacement);
     m_countRows = new QWidget(m_chainSection);
     auto *countLayout = new QVBoxLayout(m_countRows);
@@ -375,6 +383,7 @@ void ElementEditor::openImagePicker()
     auto *picker = new ImagePickerSheet(selection, window());
     picker->setAttribute(Qt::WA_DeleteOnClose);
     picker->setWindowModality(Qt::WindowModal);
+    picker->setObjectName(u"imagePicker"_s);
     m_picker = picker;
     picker->open();
 }
@@ -391,6 +400,7 @@ void ElementEditor::openColorDialog()
     dialog->setOption(QColorDialog::DontUseNativeDialog, true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QStringLiteral("Color"));
+    dialog->setObjectName(u"colorDialog"_s);
     m_colorDialog = dialog;
     const QPointer<ElementEditor> editor(this);
     const Binding<FlareElement> binding = m_element;

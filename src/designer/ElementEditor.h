@@ -30,7 +30,9 @@ class DesignerSlider;
 // element back, and the engine publishes the draft, so the placed flares redraw at once.
 //
 // The only state of its own is whether the image picker (and the colour dialog) is open. The
-// owner calls refresh() after the element may have changed elsewhere.
+// owner calls refresh() after the element may have changed elsewhere. Its controls are named
+// "kindPicker", "colorWell", "imageButton", "brightnessDrivenBox", "chainSection" and
+// "formulaPlacementBox"; what it opens on the window, "imagePicker" and "colorDialog".
 class ElementEditor : public QWidget {
     Q_OBJECT
 public:
@@ -43,24 +45,15 @@ public:
     void refresh();
 
     bool showingImagePicker() const { return m_picker != nullptr; }
-    ImagePickerSheet *imagePicker() const { return m_picker; }
     // Opens the image picker as a sheet on the window, as a click on the image row does.
     void openImagePicker();
     // Opens the colour dialog; choosing a colour writes it at once, Cancel puts the old one back.
     void openColorDialog();
-    QColorDialog *colorDialog() const { return m_colorDialog; }
 
-    // The controls, for the panel's tests.
-    QComboBox *kindPicker() const { return m_kind; }
-    QToolButton *colorWell() const { return m_colorWell; }
-    QPushButton *imageButton() const { return m_imageButton; }
     // The image row's text: the sprite's name or "No image (procedural)".
     QString imageText() const;
     // Whether the image row shows a thumbnail (else the "photo" symbol).
     bool showsThumbnail() const;
-    QCheckBox *brightnessDrivenBox() const { return m_brightnessDriven; }
-    QCheckBox *formulaPlacementBox() const { return m_formulaPlacement; }
-    QWidget *chainSection() const { return m_chainSection; }
     // The slider titled `title` ("SIZE", "COUNT"…), or null.
     DesignerSlider *slider(const QString &title) const;
 

@@ -17,6 +17,8 @@
 
 namespace vantrel {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kPaddingX = 8;
@@ -144,6 +146,7 @@ ElementRow::ElementRow(const FlareElement &element, bool isSelected, bool isMute
             painter.drawText(rect, Qt::AlignCenter, QStringLiteral("S"));
         },
         this);
+    m_solo->setObjectName(u"soloButton"_s);
     m_solo->setToolTip(QStringLiteral("Solo (S)"));
     m_solo->setAccessibleName(QStringLiteral("Solo"));
     m_mute = new RowButton(
@@ -156,6 +159,7 @@ ElementRow::ElementRow(const FlareElement &element, bool isSelected, bool isMute
                                pixmap);
         },
         this);
+    m_mute->setObjectName(u"muteButton"_s);
     m_mute->setToolTip(QStringLiteral("Mute (M)"));
     m_mute->setAccessibleName(QStringLiteral("Mute"));
     connect(m_solo, &QAbstractButton::clicked, this, [action = std::move(onToggleSolo)] {

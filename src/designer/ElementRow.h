@@ -23,7 +23,8 @@ std::optional<QColor> keywordColor(const QString &fileName);
 // name, and the solo ("S") and mute (eye) toggles. A click anywhere else on the line selects
 // the element; the two toggles run only their own action and leave the selection alone.
 // Keeps no state of its own: the panel hands it the element and the three flags, and calls
-// setState() again whenever the engine's designer state changes.
+// setState() again whenever the engine's designer state changes. The toggles are named
+// "soloButton" and "muteButton".
 class ElementRow : public QWidget {
     Q_OBJECT
 public:
@@ -36,8 +37,6 @@ public:
     bool isSelected() const { return m_isSelected; }
     bool isMuted() const { return m_isMuted; }
     bool isSolo() const { return m_isSolo; }
-    QAbstractButton *soloButton() const { return m_solo; }
-    QAbstractButton *muteButton() const { return m_mute; }
 
     // The swatch: the keyword colour of the element's sprite name, else the element's colour.
     static QColor swatchColor(const FlareElement &element);

@@ -26,6 +26,8 @@
 
 namespace vantrel {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kPadding = 14;
@@ -187,11 +189,13 @@ ImagePickerSheet::ImagePickerSheet(Binding<std::optional<QString>> selection, QW
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
     m_searchField = new QLineEdit(this);
+    m_searchField->setObjectName(u"searchField"_s);
     m_searchField->setPlaceholderText(QStringLiteral("Search…"));
     m_searchField->setMaximumWidth(220);
     m_searchField->setClearButtonEnabled(false);
     top->addWidget(m_searchField, 1);
     m_count = new QLabel(this);
+    m_count->setObjectName(u"countLabel"_s);
     QFont countFont = m_count->font();
     countFont.setPixelSize(10);
     countFont.setFamily(QStringLiteral("monospace"));
@@ -201,6 +205,7 @@ ImagePickerSheet::ImagePickerSheet(Binding<std::optional<QString>> selection, QW
     top->addWidget(m_count);
     top->addStretch(1);
     m_done = new QPushButton(QStringLiteral("Done"), this);
+    m_done->setObjectName(u"doneButton"_s);
     m_done->setDefault(true);
     m_done->setAutoDefault(true);
     top->addWidget(m_done);
@@ -232,6 +237,7 @@ ImagePickerSheet::ImagePickerSheet(Binding<std::optional<QString>> selection, QW
     layout->addWidget(new Divider(Qt::Horizontal, this));
 
     m_gridArea = new QScrollArea(this);
+    m_gridArea->setObjectName(u"gridArea"_s);
     m_gridArea->setFrameShape(QFrame::NoFrame);
     m_gridArea->setFocusPolicy(Qt::NoFocus);
     m_gridArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -384,6 +390,7 @@ void ImagePickerSheet::openPreview(const std::optional<QString> &fileName)
     auto *popover = new ImagePreviewPopover(
         *fileName, [this] { useFromPreview(); }, this);
     popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setObjectName(u"preview"_s);
     m_preview = popover;
     connect(popover, &QDialog::finished, this, [this, popover] {
         if (m_preview == popover) {

@@ -27,7 +27,8 @@ class ImageTile;
 // first "None" tile for procedural drawing. A left click on a tile writes the choice through
 // `selection` (the element's imageName) and closes the sheet; a right click or Ctrl-click
 // opens the image's preview, whose "Use This Image" chooses it too. "Done" (Return) closes the
-// sheet and leaves the choice as it was.
+// sheet and leaves the choice as it was. Its controls are named "searchField", "countLabel",
+// "doneButton" and "gridArea"; the open preview "preview".
 class ImagePickerSheet : public QDialog {
     Q_OBJECT
 public:
@@ -54,15 +55,10 @@ public:
     void closePreview();
     void useFromPreview();
 
-    QLineEdit *searchField() const { return m_searchField; }
-    QLabel *countLabel() const { return m_count; }
-    QPushButton *doneButton() const { return m_done; }
     const QList<QAbstractButton *> &chips() const { return m_chips; }
     // The tiles shown now: "None" first, then the filtered images.
     const QList<ImageTile *> &tiles() const { return m_tiles; }
     ImageTile *tile(const std::optional<QString> &fileName) const;
-    QScrollArea *gridArea() const { return m_gridArea; }
-    ImagePreviewPopover *preview() const { return m_preview; }
     // The header above the tiles (search field, count, "Done", filter words), in global
     // coordinates: the preview never covers it.
     QRect controlsArea() const;

@@ -20,6 +20,8 @@
 
 namespace vantrel {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kThumbnailPixels = 600;
@@ -120,6 +122,7 @@ ImagePreviewPopover::ImagePreviewPopover(const QString &fileName, std::function<
     row->addLayout(texts);
     row->addStretch(1);
     m_use = new QPushButton(QStringLiteral("Use This Image"), this);
+    m_use->setObjectName(u"useButton"_s);
     m_use->setDefault(true);
     m_use->setAutoDefault(true);
     row->addWidget(m_use);

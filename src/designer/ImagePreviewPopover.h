@@ -15,7 +15,7 @@ namespace vantrel {
 // "Use This Image" (Return), which runs `onUse`. It closes like a popover: on Escape, and
 // on a click anywhere outside it (that click then goes on to where it landed). The sprite is
 // shown no larger than its own pixels on the screen's pixels: a small sprite stays small and
-// sharp rather than blown up soft.
+// sharp rather than blown up soft. The button is named "useButton".
 class ImagePreviewPopover : public QDialog {
     Q_OBJECT
 public:
@@ -29,7 +29,6 @@ public:
     ImagePreviewPopover(const QString &fileName, std::function<void()> onUse, QWidget *parent = nullptr);
 
     const QString &fileName() const { return m_fileName; }
-    QPushButton *useButton() const { return m_use; }
     // "W × H px", or empty when the size cannot be read.
     QString sizeText() const;
     // The space between the anchor and the popover, in points.

@@ -10,6 +10,8 @@
 
 namespace vantrel {
 
+using namespace Qt::StringLiterals;
+
 TextEntryAlert::TextEntryAlert(const QString &title, const QString &message, const QString &placeholder,
                                const QString &confirmText, QWidget *parent)
     : QDialog(parent)
@@ -43,8 +45,10 @@ TextEntryAlert::TextEntryAlert(const QString &title, const QString &message, con
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(u"cancelButton"_s);
     m_cancel->setAutoDefault(false);
     m_confirm = new QPushButton(confirmText, this);
+    m_confirm->setObjectName(u"confirmButton"_s);
     m_confirm->setDefault(true);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_confirm);

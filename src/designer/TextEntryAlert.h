@@ -10,7 +10,8 @@ namespace vantrel {
 
 // A small alert that asks for one line of text: a bold title, a message, a field with a
 // placeholder, "Cancel" and a confirming default button (Return in the field confirms). Either
-// button closes it; the owner reads the text on `accepted`.
+// button closes it; the owner reads the text on `accepted`. The buttons are named
+// "confirmButton" and "cancelButton".
 class TextEntryAlert : public QDialog {
     Q_OBJECT
 public:
@@ -20,8 +21,6 @@ public:
     QString text() const;
     void setText(const QString &text);
     QLineEdit *field() const { return m_field; }
-    QPushButton *confirmButton() const { return m_confirm; }
-    QPushButton *cancelButton() const { return m_cancel; }
     QString title() const { return m_title; }
     QString message() const { return m_message; }
 

@@ -41,6 +41,18 @@ QByteArray readWholeFile(const QString &path)
     return RegularFile::read(QFile::encodeName(path), UserPresetStore::kMaxFileSize).value_or(QByteArray());
 }
 
+// A preset file that could not be imported, with the decoder's words when it got that far:
+// they say where the file goes wrong ("elements[2].kind: …"), which is what its author needs to
+// mend it.
+FileFailure importFailure(const QString &path, const QString &why)
+{
+    const QString name = QFileInfo(path).fileName();
+    QString reason = QStringLiteral("It is not a preset file this program can read.");
+    if (!why.isEmpty())
+        reason += QLatin1Char(' ') + why;
+    return {QStringLiteral("“%1” could not be imported").arg(name), name, reason};
+}
+
 } // namespace
 
 DesignerSession::DesignerSession(PresetRegistry &presets, DesktopServices &services, QObject *parent)
@@ -325,14 +337,23 @@ void DesignerSession::importPresets()
     if (paths.isEmpty())
         return;
     std::optional<QString> last;
+    QList<FileFailure> failures;
     for (const QString &path : paths) {
-        // Files that do not read or decode are skipped quietly.
-        if (std::optional<QString> id = storePresetFile(path))
+        // A file that does not read or decode is passed over; the others are still imported,
+        // and the user is told which were not and why.
+        QString why;
+        if (std::optional<QString> id = storePresetFile(path, &why))
             last = id;
+        else
+            failures.append(importFailure(path, why));
     }
     incrementDraftRevision();
     if (last)
         emit presetImported(*last);
+    const FileFailure::Alert alert =
+        FileFailure::summarize(failures, QStringLiteral("%1 files could not be imported"));
+    if (!alert.title.isEmpty())
+        emit failureReported(alert.title, alert.reason);
 }
 
 bool DesignerSession::importPresetFile(const QString &path, FileFailure *failure)
@@ -340,13 +361,7 @@ bool DesignerSession::importPresetFile(const QString &path, FileFailure *failure
     QString why;
     const std::optional<QString> id = storePresetFile(path, &why);
     if (!id) {
-        const QString name = QFileInfo(path).fileName();
-        // The decoder's words say where the file goes wrong ("elements[2].kind: …"), which is
-        // what its author needs to mend it.
-        QString reason = QStringLiteral("It is not a preset file this program can read.");
-        if (!why.isEmpty())
-            reason += QLatin1Char(' ') + why;
-        FileFailure failed{QStringLiteral("“%1” could not be imported").arg(name), name, reason};
+        FileFailure failed = importFailure(path, why);
         if (failure)
             *failure = std::move(failed);
         else

@@ -72,7 +72,8 @@ public:
     // `stored` is called with the new preset's id once it is stored, before the draft becomes
     // it. Nothing without a draft or with a blank name.
     void saveDraftAsNewPreset(const QString &name, const std::function<void(const QString &presetID)> &stored);
-    // Asks for preset files and stores every one that decodes as a user preset.
+    // Asks for preset files and stores every one that decodes as a user preset; the files that
+    // could not be read or decoded are reported in one alert, each with its reason.
     void importPresets();
     // Stores the preset file at `path` as a user preset. A file that cannot be read or decoded
     // changes nothing and is reported (failureReported), or put in `failure` when one is given.

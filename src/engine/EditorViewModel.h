@@ -267,10 +267,8 @@ public:
     {
         return m_designer->importPresetFile(path, failure);
     }
-    // Reports gathered failures in one alert: a single one as it would be alone; several by
-    // their count, with the first kListedFailures reasons and how many more there were.
+    // Reports gathered failures of opening in one alert (FileFailure::summarize).
     void reportFailures(const QList<FileFailure> &failures);
-    static constexpr int kListedFailures = 3;
     // Reloads the draft from its stored form and clears solo and mute.
     void revertDraft() { m_designer->revertDraft(); }
     // Deletes a user preset's file; its placed flares are removed as one undo step.

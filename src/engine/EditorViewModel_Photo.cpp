@@ -151,20 +151,9 @@ void EditorViewModel::reportFailure(const QString &title, const QString &reason)
 
 void EditorViewModel::reportFailures(const QList<FileFailure> &failures)
 {
-    if (failures.isEmpty())
-        return;
-    if (failures.size() == 1) {
-        reportFailure(failures.constFirst().title, failures.constFirst().reason);
-        return;
-    }
-    // A thousand files handed over at once are one alert, not a thousand windows.
-    QStringList lines;
-    const qsizetype listed = std::min<qsizetype>(failures.size(), kListedFailures);
-    for (qsizetype i = 0; i < listed; ++i)
-        lines.append(QStringLiteral("“%1”: %2").arg(failures.at(i).fileName, failures.at(i).reason));
-    if (failures.size() > listed)
-        lines.append(QStringLiteral("And %1 more.").arg(failures.size() - listed));
-    reportFailure(QStringLiteral("%1 files could not be opened").arg(failures.size()), lines.join(QLatin1Char('\n')));
+    const FileFailure::Alert alert = FileFailure::summarize(failures, QStringLiteral("%1 files could not be opened"));
+    if (!alert.title.isEmpty())
+        reportFailure(alert.title, alert.reason);
 }
 
 void EditorViewModel::pasteFromPasteboard()

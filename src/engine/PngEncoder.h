@@ -16,18 +16,16 @@ namespace vantrel {
 // decoding to the same pixels as the image; the resolution and an embedded colour profile
 // are kept. Images this encoder does not cover (more than 8 bits per channel, text keys) go
 // through Qt's own PNG writer at the same level.
-class PngEncoder {
-public:
-    PngEncoder() = delete;
+namespace PngEncoder {
 
-    // zlib's level 2: on a 24-megapixel export about a fifth larger than the default level
-    // and three times as fast.
-    static constexpr int kCompressionLevel = 2;
+// zlib's level 2: on a 24-megapixel export about a fifth larger than the default level
+// and three times as fast.
+inline constexpr int kCompressionLevel = 2;
 
-    // The PNG file of `image`, or an empty array when it is null or cannot be encoded.
-    // `threads` 0 uses every core available to the process. Throws std::bad_alloc when memory
-    // runs out, on whichever thread it ran out.
-    static QByteArray encode(const QImage &image, int threads = 0);
-};
+// The PNG file of `image`, or an empty array when it is null or cannot be encoded.
+// `threads` 0 uses every core available to the process. Throws std::bad_alloc when memory
+// runs out, on whichever thread it ran out.
+QByteArray encode(const QImage &image, int threads = 0);
+} // namespace PngEncoder
 
 } // namespace vantrel

@@ -23,25 +23,23 @@ namespace vantrel {
 // every link stays a link. A new file gets
 // the usual permissions (0666 less the umask), a replaced one keeps its own. Safe to call from
 // several threads at once for different paths.
-class AtomicFile {
-public:
-    AtomicFile() = delete;
+namespace AtomicFile {
 
-    // Called with the device to write the content to. A writer that returns false, or any
-    // write to the device that fails (whether the writer noticed or not), cancels the file.
-    using Writer = std::function<bool(QIODevice *device)>;
+// Called with the device to write the content to. A writer that returns false, or any
+// write to the device that fails (whether the writer noticed or not), cancels the file.
+using Writer = std::function<bool(QIODevice *device)>;
 
-    static Status write(const QString &path, const Writer &writer);
-    static Status write(const QString &path, const QByteArray &bytes);
+Status write(const QString &path, const Writer &writer);
+Status write(const QString &path, const QByteArray &bytes);
 
-    // Removes the temporary files of this class that a process ended mid-write (killed, or the
-    // machine lost power) left in `folder`: those older than this process that no writer holds.
-    // Every write does this first in its own folder.
-    static void removeStaleTemporaries(const QString &folder);
+// Removes the temporary files of these writes that a process ended mid-write (killed, or the
+// machine lost power) left in `folder`: those older than this process that no writer holds.
+// Every write does this first in its own folder.
+void removeStaleTemporaries(const QString &folder);
 
-    // The temporary files this class makes start with this; they never end in a name any
-    // reader of the folder takes for its own.
-    static constexpr QLatin1StringView kTemporaryPrefix{".vantrel-"};
-};
+// The temporary files these writes make start with this; they never end in a name any
+// reader of the folder takes for its own.
+inline constexpr QLatin1StringView kTemporaryPrefix{".vantrel-"};
+} // namespace AtomicFile
 
 } // namespace vantrel

@@ -9,15 +9,13 @@ namespace vantrel {
 // the pool cannot start a thread (the address space used up by a large export), that wait
 // never ends. Here the image is converted a few rows at a time, each piece too small for Qt
 // to split, straight into the result.
-class ImageConversion {
-public:
-    ImageConversion() = delete;
+namespace ImageConversion {
 
-    // `image` in `format`, with its resolution, offset, pixel ratio, colour space and text as
-    // QImage::convertToFormat keeps them; `image` itself when it is in `format` already. Null
-    // when `image` is null or memory for the result runs out. `format` is a non-indexed one
-    // (not Mono, MonoLSB or Indexed8, whose colour tables a piece could not share).
-    static QImage converted(const QImage &image, QImage::Format format);
-};
+// `image` in `format`, with its resolution, offset, pixel ratio, colour space and text as
+// QImage::convertToFormat keeps them; `image` itself when it is in `format` already. Null
+// when `image` is null or memory for the result runs out. `format` is a non-indexed one
+// (not Mono, MonoLSB or Indexed8, whose colour tables a piece could not share).
+QImage converted(const QImage &image, QImage::Format format);
+} // namespace ImageConversion
 
 } // namespace vantrel

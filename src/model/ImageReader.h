@@ -35,46 +35,45 @@ namespace vantrel {
 // cut or replaced while it opens is never checked as one and decoded as another; a file that
 // does not start as a photo, or is larger than the largest photo read could be uncompressed,
 // is refused unread. All functions are safe to call from several threads at once.
-class ImageReader {
-public:
-    // Reads a whole image file, orientation applied; a null image on any failure, with the
-    // reason in `status` when one is given.
-    static QImage readFile(const QString &path, Status *status = nullptr);
-    // The same for image bytes already in memory (a pasted image, a dropped payload).
-    static QImage readData(const QByteArray &data, Status *status = nullptr);
-    // The stored pixel width and height as the file declares them, orientation NOT applied;
-    // none when the file is not a readable image.
-    static std::optional<QSize> storedSize(const QString &path);
-    // A reduced image whose longer side is at most maxPixelSize, aspect ratio kept, never
-    // enlarged, orientation applied. Decoded straight at the reduced size where the format
-    // allows it (JPEG), so a thumbnail of a large photo costs little. Null on any failure or
-    // when maxPixelSize < 1.
-    static QImage readThumbnail(const QString &path, int maxPixelSize);
+namespace ImageReader {
+// Reads a whole image file, orientation applied; a null image on any failure, with the
+// reason in `status` when one is given.
+QImage readFile(const QString &path, Status *status = nullptr);
+// The same for image bytes already in memory (a pasted image, a dropped payload).
+QImage readData(const QByteArray &data, Status *status = nullptr);
+// The stored pixel width and height as the file declares them, orientation NOT applied;
+// none when the file is not a readable image.
+std::optional<QSize> storedSize(const QString &path);
+// A reduced image whose longer side is at most maxPixelSize, aspect ratio kept, never
+// enlarged, orientation applied. Decoded straight at the reduced size where the format
+// allows it (JPEG), so a thumbnail of a large photo costs little. Null on any failure or
+// when maxPixelSize < 1.
+QImage readThumbnail(const QString &path, int maxPixelSize);
 
-    // The file name extensions of the photo formats read (JPEG, PNG, HEIC/HEIF, TIFF, WebP,
-    // GIF, BMP), lower case: the one list the open dialog's filter and drops offer. The format
-    // itself is told from a file's bytes, not its name.
-    static const QStringList &photoExtensions();
+// The file name extensions of the photo formats read (JPEG, PNG, HEIC/HEIF, TIFF, WebP,
+// GIF, BMP), lower case: the one list the open dialog's filter and drops offer. The format
+// itself is told from a file's bytes, not its name.
+const QStringList &photoExtensions();
 
-    // Photos up to 256 megapixels and 65535 pixels a side are read (and blank canvases of
-    // that size may be made); anything larger is refused before a pixel is allocated.
-    static constexpr qint64 kMaxPixelCount = 256'000'000;
-    static constexpr int kMaxSide = 65535;
+// Photos up to 256 megapixels and 65535 pixels a side are read (and blank canvases of
+// that size may be made); anything larger is refused before a pixel is allocated.
+inline constexpr qint64 kMaxPixelCount = 256'000'000;
+inline constexpr int kMaxSide = 65535;
 
-    // Sets up what every read shares (Qt's image plugins and allocation limit, libheif), once;
-    // reads do it themselves when nobody did. Called on the main thread by ProcessSetup.
-    static void prepare();
+// Sets up what every read shares (Qt's image plugins and allocation limit, libheif), once;
+// reads do it themselves when nobody did. Called on the main thread by ProcessSetup.
+void prepare();
 
-    // Whether a declared size lies within the limits above.
-    static bool isAcceptableSize(const QSize &size);
-    // The same, with the reason when it does not ("the image is larger than 256 megapixels").
-    static Status checkSize(const QSize &size);
+// Whether a declared size lies within the limits above.
+bool isAcceptableSize(const QSize &size);
+// The same, with the reason when it does not ("the image is larger than 256 megapixels").
+Status checkSize(const QSize &size);
 
-    // For tests: called by every read after the photo's bytes are checked and before they are
-    // decoded, so a test can change the file in between. Set it while no read runs.
-    static void setBeforeDecodeHook(std::function<void()> hook);
+// For tests: called by every read after the photo's bytes are checked and before they are
+// decoded, so a test can change the file in between. Set it while no read runs.
+void setBeforeDecodeHook(std::function<void()> hook);
 
-    static constexpr QLatin1StringView kOutOfMemory{"there is not enough memory to open the image"};
-};
+inline constexpr QLatin1StringView kOutOfMemory{"there is not enough memory to open the image"};
+} // namespace ImageReader
 
 } // namespace vantrel

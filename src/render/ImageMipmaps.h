@@ -12,12 +12,11 @@ namespace vantrel {
 //
 // Process-wide, keyed by the image's cache key, filled on demand and safe to use from
 // several threads at once.
-class ImageMipmaps {
-public:
-    // `image`, or a smoothly shrunk copy of it (halved as often as possible) whose width and
-    // height stay at least `scale` times the original's, for 0 < scale < 1. Throws
-    // std::bad_alloc when there is no memory for a level.
-    static QImage levelFor(const QImage &image, double scale);
-};
+namespace ImageMipmaps {
+// `image`, or a smoothly shrunk copy of it (halved as often as possible) whose width and
+// height stay at least `scale` times the original's, for 0 < scale < 1. Throws
+// std::bad_alloc when there is no memory for a level.
+QImage levelFor(const QImage &image, double scale);
+} // namespace ImageMipmaps
 
 } // namespace vantrel

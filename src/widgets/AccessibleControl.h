@@ -15,24 +15,23 @@ namespace vantrel {
 // gives its role once; the interface Qt builds for it then reads the widget's current name,
 // tooltip and states. Its press action clicks a button, or calls the widget's `activate()`
 // slot.
-class AccessibleControl {
-public:
-    static void setRole(QWidget *widget, QAccessible::Role role);
-    // A header's state: expanded or collapsed; none for a widget that does not expand.
-    static void setExpanded(QWidget *widget, std::optional<bool> expanded);
-    // A toggle's or a selectable item's state; none for a widget that is neither.
-    static void setChecked(QWidget *widget, std::optional<bool> checked);
-    static void setSelected(QWidget *widget, std::optional<bool> selected);
+namespace AccessibleControl {
+void setRole(QWidget *widget, QAccessible::Role role);
+// A header's state: expanded or collapsed; none for a widget that does not expand.
+void setExpanded(QWidget *widget, std::optional<bool> expanded);
+// A toggle's or a selectable item's state; none for a widget that is neither.
+void setChecked(QWidget *widget, std::optional<bool> checked);
+void setSelected(QWidget *widget, std::optional<bool> selected);
 
-    // Parts of the widget a pointer reaches that are not widgets of their own (a flare's delete
-    // button and resize corner), each with a name and a role; none to take them away. The
-    // widget answers `QRect accessiblePartRect(int index)` (its own coordinates) and, for a
-    // part with the Button role, `void pressAccessiblePart(int index)`.
-    struct Part {
-        QString name;
-        QAccessible::Role role = QAccessible::Button;
-    };
-    static void setParts(QWidget *widget, const QList<Part> &parts);
+// Parts of the widget a pointer reaches that are not widgets of their own (a flare's delete
+// button and resize corner), each with a name and a role; none to take them away. The
+// widget answers `QRect accessiblePartRect(int index)` (its own coordinates) and, for a
+// part with the Button role, `void pressAccessiblePart(int index)`.
+struct Part {
+    QString name;
+    QAccessible::Role role = QAccessible::Button;
 };
+void setParts(QWidget *widget, const QList<Part> &parts);
+} // namespace AccessibleControl
 
 } // namespace vantrel

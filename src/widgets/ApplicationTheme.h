@@ -8,15 +8,13 @@ namespace vantrel {
 // The program's one dark look: Qt's Fusion style with a palette built from the theme colours,
 // so every stock control (menus, scroll bars, text fields, check boxes, dialogs, tooltips) is
 // dark without any widget styling itself. Applied once, before the first window is made.
-class ApplicationTheme {
-public:
-    ApplicationTheme() = delete;
+namespace ApplicationTheme {
 
-    static void apply(QApplication &application);
+void apply(QApplication &application);
 
-    // `over` composited onto the opaque `under`: what a translucent theme colour looks like on
-    // a given background, for the few palette roles Fusion shades from (button faces, fields).
-    static QColor composited(const QColor &over, const QColor &under);
-};
+// `over` composited onto the opaque `under`: what a translucent theme colour looks like on
+// a given background, for the few palette roles Fusion shades from (button faces, fields).
+QColor composited(const QColor &over, const QColor &under);
+} // namespace ApplicationTheme
 
 } // namespace vantrel

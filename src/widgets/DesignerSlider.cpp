@@ -26,6 +26,8 @@
 
 namespace vantrel {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A slim slider: the groove a thin accent-filled line, the knob a small disc, and a press on
@@ -191,6 +193,7 @@ DesignerSlider::DesignerSlider(const QString &title, const QString &systemImage,
     titleRow->addStretch(1);
 
     m_readout = new QLabel(this);
+    m_readout->setObjectName(u"readout"_s);
     m_readout->setFont(InterfaceFont::monospaced(9));
     Color::setTextColor(m_readout, Color::textSecondary());
     m_readout->setToolTip(QStringLiteral("Double-click to type an exact value"));
@@ -198,6 +201,7 @@ DesignerSlider::DesignerSlider(const QString &title, const QString &systemImage,
     titleRow->addWidget(m_readout);
 
     m_field = new QLineEdit(this);
+    m_field->setObjectName(u"field"_s);
     m_field->setFont(m_readout->font());
     m_field->setFixedWidth(60);
     m_field->setVisible(false);
@@ -206,6 +210,7 @@ DesignerSlider::DesignerSlider(const QString &title, const QString &systemImage,
     titleRow->addWidget(m_field);
 
     m_resetButton = new ResetButton(this);
+    m_resetButton->setObjectName(u"resetButton"_s);
     m_resetButton->setFocusPolicy(Qt::TabFocus);
     m_resetButton->setVisible(m_defaultValue.has_value());
     if (m_defaultValue) {
@@ -217,6 +222,7 @@ DesignerSlider::DesignerSlider(const QString &title, const QString &systemImage,
     column->addLayout(titleRow);
 
     m_slider = new MiniSlider(this);
+    m_slider->setObjectName(u"slider"_s);
     m_slider->setRange(0, kSteps);
     // Arrow keys move by a hundredth of the range, Page Up and Down by a tenth.
     m_slider->setSingleStep(kSteps / 100);

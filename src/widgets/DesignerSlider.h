@@ -30,7 +30,8 @@ class SymbolLabel;
 // the value was changed elsewhere). Callers take their undo snapshot on true.
 //
 // The control reads the value through its binding; the owner calls refresh() when the value
-// may have changed elsewhere (undo, another view).
+// may have changed elsewhere (undo, another view). Its pieces are named "readout", "field",
+// "resetButton" and "slider".
 class DesignerSlider : public QWidget {
     Q_OBJECT
 public:
@@ -46,12 +47,6 @@ public:
     double lower() const { return m_lower; }
     double upper() const { return m_upper; }
     bool isTyping() const { return m_isTyping; }
-
-    // The pieces of the control, for the views' tests and keyboard routing.
-    QLabel *readout() const { return m_readout; }
-    QLineEdit *field() const { return m_field; }
-    QToolButton *resetButton() const { return m_resetButton; }
-    QSlider *slider() const { return m_slider; }
 
     // The typed-entry steps, as a double click, Return and the reset button run them.
     void beginTypedEntry();

@@ -12,21 +12,19 @@ namespace vantrel {
 // The bundled faces are registered on first use, with their contextual alternates switched off
 // so text is drawn as typed; without them the application font stands in.
 // GUI thread only, after the application object exists.
-class InterfaceFont {
-public:
-    InterfaceFont() = delete;
+namespace InterfaceFont {
 
-    // The bundled faces' file names inside the font folder.
-    static const QStringList &fileNames();
-    // The family to draw with: the bundled one once registered, else the application font's.
-    static QString family();
-    // Whether the bundled family was found and registered.
-    static bool isBundledFamilyAvailable();
+// The bundled faces' file names inside the font folder.
+const QStringList &fileNames();
+// The family to draw with: the bundled one once registered, else the application font's.
+QString family();
+// Whether the bundled family was found and registered.
+bool isBundledFamilyAvailable();
 
-    // The interface family at `pixelSize` in `weight`.
-    static QFont sized(int pixelSize, QFont::Weight weight = QFont::Normal);
-    // The system's monospaced font at `pixelSize` in `weight`.
-    static QFont monospaced(int pixelSize, QFont::Weight weight = QFont::Normal);
-};
+// The interface family at `pixelSize` in `weight`.
+QFont sized(int pixelSize, QFont::Weight weight = QFont::Normal);
+// The system's monospaced font at `pixelSize` in `weight`.
+QFont monospaced(int pixelSize, QFont::Weight weight = QFont::Normal);
+} // namespace InterfaceFont
 
 } // namespace vantrel

@@ -15,31 +15,29 @@ namespace vantrel {
 // pixels) on whole pixels, at a whole multiple of it where that fits; the few symbols used
 // smaller than Breeze draws them are drawn here as lines on the pixel grid, as many points
 // wide at every scale.
-class SymbolIcon {
-public:
-    SymbolIcon() = delete;
+namespace SymbolIcon {
 
-    // Every symbol name the interface uses, in table order.
-    static QStringList names();
-    // The SVG file (inside the icons folder) drawn for `symbol`; empty for an unknown name.
-    static QString fileName(const QString &symbol);
-    // The full path of the SVG for `symbol`; empty for an unknown name.
-    static QString path(const QString &symbol);
+// Every symbol name the interface uses, in table order.
+QStringList names();
+// The SVG file (inside the icons folder) drawn for `symbol`; empty for an unknown name.
+QString fileName(const QString &symbol);
+// The full path of the SVG for `symbol`; empty for an unknown name.
+QString path(const QString &symbol);
 
-    // The size near `points` at which the theme drew its symbols on their own pixel grid (16
-    // and 22 points), for a caller free to choose: 13 to 18 give 16, 19 to 24 give 22, other
-    // sizes are kept. A symbol asked for at another size is scaled, and its one-pixel gaps blur.
-    static constexpr int drawnSize(int points)
-    {
-        return points >= 13 && points <= 18 ? 16 : points >= 19 && points <= 24 ? 22 : points;
-    }
+// The size near `points` at which the theme drew its symbols on their own pixel grid (16
+// and 22 points), for a caller free to choose: 13 to 18 give 16, 19 to 24 give 22, other
+// sizes are kept. A symbol asked for at another size is scaled, and its one-pixel gaps blur.
+inline constexpr int drawnSize(int points)
+{
+    return points >= 13 && points <= 18 ? 16 : points >= 19 && points <= 24 ? 22 : points;
+}
 
-    // An icon of `symbol` in `tint`; the disabled mode is drawn at a third of the tint's
-    // opacity. Null icon for an unknown name.
-    static QIcon icon(const QString &symbol, const QColor &tint);
-    // `symbol` drawn `logicalSize` device-independent pixels square at `devicePixelRatio`,
-    // tinted; the pixmap carries the ratio. Null for an unknown name or an unreadable file.
-    static QPixmap pixmap(const QString &symbol, int logicalSize, const QColor &tint, qreal devicePixelRatio);
-};
+// An icon of `symbol` in `tint`; the disabled mode is drawn at a third of the tint's
+// opacity. Null icon for an unknown name.
+QIcon icon(const QString &symbol, const QColor &tint);
+// `symbol` drawn `logicalSize` device-independent pixels square at `devicePixelRatio`,
+// tinted; the pixmap carries the ratio. Null for an unknown name or an unreadable file.
+QPixmap pixmap(const QString &symbol, int logicalSize, const QColor &tint, qreal devicePixelRatio);
+} // namespace SymbolIcon
 
 } // namespace vantrel

@@ -24,15 +24,19 @@
 
 namespace vantrel {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Shows `sheet` over the window while `showing` holds, and makes it when needed; closes it
 // when the flag drops elsewhere. Closing the sheet by any means calls `clear`.
 template <typename Sheet, typename Clear>
-void presentSheet(QPointer<QDialog> &sheet, bool showing, EditorViewModel &model, QWidget *parent, Clear clear)
+void presentSheet(QPointer<QDialog> &sheet, const QString &name, bool showing, EditorViewModel &model, QWidget *parent,
+                  Clear clear)
 {
     if (showing && !sheet) {
         auto *dialog = new Sheet(model, parent);
+        dialog->setObjectName(name);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setWindowModality(Qt::WindowModal);
         QObject::connect(dialog, &QDialog::finished, parent, clear);
@@ -73,6 +77,7 @@ ContentView::ContentView(EditorViewModel &model, QWidget *parent)
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(0);
     m_toolbar = new ToolbarView(model, this);
+    m_toolbar->setObjectName(u"toolbar"_s);
     right->addWidget(m_toolbar);
     right->addWidget(new Divider(Qt::Horizontal, this));
 
@@ -80,10 +85,12 @@ ContentView::ContentView(EditorViewModel &model, QWidget *parent)
     work->setContentsMargins(0, 0, 0, 0);
     work->setSpacing(0);
     m_canvas = new EditorCanvasView(model, this);
+    m_canvas->setObjectName(u"canvas"_s);
     m_canvas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     work->addWidget(m_canvas, 1);
     work->addWidget(new Divider(Qt::Vertical, this));
     m_inspector = new InspectorView(model, this);
+    m_inspector->setObjectName(u"inspector"_s);
     work->addWidget(m_inspector);
     right->addLayout(work, 1);
     root->addLayout(right, 1);
@@ -115,6 +122,7 @@ void ContentView::showFailure(const QString &title, const QString &reason)
         parent = this;
     }
     QMessageBox *alert = makeInformationAlert(parent, title, reason);
+    alert->setObjectName(u"failureAlert"_s);
     m_failureAlert = alert;
     alert->open();
 }
@@ -147,11 +155,11 @@ void ContentView::updateSheets()
     if (!m_shownOnce) {
         return;
     }
-    presentSheet<WelcomeView>(m_welcome, m_model.showingWelcome(), m_model, this,
+    presentSheet<WelcomeView>(m_welcome, u"welcomeSheet"_s, m_model.showingWelcome(), m_model, this,
                               [this] { m_model.setShowingWelcome(false); });
-    presentSheet<NewCanvasSheet>(m_newCanvas, m_model.showingNewCanvas(), m_model, this,
+    presentSheet<NewCanvasSheet>(m_newCanvas, u"newCanvasSheet"_s, m_model.showingNewCanvas(), m_model, this,
                                  [this] { m_model.setShowingNewCanvas(false); });
-    presentSheet<SettingsSheet>(m_settings, m_model.showingSettings(), m_model, this,
+    presentSheet<SettingsSheet>(m_settings, u"settingsSheet"_s, m_model.showingSettings(), m_model, this,
                                 [this] { m_model.setShowingSettings(false); });
 }
 
@@ -168,6 +176,7 @@ void ContentView::updatePasteAlert()
                                   AlertActionRole::normal, [this] { usePastedPhoto(); });
         // However the alert closes, nothing waits any more.
         connect(alert, &QMessageBox::finished, this, [this] { m_model.setPendingPastedImage(QImage()); });
+        alert->setObjectName(u"pasteAlert"_s);
         m_pasteAlert = alert;
         alert->open();
     } else if (!pending && m_pasteAlert) {

@@ -19,25 +19,18 @@ class ToolbarView;
 // blank image and settings sheets while the engine asks for them (closing a sheet clears its
 // flag). The first time it is shown on a machine where the welcome sheet was never shown, it
 // asks for that sheet and records at once that it was shown.
+//
+// Its parts are named "toolbar", "canvas" and "inspector"; the sheets "welcomeSheet",
+// "newCanvasSheet" and "settingsSheet", the alerts "pasteAlert" and "failureAlert".
 class ContentView : public QWidget {
     Q_OBJECT
 public:
     explicit ContentView(EditorViewModel &model, QWidget *parent = nullptr);
 
     SidebarView *sidebar() const { return m_sidebar; }
-    ToolbarView *toolbar() const { return m_toolbar; }
-    EditorCanvasView *canvas() const { return m_canvas; }
-    InspectorView *inspector() const { return m_inspector; }
-    // What is on screen now: the open sheet of each kind and the pasted-photo alert, or null.
-    QDialog *welcomeSheet() const { return m_welcome; }
-    QDialog *newCanvasSheet() const { return m_newCanvas; }
-    QDialog *settingsSheet() const { return m_settings; }
-    QMessageBox *pasteAlert() const { return m_pasteAlert; }
     // A launch handed a photo opens on it: the first-run welcome waits for a launch without
     // one. Called before the content is first shown.
     void deferFirstRunWelcome() { m_deferWelcome = true; }
-    // The alert of the last failure the engine reported, while it is open.
-    QMessageBox *failureAlert() const { return m_failureAlert; }
 
     // The pasted-photo alert's texts.
     static QString pasteAlertTitle();

@@ -30,6 +30,8 @@
 
 namespace vantrel {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString lowerExtension(const QUrl &url)
@@ -206,6 +208,7 @@ void EditorCanvasView::showReplaceConfirm()
                               AlertActionRole::normal, [this] { openPendingDrop(); });
     // However the alert closes, no drop waits any more.
     connect(alert, &QMessageBox::finished, this, [this] { m_pendingDropURL.reset(); });
+    alert->setObjectName(u"replaceAlert"_s);
     m_replaceAlert = alert;
     alert->open();
 }
@@ -462,6 +465,7 @@ void EditorCanvasView::syncCrosshair()
     if (wanted && !m_crosshair) {
         // A fresh marker, with Alt considered up, each time a selection begins.
         m_crosshair = new CenterCrosshair(m_model, m_imageRect, this);
+        m_crosshair->setObjectName(u"crosshair"_s);
         m_crosshair->installEventFilter(this);
         connect(m_crosshair, &CenterCrosshair::dragFinished, this, &EditorCanvasView::invalidateFrame);
         m_crosshair->raise();

@@ -41,7 +41,9 @@ class FlareHandleView;
 // waiting for the confirmation. The composite is drawn at device pixels and kept between
 // paints: the photo scaled for the canvas is cached per canvas size and preview, and the
 // flares that do not change are kept pre-combined while one flare moves. The engine's display
-// copy of the photo follows the canvas's device size (EditorViewModel::setDisplayFit).
+// copy of the photo follows the canvas's device size (EditorViewModel::setDisplayFit). The
+// crosshair is named "crosshair", the question before a dropped photo replaces flares
+// "replaceAlert".
 class EditorCanvasView : public QWidget {
     Q_OBJECT
 public:
@@ -70,8 +72,6 @@ public:
     // The child views as they are now (null or empty when absent).
     EmptyStateView *emptyState() const { return m_emptyState; }
     FlareHandleView *handle(const QUuid &flareID) const { return m_handles.value(flareID); }
-    CenterCrosshair *crosshair() const { return m_crosshair; }
-    QMessageBox *replaceAlert() const { return m_replaceAlert; }
     std::optional<QUrl> pendingDropURL() const { return m_pendingDropURL; }
 
     // While the canvas is being resized it shows its last composite stretched to the new

@@ -17,6 +17,8 @@
 
 namespace vantrel {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kSpacing = 18;
@@ -90,6 +92,7 @@ EmptyStateView::EmptyStateView(EditorViewModel &model, QWidget *parent)
     auto *open = new AccentButton(openButtonText(), QString(), this);
     layout->addWidget(open, 0, Qt::AlignHCenter);
     m_openButton = open;
+    m_openButton->setObjectName(u"openButton"_s);
 
     auto *blank = new AccentButton(blankButtonText(), QStringLiteral("plus.rectangle.fill"), this);
     blank->setBordered(true);
@@ -98,10 +101,12 @@ EmptyStateView::EmptyStateView(EditorViewModel &model, QWidget *parent)
     blank->setToolTip(blankButtonHelp());
     layout->addWidget(blank, 0, Qt::AlignHCenter);
     m_blankButton = blank;
+    m_blankButton->setObjectName(u"blankButton"_s);
 
     // A preset clicked before there is a photo places nothing, so the zone, where the eye
     // goes, says what to do first. Its room is kept while hidden, so nothing moves when it appears.
     m_needsPhotoNote = caption(needsPhotoText(), 12, QFont::Medium, Color::accent(), this);
+    m_needsPhotoNote->setObjectName(u"needsPhotoNote"_s);
     QSizePolicy policy = m_needsPhotoNote->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     m_needsPhotoNote->setSizePolicy(policy);

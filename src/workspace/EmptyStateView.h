@@ -13,7 +13,8 @@ class EditorViewModel;
 // and a one-click black 1920 × 1080 image. The whole view is a drop zone for image files,
 // outlined by a dashed frame that turns to the accent colour while a file drag hovers over
 // it. Any file the image reader can read becomes the photo (no extension filter, no
-// confirmation: there is no photo to lose).
+// confirmation: there is no photo to lose). Its buttons are named "openButton" and
+// "blankButton", the note under them "needsPhotoNote".
 class EmptyStateView : public QWidget {
     Q_OBJECT
 public:
@@ -27,8 +28,6 @@ public:
     bool isTargeted() const { return m_isTargeted; }
     // The outline's current colour: the accent while targeted, else the hairline.
     QColor outlineColor() const;
-    QPushButton *openButton() const { return m_openButton; }
-    QPushButton *blankButton() const { return m_blankButton; }
 
     static QString headingText();
     static QString openButtonText();
@@ -37,7 +36,6 @@ public:
     // Shown once a preset was clicked while there is no photo, until a photo arrives.
     static QString needsPhotoText();
     void showNeedsPhoto();
-    QLabel *needsPhotoNote() const { return m_needsPhotoNote; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -17,6 +17,8 @@
 
 namespace vantrel {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QLabel *sectionTitle(const QString &text, QWidget *parent)
@@ -94,7 +96,9 @@ InspectorView::InspectorView(EditorViewModel &model, QWidget *parent)
 
     m_designer = new DesignerView(model, m_stack);
     m_flarePanel = makeFlarePanel();
+    m_flarePanel->setObjectName(u"flarePanel"_s);
     m_photoPanel = makePhotoPanel();
+    m_photoPanel->setObjectName(u"photoPanel"_s);
     m_stack->addWidget(m_designer);
     m_stack->addWidget(m_flarePanel);
     m_stack->addWidget(m_photoPanel);
@@ -126,10 +130,14 @@ QWidget *InspectorView::makeFlarePanel()
                                   range.initial, snapshot, panel);
     };
     m_opacity = flareSlider(QStringLiteral("OPACITY"), QStringLiteral("circle.dotted"), &FlareInstance::opacity);
+    m_opacity->setObjectName(u"opacitySlider"_s);
     m_brightness = flareSlider(QStringLiteral("BRIGHTNESS"), QStringLiteral("sun.max"), &FlareInstance::brightness);
+    m_brightness->setObjectName(u"brightnessSlider"_s);
     m_size = flareSlider(QStringLiteral("SIZE"), QStringLiteral("arrow.up.left.and.arrow.down.right"),
                          &FlareInstance::scale);
+    m_size->setObjectName(u"sizeSlider"_s);
     m_rotation = flareSlider(QStringLiteral("ROTATION"), QStringLiteral("rotate.right"), &FlareInstance::rotation);
+    m_rotation->setObjectName(u"rotationSlider"_s);
     for (DesignerSlider *slider : {m_opacity, m_brightness, m_size, m_rotation}) {
         layout->addWidget(slider);
     }
@@ -137,7 +145,9 @@ QWidget *InspectorView::makeFlarePanel()
     layout->addStretch(1);
 
     m_designButton = new AccentButton(QStringLiteral("Flare Design…"), QStringLiteral("slider.vertical.3"), panel);
+    m_designButton->setObjectName(u"designButton"_s);
     m_removeButton = new AccentButton(QStringLiteral("Remove Flare"), QStringLiteral("trash"), panel);
+    m_removeButton->setObjectName(u"removeButton"_s);
     m_removeButton->setBordered(true);
     m_removeButton->setDestructive(true);
     for (AccentButton *button : {m_designButton, m_removeButton}) {
@@ -166,6 +176,7 @@ QWidget *InspectorView::makePhotoPanel()
     m_gamma = new DesignerSlider(QStringLiteral("GAMMA"), QStringLiteral("circle.lefthalf.filled"),
                                  m_model.fieldBinding(&EditorViewModel::gamma, &EditorViewModel::setGamma), 0.5, 2.0,
                                  1.0, {}, panel);
+    m_gamma->setObjectName(u"gammaSlider"_s);
     layout->addWidget(m_gamma);
     layout->addWidget(
         note(QStringLiteral("Lower to darken midtones when the flares push the shot too bright."), 10, panel));

@@ -19,7 +19,9 @@ class EditorViewModel;
 // otherwise 220 wide, the selected flare's controls (opacity, brightness, size, rotation, the
 // designer and remove buttons), or, with no flare selected, the photo's gamma with a hint to
 // select a flare, disabled while there is no photo. Each flare slider change is one undo step;
-// gamma changes take none. Chosen afresh on every engine change.
+// gamma changes take none. Chosen afresh on every engine change. Its controls are named
+// "opacitySlider", "brightnessSlider", "sizeSlider", "rotationSlider", "gammaSlider",
+// "designButton" and "removeButton", its two panels "flarePanel" and "photoPanel".
 class InspectorView : public QWidget {
     Q_OBJECT
 public:
@@ -32,15 +34,6 @@ public:
 
     Mode mode() const { return m_mode; }
     QString flareTitle() const;
-    DesignerSlider *opacitySlider() const { return m_opacity; }
-    DesignerSlider *brightnessSlider() const { return m_brightness; }
-    DesignerSlider *sizeSlider() const { return m_size; }
-    DesignerSlider *rotationSlider() const { return m_rotation; }
-    DesignerSlider *gammaSlider() const { return m_gamma; }
-    QWidget *photoPanel() const { return m_photoPanel; }
-    QWidget *flarePanel() const { return m_flarePanel; }
-    AccentButton *designButton() const { return m_designButton; }
-    AccentButton *removeButton() const { return m_removeButton; }
 
     // The hint under the flare sliders.
     static QString opticalCenterHint();

@@ -14,6 +14,8 @@
 
 namespace vantrel {
 
+using namespace Qt::StringLiterals;
+
 MainWindow::MainWindow(EditorViewModel &model, DesktopServices &services, QWidget *parent)
     : QMainWindow(parent)
     , m_model(model)
@@ -60,6 +62,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
             // After the alert has gone, so the window closes on its own turn.
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         });
+    alert->setObjectName(u"quitAlert"_s);
     m_quitAlert = alert;
     alert->open();
 }

@@ -13,16 +13,14 @@ class MenuCommands;
 
 // The editor's one window: dark, titled "Vantrel", never smaller than 1100 × 700, holding the
 // menu bar and the content. Closing it quits the program, after asking when placed flares
-// were changed since the last export. It opens where it was left (WindowPlacement).
+// were changed since the last export (the question is named "quitAlert"). It opens where it
+// was left (WindowPlacement).
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     MainWindow(EditorViewModel &model, DesktopServices &services, QWidget *parent = nullptr);
 
     ContentView *content() const { return m_content; }
-    MenuCommands *menus() const { return m_menus; }
-    // The quit question while it is open, else null.
-    QMessageBox *quitAlert() const { return m_quitAlert; }
 
     static QString quitAlertTitle();
     static QString quitAlertMessage();

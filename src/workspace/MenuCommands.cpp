@@ -16,6 +16,8 @@
 
 namespace vantrel {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QAction *addItem(QMenu *menu, const QString &label, const QKeySequence &shortcut)
@@ -59,19 +61,24 @@ MenuCommands::MenuCommands(EditorViewModel &model, DesktopServices &services, QM
 
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
     m_newBlankImage = addItem(file, QStringLiteral("New Blank Image"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    m_newBlankImage->setObjectName(u"newBlankImage"_s);
     connect(m_newBlankImage, &QAction::triggered, this, [this, &window] {
         askBeforeReplacing(window, Replacement::blankImage, [this] { m_model.setShowingNewCanvas(true); });
     });
     m_openPhoto = addItem(file, QStringLiteral("Open Photo…"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_openPhoto->setObjectName(u"openPhoto"_s);
     connect(m_openPhoto, &QAction::triggered, this,
             [this, &window] { askBeforeReplacing(window, Replacement::photo, [this] { m_model.openImage(); }); });
     file->addSeparator();
     m_saveImage = addItem(file, QStringLiteral("Save Image..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    m_saveImage->setObjectName(u"saveImage"_s);
     connect(m_saveImage, &QAction::triggered, &m_model, &EditorViewModel::exportImage);
     m_saveFlares = addItem(file, QStringLiteral("Save Flares..."), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E));
+    m_saveFlares->setObjectName(u"saveFlares"_s);
     connect(m_saveFlares, &QAction::triggered, &m_model, &EditorViewModel::exportFlares);
     file->addSeparator();
     m_quit = addItem(file, QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_quit->setObjectName(u"quit"_s);
     m_quit->setMenuRole(QAction::QuitRole);
     connect(m_quit, &QAction::triggered, &window, &QMainWindow::close);
 
@@ -79,27 +86,35 @@ MenuCommands::MenuCommands(EditorViewModel &model, DesktopServices &services, QM
     // The history's two keys live here, as every desktop program puts them; the toolbar's
     // buttons show the same keys in their tooltips.
     m_undo = addItem(edit, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_undo->setObjectName(u"undo"_s);
     connect(m_undo, &QAction::triggered, &m_model, &EditorViewModel::undo);
     m_redo = addItem(edit, QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    m_redo->setObjectName(u"redo"_s);
     connect(m_redo, &QAction::triggered, &m_model, &EditorViewModel::redo);
     edit->addSeparator();
     m_copyFlares = addItem(edit, QStringLiteral("Copy Flares"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    m_copyFlares->setObjectName(u"copyFlares"_s);
     connect(m_copyFlares, &QAction::triggered, this, [this] { m_model.copyRenderedImage(true); });
     m_copyImage = addItem(edit, QStringLiteral("Copy Image"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    m_copyImage->setObjectName(u"copyImage"_s);
     connect(m_copyImage, &QAction::triggered, this, [this] { m_model.copyRenderedImage(false); });
     edit->addSeparator();
     m_pastePhoto = addItem(edit, QStringLiteral("Paste Photo"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    m_pastePhoto->setObjectName(u"pastePhoto"_s);
     connect(m_pastePhoto, &QAction::triggered, &m_model, &EditorViewModel::pasteFromPasteboard);
     edit->addSeparator();
     m_settings = addItem(edit, QStringLiteral("Settings..."), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    m_settings->setObjectName(u"settings"_s);
     m_settings->setMenuRole(QAction::PreferencesRole);
     connect(m_settings, &QAction::triggered, this, [this] { m_model.setShowingSettings(true); });
 
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     m_showWelcome = addItem(help, QStringLiteral("Show Welcome"), {});
+    m_showWelcome->setObjectName(u"showWelcome"_s);
     connect(m_showWelcome, &QAction::triggered, this, [this] { m_model.setShowingWelcome(true); });
     help->addSeparator();
     m_moreApps = addItem(help, QStringLiteral("MORE APPS..."), {});
+    m_moreApps->setObjectName(u"moreApps"_s);
     connect(m_moreApps, &QAction::triggered, this, [this] {
         const QUrl url = moreAppsUrl();
         if (url.isValid()) {
@@ -108,6 +123,7 @@ MenuCommands::MenuCommands(EditorViewModel &model, DesktopServices &services, QM
     });
     help->addSeparator();
     m_about = addItem(help, QStringLiteral("About Vantrel"), {});
+    m_about->setObjectName(u"about"_s);
     m_about->setMenuRole(QAction::AboutRole);
     connect(m_about, &QAction::triggered, this,
             [&window] { makeInformationAlert(&window, aboutTitle(), aboutText())->open(); });
@@ -152,6 +168,7 @@ void MenuCommands::askBeforeReplacing(QWidget &window, Replacement replacement, 
                                   // After the alert has gone, so a file dialog opens over the window.
                                   QTimer::singleShot(0, proceed);
                               });
+    alert->setObjectName(u"replaceAlert"_s);
     m_replaceAlert = alert;
     alert->open();
 }

@@ -22,6 +22,10 @@ class EditorViewModel;
 // flares not yet exported. "MORE APPS..." hands the publisher's page to the default browser;
 // "About Vantrel" names the program, its version and the outside work it ships. The program
 // offers no cut, copy or paste items besides its own three.
+//
+// Each item is named as its command ("newBlankImage", "openPhoto", "saveImage", "saveFlares",
+// "quit", "undo", "redo", "copyFlares", "copyImage", "pastePhoto", "settings", "showWelcome",
+// "moreApps", "about"), the question before a replacement "replaceAlert", on the window.
 class MenuCommands : public QObject {
     Q_OBJECT
 public:
@@ -39,24 +43,6 @@ public:
     // The title and text of the About alert.
     static QString aboutTitle();
     static QString aboutText();
-
-    QAction *newBlankImage() const { return m_newBlankImage; }
-    QAction *openPhoto() const { return m_openPhoto; }
-    QAction *saveImage() const { return m_saveImage; }
-    QAction *saveFlares() const { return m_saveFlares; }
-    QAction *quit() const { return m_quit; }
-    QAction *undo() const { return m_undo; }
-    QAction *redo() const { return m_redo; }
-    QAction *copyFlares() const { return m_copyFlares; }
-    QAction *copyImage() const { return m_copyImage; }
-    QAction *pastePhoto() const { return m_pastePhoto; }
-    QAction *settings() const { return m_settings; }
-    QAction *showWelcome() const { return m_showWelcome; }
-    QAction *moreApps() const { return m_moreApps; }
-    QAction *about() const { return m_about; }
-
-    // The question asked before a replacement, while it is open; else null.
-    QMessageBox *replaceAlert() const { return m_replaceAlert; }
 
 private:
     void updateEnablement();

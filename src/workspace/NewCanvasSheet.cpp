@@ -19,6 +19,8 @@
 
 namespace vantrel {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 constexpr int kPadding = 22;
 constexpr int kSpacing = 24;
@@ -129,15 +131,18 @@ NewCanvasSheet::NewCanvasSheet(EditorViewModel &model, QWidget *parent)
     custom->setSpacing(8);
     custom->addWidget(sheetLabel(QStringLiteral("CUSTOM"), 9, QFont::DemiBold, 1.5, Color::textSecondary(), this));
     m_width = sheetField(QStringLiteral("Width"), kFieldWidth, this);
+    m_width->setObjectName(u"widthField"_s);
     custom->addWidget(m_width);
     QLabel *times = new QLabel(QStringLiteral("×"), this);
     Color::setTextColor(times, Color::textSecondary());
     custom->addWidget(times);
     m_height = sheetField(QStringLiteral("Height"), kFieldWidth, this);
+    m_height->setObjectName(u"heightField"_s);
     custom->addWidget(m_height);
     custom->addWidget(sheetLabel(QStringLiteral("px"), 10, QFont::Normal, 0, Color::textSecondary(), this));
     custom->addStretch(1);
     m_create = new QPushButton(QStringLiteral("Create"), this);
+    m_create->setObjectName(u"createButton"_s);
     m_create->setDefault(true);
     custom->addWidget(m_create);
     root->addLayout(custom);
@@ -145,6 +150,7 @@ NewCanvasSheet::NewCanvasSheet(EditorViewModel &model, QWidget *parent)
     // The limits stay in sight, so a greyed-out "Create" always has its reason beside it; the
     // line brightens while the typed size is outside them.
     m_limits = sheetLabel(limitsText(), 10, QFont::Normal, 0, Color::textSecondary(), this);
+    m_limits->setObjectName(u"limitsLabel"_s);
     root->addWidget(m_limits);
 
     QPushButton *cancel = plainButton(QStringLiteral("Cancel"), 10,

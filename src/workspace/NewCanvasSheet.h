@@ -20,7 +20,8 @@ class EditorViewModel;
 // or "Create" (the default, Return) with a custom size of 64 to 8192 on both sides, asks the
 // engine for a black canvas of that pixel size and then closes the sheet; "Cancel", the close
 // button and Escape only close it. The custom fields are prefilled from the stored default
-// size each time the sheet opens; editing them stores nothing.
+// size each time the sheet opens; editing them stores nothing. Its controls are named
+// "widthField", "heightField", "createButton" and "limitsLabel".
 class NewCanvasSheet : public QDialog {
     Q_OBJECT
 public:
@@ -47,11 +48,6 @@ public:
     static std::optional<QSize> customSize(QStringView width, QStringView height);
     // The line under the custom fields that states the limits of a side.
     static QString limitsText();
-
-    QLineEdit *widthField() const { return m_width; }
-    QLineEdit *heightField() const { return m_height; }
-    QPushButton *createButton() const { return m_create; }
-    QLabel *limitsLabel() const { return m_limits; }
 
 private:
     void createFromPreset(const CanvasPreset &preset);

@@ -16,25 +16,23 @@ namespace vantrel {
 //
 // The edge is one point wide on whole device pixels and lies only beside what it outlines,
 // never under it, so a translucent symbol keeps the photo as its backdrop.
-class OverlayHalo {
-public:
-    OverlayHalo() = delete;
+namespace OverlayHalo {
 
-    static constexpr double kOpacity = 0.85;
+inline constexpr double kOpacity = 0.85;
 
-    // Black at kOpacity.
-    static QColor color();
-    // The edge's width in device pixels at `devicePixelRatio`: one point, at least one pixel.
-    static int width(qreal devicePixelRatio);
+// Black at kOpacity.
+QColor color();
+// The edge's width in device pixels at `devicePixelRatio`: one point, at least one pixel.
+int width(qreal devicePixelRatio);
 
-    // The edge of `symbol` (a pixmap carrying its device pixel ratio): its coverage widened
-    // by the edge's width all round, less the symbol itself, in color(). The result is larger
-    // than `symbol` by the width on every side and carries the same ratio.
-    static QPixmap around(const QPixmap &symbol);
+// The edge of `symbol` (a pixmap carrying its device pixel ratio): its coverage widened
+// by the edge's width all round, less the symbol itself, in color(). The result is larger
+// than `symbol` by the width on every side and carries the same ratio.
+QPixmap around(const QPixmap &symbol);
 
-    // Draws `symbol` with its edge, its top left at `topLeft`, the symbol at `opacity` and the
-    // edge at full strength.
-    static void draw(QPainter &painter, QPointF topLeft, const QPixmap &symbol, double opacity = 1);
-};
+// Draws `symbol` with its edge, its top left at `topLeft`, the symbol at `opacity` and the
+// edge at full strength.
+void draw(QPainter &painter, QPointF topLeft, const QPixmap &symbol, double opacity = 1);
+} // namespace OverlayHalo
 
 } // namespace vantrel

@@ -18,6 +18,8 @@
 
 namespace vantrel {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 constexpr int kPadding = 22;
 constexpr int kSpacing = 18;
@@ -68,6 +70,7 @@ SettingsSheet::SettingsSheet(EditorViewModel &model, QWidget *parent)
 
     m_askBeforeReplacing =
         new QCheckBox(QStringLiteral("Ask before replacing a project with a dropped or pasted photo"), this);
+    m_askBeforeReplacing->setObjectName(u"askBeforeReplacing"_s);
     m_askBeforeReplacing->setFont(InterfaceFont::sized(11));
     m_askBeforeReplacing->setChecked(!AppSettings::skipReplaceConfirm());
     root->addWidget(m_askBeforeReplacing);
@@ -77,11 +80,13 @@ SettingsSheet::SettingsSheet(EditorViewModel &model, QWidget *parent)
     sizeRow->addWidget(
         sheetLabel(QStringLiteral("Default blank image size"), 11, QFont::Normal, 0, Color::textPrimary(), this));
     m_width = sheetField(QStringLiteral("W"), kFieldWidth, this);
+    m_width->setObjectName(u"widthField"_s);
     sizeRow->addWidget(m_width);
     QLabel *times = new QLabel(QStringLiteral("×"), this);
     Color::setTextColor(times, Color::textSecondary());
     sizeRow->addWidget(times);
     m_height = sheetField(QStringLiteral("H"), kFieldWidth, this);
+    m_height->setObjectName(u"heightField"_s);
     sizeRow->addWidget(m_height);
     sizeRow->addWidget(sheetLabel(QStringLiteral("px"), 10, QFont::Normal, 0, Color::textSecondary(), this));
     sizeRow->addStretch(1);
@@ -90,6 +95,7 @@ SettingsSheet::SettingsSheet(EditorViewModel &model, QWidget *parent)
     m_height->setText(sizeText(AppSettings::defaultCanvasHeight()));
 
     m_showWelcome = new QPushButton(QStringLiteral("Show Welcome Screen at Next Launch"), this);
+    m_showWelcome->setObjectName(u"showWelcomeButton"_s);
     m_showWelcome->setFont(InterfaceFont::sized(11));
     m_showWelcome->setAutoDefault(false);
     // The face keeps the same air beside its text as the sheet's other buttons.
@@ -106,6 +112,7 @@ SettingsSheet::SettingsSheet(EditorViewModel &model, QWidget *parent)
     footer->addWidget(version);
     footer->addStretch(1);
     m_done = new QPushButton(QStringLiteral("Done"), this);
+    m_done->setObjectName(u"doneButton"_s);
     m_done->setDefault(true);
     footer->addWidget(m_done);
     root->addLayout(footer);

@@ -24,6 +24,9 @@ class EditorViewModel;
 //   user's locale without grouping; other text is ignored and the stored value shown again.
 //   No range is enforced here (the new blank image sheet checks its own).
 // - "Show Welcome Screen at Next Launch" clears "hasSeenWelcome" and does nothing else.
+//
+// Its controls are named "askBeforeReplacing", "widthField", "heightField",
+// "showWelcomeButton" and "doneButton".
 class SettingsSheet : public QDialog {
     Q_OBJECT
 public:
@@ -39,12 +42,6 @@ public:
     static std::optional<int> parseSize(const QString &text);
     // `value` as the fields show it: the user's locale, without grouping.
     static QString sizeText(int value);
-
-    QCheckBox *askBeforeReplacing() const { return m_askBeforeReplacing; }
-    QLineEdit *widthField() const { return m_width; }
-    QLineEdit *heightField() const { return m_height; }
-    QPushButton *showWelcomeButton() const { return m_showWelcome; }
-    QPushButton *doneButton() const { return m_done; }
 
 private:
     void commitWidth();

@@ -32,6 +32,8 @@
 
 namespace vantrel {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kHeaderRowPaddingX = 16;
@@ -219,13 +221,9 @@ void SidebarView::requestDelete(const FlarePreset &preset)
             resolveDelete(false);
         }
     });
+    alert->setObjectName(u"deleteAlert"_s);
     m_deleteAlert = alert;
     alert->open();
-}
-
-QMessageBox *SidebarView::deleteAlert() const
-{
-    return m_deleteAlert.data();
 }
 
 void SidebarView::resolveDelete(bool confirmed)

@@ -60,10 +60,9 @@ public:
     static QString deleteAlertTitle(const QString &name);
     static QString deleteAlertMessage();
     const std::optional<FlarePreset> &presetPendingDelete() const { return m_presetPendingDelete; }
-    // Asks to confirm deleting `preset` (what its "Delete “name”…" item does).
+    // Asks to confirm deleting `preset` (what its "Delete “name”…" item does), in an alert
+    // named "deleteAlert".
     void requestDelete(const FlarePreset &preset);
-    // The open confirmation, if any.
-    QMessageBox *deleteAlert() const;
 
     // --- What is on screen ---------------------------------------------------------------
     QList<CategoryHeader *> headers() const;

@@ -15,6 +15,8 @@
 
 namespace vantrel {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The toolbar's shortcuts, bound below and named in the tooltips. Open Photo's belongs to the
@@ -55,19 +57,23 @@ ToolbarView::ToolbarView(EditorViewModel &model, QWidget *parent)
     row->setSpacing(30);
 
     m_open = iconButton(QStringLiteral("photo.badge.plus"), QStringLiteral("Open Photo"), kOpenKeys, this);
+    m_open->setObjectName(u"openButton"_s);
     connect(m_open, &QToolButton::clicked, &m_model, &EditorViewModel::openImage);
     row->addWidget(m_open);
     row->addStretch(1);
 
     m_undo = iconButton(QStringLiteral("arrow.uturn.backward"), QStringLiteral("Undo"), kUndoKeys, this);
+    m_undo->setObjectName(u"undoButton"_s);
     connect(m_undo, &QToolButton::clicked, &m_model, &EditorViewModel::undo);
     row->addWidget(m_undo);
     m_redo = iconButton(QStringLiteral("arrow.uturn.forward"), QStringLiteral("Redo"), kRedoKeys, this);
+    m_redo->setObjectName(u"redoButton"_s);
     connect(m_redo, &QToolButton::clicked, &m_model, &EditorViewModel::redo);
     row->addWidget(m_redo);
     row->addStretch(1);
 
     m_progress = new QProgressBar(this);
+    m_progress->setObjectName(u"exportProgress"_s);
     m_progress->setRange(0, 0); // no fraction is known: a busy bar
     m_progress->setTextVisible(false);
     m_progress->setFixedSize(96, 6);
@@ -90,6 +96,7 @@ ToolbarView::ToolbarView(EditorViewModel &model, QWidget *parent)
     });
 
     m_export = new AccentButton(QStringLiteral("Export"), QStringLiteral("square.and.arrow.up"), this);
+    m_export->setObjectName(u"exportButton"_s);
     QFont exportFont = m_export->font();
     exportFont.setPixelSize(12);
     exportFont.setWeight(QFont::Medium);

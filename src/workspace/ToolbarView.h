@@ -15,17 +15,13 @@ class EditorViewModel;
 // right. Undo (Ctrl+Z), Redo (Ctrl+Shift+Z) and Export (Ctrl+E) are its shortcuts, live only
 // while their button is enabled, and a text field with focus keeps those keys for itself.
 // While an export or copy runs in the background, Export is disabled and, once it has taken
-// longer than a moment, a busy bar beside it shows that work goes on.
+// longer than a moment, a busy bar beside it shows that work goes on. The controls are named
+// "openButton", "undoButton", "redoButton", "exportButton" and "exportProgress".
 class ToolbarView : public QWidget {
     Q_OBJECT
 public:
     explicit ToolbarView(EditorViewModel &model, QWidget *parent = nullptr);
 
-    QToolButton *openButton() const { return m_open; }
-    QToolButton *undoButton() const { return m_undo; }
-    QToolButton *redoButton() const { return m_redo; }
-    QPushButton *exportButton() const { return m_export; }
-    QProgressBar *exportProgress() const { return m_progress; }
     // How long an export runs before the busy bar shows: shorter ones pass without a flicker.
     static constexpr int kProgressDelayMs = 300;
 

@@ -18,6 +18,8 @@
 
 namespace vantrel {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 constexpr int kBodyWidth = 440;
 } // namespace
@@ -73,6 +75,7 @@ WelcomeView::WelcomeView(EditorViewModel &model, QWidget *parent)
     root->addLayout(header);
 
     m_pane = new WelcomeDemoPane(m_model.presetRegistry(), demoImage(), this);
+    m_pane->setObjectName(u"pane"_s);
     root->addWidget(m_pane);
 
     auto *text = new QVBoxLayout;

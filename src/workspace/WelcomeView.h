@@ -15,7 +15,7 @@ class WelcomeDemoPane;
 // live flare over the demonstration photo that follows the pointer, and three ways into work:
 // start with the demonstration photo, open a photo of one's own (the default, Return), or skip.
 // Every way out closes the sheet (its presenter then clears the engine's flag); the sheet does
-// not touch the "hasSeenWelcome" setting.
+// not touch the "hasSeenWelcome" setting. The live flare's pane is named "pane".
 class WelcomeView : public QDialog {
     Q_OBJECT
 public:
@@ -32,8 +32,6 @@ public:
     static QString startText();
     static QString openText();
     static QString skipText();
-
-    WelcomeDemoPane *pane() const { return m_pane; }
 
 private:
     // Loads the demonstration photo when the editor holds no flares (a photo without flares

@@ -1,5 +1,6 @@
 #include "DesignerTestSupport.h"
 
+#include "NamedChild.h"
 #include "designer/DesignerView.h"
 #include "widgets/ApplicationTheme.h"
 
@@ -50,9 +51,9 @@ protected:
 
 TEST_F(DesignerHeaderTest, DoneEndsWithTheNameFieldAndTheButtonsAreTheRowsSpacingApart)
 {
-    QPushButton *revert = view->revertButton();
-    QPushButton *done = view->doneButton();
-    QLineEdit *name = view->nameField();
+    QPushButton *revert = test::child<QPushButton>(view, "revertButton");
+    QPushButton *done = test::child<QPushButton>(view, "doneButton");
+    QLineEdit *name = test::child<QLineEdit>(view, "nameField");
     const QRect revertInk = ink(revert).translated(revert->mapTo(view.get(), QPoint(0, 0)));
     const QRect doneInk = ink(done).translated(done->mapTo(view.get(), QPoint(0, 0)));
     ASSERT_FALSE(revertInk.isEmpty());
@@ -68,7 +69,7 @@ TEST_F(DesignerHeaderTest, DoneEndsWithTheNameFieldAndTheButtonsAreTheRowsSpacin
 TEST_F(DesignerHeaderTest, TheCategoryChevronSitsOnTheLabelsLine)
 {
     // "Custom": capitals and x-height letters, nothing under the baseline.
-    QToolButton *button = view->categoryButton();
+    QToolButton *button = test::child<QToolButton>(view, "categoryButton");
     ASSERT_EQ(button->text(), QStringLiteral("Custom"));
     const QImage shot = button->grab().toImage().scaled(button->size());
     const QRect all = inkBounds(shot, shot.rect());

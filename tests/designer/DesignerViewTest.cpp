@@ -1,5 +1,6 @@
 #include "DesignerTestSupport.h"
 
+#include "NamedChild.h"
 #include "designer/DesignerView.h"
 #include "designer/ElementEditor.h"
 #include "designer/ElementRow.h"
@@ -59,16 +60,16 @@ TEST_F(DesignerViewTest, WithoutADraftShowsNothing)
 {
     EXPECT_FALSE(view->showsPanel());
     EXPECT_TRUE(view->rows().isEmpty());
-    EXPECT_EQ(view->elementEditor(), nullptr);
+    EXPECT_EQ(test::openChild<ElementEditor>(view, "elementEditor"), nullptr);
 
     designPreset(QStringLiteral("infinite1"));
     EXPECT_TRUE(view->showsPanel());
-    EXPECT_EQ(view->nameField()->text(), engine->draft()->name);
-    EXPECT_EQ(view->idLabel()->text(), QStringLiteral("id: infinite1"));
-    EXPECT_EQ(view->categoryButton()->text(), engine->draft()->category);
+    EXPECT_EQ(test::child<QLineEdit>(view, "nameField")->text(), engine->draft()->name);
+    EXPECT_EQ(test::child<QLabel>(view, "idLabel")->text(), QStringLiteral("id: infinite1"));
+    EXPECT_EQ(test::child<QToolButton>(view, "categoryButton")->text(), engine->draft()->category);
     EXPECT_EQ(view->rows().size(), engine->draft()->elements.size());
-    ASSERT_NE(view->elementEditor(), nullptr);
-    EXPECT_EQ(view->elementEditor()->elementID(), engine->selectedElementID());
+    ASSERT_NE(test::openChild<ElementEditor>(view, "elementEditor"), nullptr);
+    EXPECT_EQ(test::openChild<ElementEditor>(view, "elementEditor")->elementID(), engine->selectedElementID());
 }
 
 TEST_F(DesignerViewTest, AnEmptyElementListShowsNoEditorAndItsButtonsDoNothing)
@@ -80,9 +81,10 @@ TEST_F(DesignerViewTest, AnEmptyElementListShowsNoEditorAndItsButtonsDoNothing)
     binding->setValue(empty);
     settle();
     EXPECT_TRUE(view->rows().isEmpty());
-    EXPECT_EQ(view->elementEditor(), nullptr);
+    EXPECT_EQ(test::openChild<ElementEditor>(view, "elementEditor"), nullptr);
     for (QToolButton *button :
-         {view->duplicateButton(), view->deleteButton(), view->moveUpButton(), view->moveDownButton()}) {
+         {test::child<QToolButton>(view, "duplicateButton"), test::child<QToolButton>(view, "deleteButton"),
+          test::child<QToolButton>(view, "moveUpButton"), test::child<QToolButton>(view, "moveDownButton")}) {
         QTest::mouseClick(button, Qt::LeftButton);
     }
     EXPECT_TRUE(engine->draft()->elements.isEmpty());
@@ -91,41 +93,42 @@ TEST_F(DesignerViewTest, AnEmptyElementListShowsNoEditorAndItsButtonsDoNothing)
 TEST_F(DesignerViewTest, NameFieldWritesEachKeystrokeAndPublishes)
 {
     designUserPreset();
-    view->nameField()->setFocus();
-    view->nameField()->selectAll();
-    QTest::keyClicks(view->nameField(), QStringLiteral("Sun"));
+    test::child<QLineEdit>(view, "nameField")->setFocus();
+    test::child<QLineEdit>(view, "nameField")->selectAll();
+    QTest::keyClicks(test::child<QLineEdit>(view, "nameField"), QStringLiteral("Sun"));
     EXPECT_EQ(engine->draft()->name, QStringLiteral("Sun"));
     EXPECT_EQ(presets->overrides().find(QStringLiteral("mine")).value_or(FlarePreset()).name, QStringLiteral("Sun"));
     // Editing keys act on the text, and the draft follows.
-    QTest::keyClick(view->nameField(), Qt::Key_Backspace);
+    QTest::keyClick(test::child<QLineEdit>(view, "nameField"), Qt::Key_Backspace);
     EXPECT_EQ(engine->draft()->name, QStringLiteral("Su"));
 }
 
 TEST_F(DesignerViewTest, SaveIsOnlyForUserPresetsWithItsTooltip)
 {
     designPreset(QStringLiteral("infinite1"));
-    EXPECT_FALSE(view->saveButton()->isEnabled());
-    EXPECT_EQ(view->saveButton()->toolTip(), QStringLiteral("Built-ins live in code"));
+    EXPECT_FALSE(test::child<QPushButton>(view, "saveButton")->isEnabled());
+    EXPECT_EQ(test::child<QPushButton>(view, "saveButton")->toolTip(), QStringLiteral("Built-ins live in code"));
 
     engine->endDesigning();
     designUserPreset();
-    EXPECT_TRUE(view->saveButton()->isEnabled());
-    EXPECT_EQ(view->saveButton()->toolTip(), QStringLiteral("Save changes to this preset's file"));
+    EXPECT_TRUE(test::child<QPushButton>(view, "saveButton")->isEnabled());
+    EXPECT_EQ(test::child<QPushButton>(view, "saveButton")->toolTip(),
+              QStringLiteral("Save changes to this preset's file"));
 }
 
 TEST_F(DesignerViewTest, SaveWritesEveryElementWhileSoloAndMuteStay)
 {
     designUserPreset();
     const QList<QUuid> ids = elementIDs();
-    QTest::mouseClick(view->rows().at(0)->muteButton(), Qt::LeftButton);
-    QTest::mouseClick(view->rows().at(1)->soloButton(), Qt::LeftButton);
+    QTest::mouseClick(test::child<QAbstractButton>(view->rows().at(0), "muteButton"), Qt::LeftButton);
+    QTest::mouseClick(test::child<QAbstractButton>(view->rows().at(1), "soloButton"), Qt::LeftButton);
     auto binding = engine->elementBinding(ids.at(2));
     FlareElement changed = binding->value();
     changed.size = 2.5;
     binding->setValue(changed);
     const qint64 revision = engine->draftRevision();
 
-    QTest::mouseClick(view->saveButton(), Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(view, "saveButton"), Qt::LeftButton);
 
     EXPECT_EQ(engine->draftRevision(), revision + 1);
     const QByteArray bytes = readFile(presets.userStore().filePath(QStringLiteral("mine")));
@@ -144,9 +147,9 @@ TEST_F(DesignerViewTest, SaveWritesEveryElementWhileSoloAndMuteStay)
 TEST_F(DesignerViewTest, SaveAsIsPrefilledAndABlankNameSavesNothing)
 {
     designUserPreset();
-    QTest::mouseClick(view->saveAsButton(), Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(view, "saveAsButton"), Qt::LeftButton);
     ASSERT_TRUE(view->showingSaveAs());
-    TextEntryAlert *alert = view->saveAsAlert();
+    TextEntryAlert *alert = test::openChild<TextEntryAlert>(view->window(), "saveAsAlert");
     EXPECT_EQ(alert->text(), QStringLiteral("Mine Variation"));
     EXPECT_EQ(alert->title(), QStringLiteral("Save Preset As"));
     EXPECT_EQ(alert->message(),
@@ -154,15 +157,15 @@ TEST_F(DesignerViewTest, SaveAsIsPrefilledAndABlankNameSavesNothing)
     EXPECT_EQ(alert->field()->placeholderText(), QStringLiteral("Preset name"));
 
     alert->field()->setText(QStringLiteral("   "));
-    QTest::mouseClick(alert->confirmButton(), Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(alert, "confirmButton"), Qt::LeftButton);
     settle();
     EXPECT_FALSE(view->showingSaveAs());
     EXPECT_EQ(presets->userPresets().size(), 1);
     EXPECT_EQ(engine->draft()->id, QStringLiteral("mine"));
 
     // Return in the field confirms with what was typed.
-    QTest::mouseClick(view->saveAsButton(), Qt::LeftButton);
-    alert = view->saveAsAlert();
+    QTest::mouseClick(test::child<QPushButton>(view, "saveAsButton"), Qt::LeftButton);
+    alert = test::openChild<TextEntryAlert>(view->window(), "saveAsAlert");
     ASSERT_NE(alert, nullptr);
     alert->field()->setFocus();
     alert->field()->setText(QStringLiteral("Sunset Glow"));
@@ -174,8 +177,10 @@ TEST_F(DesignerViewTest, SaveAsIsPrefilledAndABlankNameSavesNothing)
     EXPECT_EQ(engine->selectedFlare()->presetID, engine->draft()->id);
 
     // Cancel saves nothing.
-    QTest::mouseClick(view->saveAsButton(), Qt::LeftButton);
-    QTest::mouseClick(view->saveAsAlert()->cancelButton(), Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(view, "saveAsButton"), Qt::LeftButton);
+    QTest::mouseClick(
+        test::child<QPushButton>(test::openChild<TextEntryAlert>(view->window(), "saveAsAlert"), "cancelButton"),
+        Qt::LeftButton);
     settle();
     EXPECT_EQ(presets->userPresets().size(), 2);
 }
@@ -185,19 +190,19 @@ TEST_F(DesignerViewTest, SoloMovesAndClearsMuteTwiceUnmutesAndNeitherSelects)
     designUserPreset();
     const QList<QUuid> ids = elementIDs();
     view->selectElement(ids.at(2));
-    QTest::mouseClick(view->rows().at(0)->soloButton(), Qt::LeftButton);
+    QTest::mouseClick(test::child<QAbstractButton>(view->rows().at(0), "soloButton"), Qt::LeftButton);
     EXPECT_EQ(engine->soloElementID(), ids.at(0));
-    QTest::mouseClick(view->rows().at(1)->soloButton(), Qt::LeftButton);
+    QTest::mouseClick(test::child<QAbstractButton>(view->rows().at(1), "soloButton"), Qt::LeftButton);
     EXPECT_EQ(engine->soloElementID(), ids.at(1));
     EXPECT_TRUE(view->rows().at(1)->isSolo());
-    QTest::mouseClick(view->rows().at(1)->soloButton(), Qt::LeftButton);
+    QTest::mouseClick(test::child<QAbstractButton>(view->rows().at(1), "soloButton"), Qt::LeftButton);
     EXPECT_FALSE(engine->soloElementID().has_value());
 
-    QTest::mouseClick(view->rows().at(0)->muteButton(), Qt::LeftButton);
+    QTest::mouseClick(test::child<QAbstractButton>(view->rows().at(0), "muteButton"), Qt::LeftButton);
     EXPECT_TRUE(engine->mutedElementIDs().contains(ids.at(0)));
     EXPECT_TRUE(view->rows().at(0)->isMuted());
     EXPECT_EQ(presets->overrides().find(QStringLiteral("mine")).value_or(FlarePreset()).elements.size(), 2);
-    QTest::mouseClick(view->rows().at(0)->muteButton(), Qt::LeftButton);
+    QTest::mouseClick(test::child<QAbstractButton>(view->rows().at(0), "muteButton"), Qt::LeftButton);
     EXPECT_TRUE(engine->mutedElementIDs().isEmpty());
     EXPECT_EQ(engine->selectedElementID(), ids.at(2));
 
@@ -205,13 +210,13 @@ TEST_F(DesignerViewTest, SoloMovesAndClearsMuteTwiceUnmutesAndNeitherSelects)
     QTest::mouseClick(view->rows().at(1), Qt::LeftButton, {}, QPoint(20, view->rows().at(1)->height() / 2));
     EXPECT_EQ(engine->selectedElementID(), ids.at(1));
     EXPECT_TRUE(view->rows().at(1)->isSelected());
-    EXPECT_EQ(view->elementEditor()->elementID(), ids.at(1));
+    EXPECT_EQ(test::openChild<ElementEditor>(view, "elementEditor")->elementID(), ids.at(1));
 }
 
 TEST_F(DesignerViewTest, ListButtonsAddDuplicateDeleteAndMove)
 {
     designUserPreset();
-    const QList<QAction *> kinds = view->addMenu()->actions();
+    const QList<QAction *> kinds = test::child<QMenu>(view, "addMenu")->actions();
     ASSERT_EQ(kinds.size(), 12);
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(kinds.at(i)->text(), FlareElement::codingName(FlareElement::allCases.at(i)));
@@ -222,14 +227,14 @@ TEST_F(DesignerViewTest, ListButtonsAddDuplicateDeleteAndMove)
     EXPECT_EQ(view->rows().size(), 4);
     const QUuid added = engine->draft()->elements.last().id;
 
-    QTest::mouseClick(view->moveUpButton(), Qt::LeftButton);
+    QTest::mouseClick(test::child<QToolButton>(view, "moveUpButton"), Qt::LeftButton);
     EXPECT_EQ(engine->draft()->elements.at(2).id, added);
-    QTest::mouseClick(view->moveDownButton(), Qt::LeftButton);
+    QTest::mouseClick(test::child<QToolButton>(view, "moveDownButton"), Qt::LeftButton);
     EXPECT_EQ(engine->draft()->elements.at(3).id, added);
-    QTest::mouseClick(view->duplicateButton(), Qt::LeftButton);
+    QTest::mouseClick(test::child<QToolButton>(view, "duplicateButton"), Qt::LeftButton);
     EXPECT_EQ(engine->draft()->elements.size(), 5);
-    QTest::mouseClick(view->deleteButton(), Qt::LeftButton);
-    QTest::mouseClick(view->deleteButton(), Qt::LeftButton);
+    QTest::mouseClick(test::child<QToolButton>(view, "deleteButton"), Qt::LeftButton);
+    QTest::mouseClick(test::child<QToolButton>(view, "deleteButton"), Qt::LeftButton);
     settle();
     EXPECT_EQ(engine->draft()->elements.size(), 3);
     EXPECT_EQ(view->rows().size(), 3);
@@ -266,28 +271,28 @@ TEST_F(DesignerViewTest, CategoryMenuListsSectionsAndCreateTrimsSpacesAndTabsOnl
         const QString before = engine->draft()->category;
         view->categoryMenu()->actions().constLast()->trigger();
         ASSERT_TRUE(view->showingNewCategory());
-        TextEntryAlert *alert = view->newCategoryAlert();
+        TextEntryAlert *alert = test::openChild<TextEntryAlert>(view->window(), "newCategoryAlert");
         EXPECT_TRUE(alert->text().isEmpty());
         EXPECT_EQ(alert->field()->placeholderText(), QStringLiteral("Category name"));
         alert->field()->setText(c.typed);
-        QTest::mouseClick(alert->confirmButton(), Qt::LeftButton);
+        QTest::mouseClick(test::child<QPushButton>(alert, "confirmButton"), Qt::LeftButton);
         settle();
         EXPECT_FALSE(view->showingNewCategory());
         EXPECT_EQ(engine->draft()->category, c.expected.isEmpty() ? before : c.expected) << c.typed.toStdString();
     }
     // Stored with its line break, shown on one line.
-    EXPECT_EQ(view->categoryButton()->text(), QStringLiteral("Two Lines"));
+    EXPECT_EQ(test::child<QToolButton>(view, "categoryButton")->text(), QStringLiteral("Two Lines"));
 }
 
 TEST_F(DesignerViewTest, RevertAndDone)
 {
     designUserPreset();
-    view->nameField()->setText(QString());
-    QTest::keyClicks(view->nameField(), QStringLiteral("Changed"));
-    QTest::mouseClick(view->revertButton(), Qt::LeftButton);
+    test::child<QLineEdit>(view, "nameField")->setText(QString());
+    QTest::keyClicks(test::child<QLineEdit>(view, "nameField"), QStringLiteral("Changed"));
+    QTest::mouseClick(test::child<QPushButton>(view, "revertButton"), Qt::LeftButton);
     EXPECT_EQ(engine->draft()->name, QStringLiteral("Mine"));
-    EXPECT_EQ(view->nameField()->text(), QStringLiteral("Mine"));
-    QTest::mouseClick(view->doneButton(), Qt::LeftButton);
+    EXPECT_EQ(test::child<QLineEdit>(view, "nameField")->text(), QStringLiteral("Mine"));
+    QTest::mouseClick(test::child<QPushButton>(view, "doneButton"), Qt::LeftButton);
     EXPECT_FALSE(engine->isDesigning());
 }
 
@@ -296,8 +301,8 @@ TEST_F(DesignerViewTest, ASelectionWhoseElementIsGoneShowsNoEditor)
     designUserPreset();
     const QList<QUuid> ids = elementIDs();
     view->selectElement(ids.at(1));
-    ASSERT_NE(view->elementEditor(), nullptr);
-    ElementEditor *editor = view->elementEditor();
+    ASSERT_NE(test::openChild<ElementEditor>(view, "elementEditor"), nullptr);
+    ElementEditor *editor = test::openChild<ElementEditor>(view, "elementEditor");
     editor->openImagePicker();
     settle();
     auto binding = engine->draftBinding();
@@ -306,7 +311,7 @@ TEST_F(DesignerViewTest, ASelectionWhoseElementIsGoneShowsNoEditor)
     binding->setValue(draft);
     settle();
     EXPECT_EQ(engine->selectedElementID(), ids.at(1));
-    EXPECT_EQ(view->elementEditor(), nullptr);
+    EXPECT_EQ(test::openChild<ElementEditor>(view, "elementEditor"), nullptr);
     EXPECT_EQ(engine->draft()->elements.size(), 2);
 }
 
@@ -336,14 +341,21 @@ TEST_F(DesignerViewTest, ChoosingAnElementBringsItsEditorIntoView)
     for (const int index : {40, 2, 44}) {
         SCOPED_TRACE(index);
         QTest::mouseClick(view->rows().at(index), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->elementEditor() && inView(view->elementEditor()); }));
-        EXPECT_EQ(view->elementEditor()->elementID(), engine->draft()->elements.at(index).id);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return test::openChild<ElementEditor>(view, "elementEditor") &&
+                   inView(test::openChild<ElementEditor>(view, "elementEditor"));
+        }));
+        EXPECT_EQ(test::openChild<ElementEditor>(view, "elementEditor")->elementID(),
+                  engine->draft()->elements.at(index).id);
     }
     // In a panel tall enough for both, the chosen row stays in sight with its editor.
     view->resize(320, 1400);
     settle();
     QTest::mouseClick(view->rows().at(30), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->elementEditor() && inView(view->elementEditor()); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return test::openChild<ElementEditor>(view, "elementEditor") &&
+               inView(test::openChild<ElementEditor>(view, "elementEditor"));
+    }));
     EXPECT_TRUE(inView(view->rows().at(30)));
 }
 
@@ -372,7 +384,7 @@ TEST_F(DesignerViewTest, ImportTakesPresetsAndSkipsWhatIsNotOne)
     services.presetFiles = {junkPath, hugePath, goodPath, escapingPath};
     const QByteArray mineBefore = readFile(presets.userStore().filePath(QStringLiteral("mine")));
 
-    QTest::mouseClick(view->importButton(), Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(view, "importButton"), Qt::LeftButton);
 
     QStringList ids;
     for (const FlarePreset &preset : presets->userPresets()) {

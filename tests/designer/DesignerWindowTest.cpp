@@ -1,6 +1,7 @@
 #include "DesignerTestSupport.h"
 #include "../workspace/WindowTestSupport.h"
 
+#include "NamedChild.h"
 #include "designer/DesignerView.h"
 #include "designer/ElementEditor.h"
 #include "engine/AppSettings.h"
@@ -49,33 +50,33 @@ TEST_F(DesignerWindowTest, OpensFromTheInspectorEditsLiveAndCloses)
     engine->addFlare(QStringLiteral("mine"), QPointF(0.5, 0.5));
     auto *inspector = window->findChild<InspectorView *>();
     ASSERT_NE(inspector, nullptr);
-    QTest::mouseClick(inspector->designButton(), Qt::LeftButton);
+    QTest::mouseClick(test::child<AccentButton>(inspector, "designButton"), Qt::LeftButton);
     ASSERT_TRUE(engine->isDesigning());
     auto *view = window->findChild<DesignerView *>();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(inspector->width(), InspectorView::kDesigningWidth);
-    ASSERT_NE(view->elementEditor(), nullptr);
+    ASSERT_NE(test::openChild<ElementEditor>(view, "elementEditor"), nullptr);
 
     // A slider step republishes the draft: the placed flare's preset now draws the new size.
-    DesignerSlider *size = view->elementEditor()->slider(QStringLiteral("SIZE"));
+    DesignerSlider *size = test::openChild<ElementEditor>(view, "elementEditor")->slider(QStringLiteral("SIZE"));
     const qint64 revision = engine->draftRevision();
     size->beginTypedEntry();
-    size->field()->setText(QStringLiteral("0.9"));
-    QTest::keyClick(size->field(), Qt::Key_Return);
+    test::child<QLineEdit>(size, "field")->setText(QStringLiteral("0.9"));
+    QTest::keyClick(test::child<QLineEdit>(size, "field"), Qt::Key_Return);
     EXPECT_GT(engine->draftRevision(), revision);
     EXPECT_DOUBLE_EQ(presets->find(QStringLiteral("mine"))->elements.at(0).size, engine->draft()->elements.at(0).size);
     EXPECT_NE(engine->draft()->elements.at(0).size, userPreset().elements.at(0).size);
 
     // The name field keeps its own editing keys: Ctrl+V pastes text, not a photo.
     QGuiApplication::clipboard()->setText(QStringLiteral(" Pasted"));
-    view->nameField()->setFocus();
-    view->nameField()->end(false);
-    QTest::keyClick(view->nameField(), Qt::Key_V, Qt::ControlModifier);
+    test::child<QLineEdit>(view, "nameField")->setFocus();
+    test::child<QLineEdit>(view, "nameField")->end(false);
+    QTest::keyClick(test::child<QLineEdit>(view, "nameField"), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(engine->draft()->name, QStringLiteral("Mine Pasted"));
     EXPECT_EQ(services.beeps, 0);
 
-    QTest::mouseClick(view->doneButton(), Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(view, "doneButton"), Qt::LeftButton);
     EXPECT_FALSE(engine->isDesigning());
     EXPECT_EQ(inspector->mode(), InspectorView::Mode::flare);
     // Done wrote the user preset's file.

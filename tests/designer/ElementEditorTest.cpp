@@ -1,5 +1,6 @@
 #include "DesignerTestSupport.h"
 
+#include "NamedChild.h"
 #include "designer/ElementEditor.h"
 #include "designer/ImagePickerSheet.h"
 #include "designer/ImageTile.h"
@@ -49,7 +50,7 @@ protected:
     static void type(DesignerSlider *control, const QString &text)
     {
         control->beginTypedEntry();
-        control->field()->setText(text);
+        test::child<QLineEdit>(control, "field")->setText(text);
         control->commitTypedEntry();
     }
 
@@ -69,8 +70,8 @@ TEST_F(ElementEditorTest, ChainSectionFollowsTheKind)
         ASSERT_NE(view.slider(title), nullptr) << title.toStdString();
         EXPECT_TRUE(view.slider(title)->isVisible()) << title.toStdString();
     }
-    EXPECT_FALSE(view.chainSection()->isVisible());
-    EXPECT_TRUE(view.brightnessDrivenBox()->isVisible());
+    EXPECT_FALSE(test::child<QWidget>(&view, "chainSection")->isVisible());
+    EXPECT_TRUE(test::child<QCheckBox>(&view, "brightnessDrivenBox")->isVisible());
 
     struct Case {
         FlareElement::Kind kind;
@@ -79,30 +80,31 @@ TEST_F(ElementEditorTest, ChainSectionFollowsTheKind)
     for (const Case &c : {Case{FlareElement::Kind::ghosts, true}, Case{FlareElement::Kind::hexGhosts, true},
                           Case{FlareElement::Kind::dashes, true}, Case{FlareElement::Kind::dash, false},
                           Case{FlareElement::Kind::ring, false}}) {
-        view.kindPicker()->setCurrentIndex(int(c.kind));
-        emit view.kindPicker()->activated(int(c.kind));
+        test::child<QComboBox>(&view, "kindPicker")->setCurrentIndex(int(c.kind));
+        emit test::child<QComboBox>(&view, "kindPicker")->activated(int(c.kind));
         EXPECT_EQ(element(0).kind, c.kind);
-        EXPECT_EQ(view.chainSection()->isVisible(), c.chain) << FlareElement::codingName(c.kind).toStdString();
+        EXPECT_EQ(test::child<QWidget>(&view, "chainSection")->isVisible(), c.chain)
+            << FlareElement::codingName(c.kind).toStdString();
     }
 }
 
 TEST_F(ElementEditorTest, FormulaPlacementAndCountRounding)
 {
     ElementEditor &view = open(1); // hexGhosts with a count of 5 and an offset of 0.4
-    EXPECT_TRUE(view.chainSection()->isVisible());
-    EXPECT_TRUE(view.formulaPlacementBox()->isChecked());
+    EXPECT_TRUE(test::child<QWidget>(&view, "chainSection")->isVisible());
+    EXPECT_TRUE(test::child<QCheckBox>(&view, "formulaPlacementBox")->isChecked());
     EXPECT_TRUE(view.slider(QStringLiteral("COUNT"))->isVisible());
 
-    QTest::mouseClick(view.formulaPlacementBox(), Qt::LeftButton, {},
-                      QPoint(6, view.formulaPlacementBox()->height() / 2));
+    QTest::mouseClick(test::child<QCheckBox>(&view, "formulaPlacementBox"), Qt::LeftButton, {},
+                      QPoint(6, test::child<QCheckBox>(&view, "formulaPlacementBox")->height() / 2));
     EXPECT_FALSE(element(1).chainCount.has_value());
     EXPECT_DOUBLE_EQ(element(1).chainOffset, 0.4);
     EXPECT_FALSE(view.slider(QStringLiteral("COUNT"))->isVisible());
     EXPECT_FALSE(view.slider(QStringLiteral("CHAIN OFFSET"))->isVisible());
     EXPECT_TRUE(view.slider(QStringLiteral("JITTER"))->isVisible());
 
-    QTest::mouseClick(view.formulaPlacementBox(), Qt::LeftButton, {},
-                      QPoint(6, view.formulaPlacementBox()->height() / 2));
+    QTest::mouseClick(test::child<QCheckBox>(&view, "formulaPlacementBox"), Qt::LeftButton, {},
+                      QPoint(6, test::child<QCheckBox>(&view, "formulaPlacementBox")->height() / 2));
     EXPECT_EQ(element(1).chainCount, 8);
     EXPECT_TRUE(view.slider(QStringLiteral("COUNT"))->isVisible());
 
@@ -119,11 +121,11 @@ TEST_F(ElementEditorTest, FormulaPlacementAndCountRounding)
 
     // Chain values survive a trip through a kind without a chain.
     type(view.slider(QStringLiteral("CHAIN OFFSET")), QStringLiteral("1.2"));
-    view.kindPicker()->setCurrentIndex(int(FlareElement::Kind::glow));
-    emit view.kindPicker()->activated(int(FlareElement::Kind::glow));
-    EXPECT_FALSE(view.chainSection()->isVisible());
-    view.kindPicker()->setCurrentIndex(int(FlareElement::Kind::dashes));
-    emit view.kindPicker()->activated(int(FlareElement::Kind::dashes));
+    test::child<QComboBox>(&view, "kindPicker")->setCurrentIndex(int(FlareElement::Kind::glow));
+    emit test::child<QComboBox>(&view, "kindPicker")->activated(int(FlareElement::Kind::glow));
+    EXPECT_FALSE(test::child<QWidget>(&view, "chainSection")->isVisible());
+    test::child<QComboBox>(&view, "kindPicker")->setCurrentIndex(int(FlareElement::Kind::dashes));
+    emit test::child<QComboBox>(&view, "kindPicker")->activated(int(FlareElement::Kind::dashes));
     EXPECT_EQ(element(1).chainCount, 16);
     EXPECT_DOUBLE_EQ(element(1).chainOffset, 1.2);
 }
@@ -139,8 +141,8 @@ TEST_F(ElementEditorTest, SlidersAndSwitchWriteThroughAndPublish)
     EXPECT_DOUBLE_EQ(element(0).offsetY, -3);
     view.slider(QStringLiteral("AXIS POSITION"))->resetToDefault();
     EXPECT_DOUBLE_EQ(element(0).axisPosition, 1);
-    QTest::mouseClick(view.brightnessDrivenBox(), Qt::LeftButton, {},
-                      QPoint(6, view.brightnessDrivenBox()->height() / 2));
+    QTest::mouseClick(test::child<QCheckBox>(&view, "brightnessDrivenBox"), Qt::LeftButton, {},
+                      QPoint(6, test::child<QCheckBox>(&view, "brightnessDrivenBox")->height() / 2));
     EXPECT_TRUE(element(0).brightnessDriven);
 }
 
@@ -149,7 +151,7 @@ TEST_F(ElementEditorTest, ColourWellHasNoOpacityFollowsLiveAndCancelRestores)
     ElementEditor &view = open(0);
     const RGBA before = element(0).color;
     view.openColorDialog();
-    QColorDialog *dialog = view.colorDialog();
+    QColorDialog *dialog = test::openChild<QColorDialog>(view.window(), "colorDialog");
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->testOption(QColorDialog::ShowAlphaChannel));
     EXPECT_EQ(element(0).color, before); // opening changes nothing
@@ -159,10 +161,12 @@ TEST_F(ElementEditorTest, ColourWellHasNoOpacityFollowsLiveAndCancelRestores)
     EXPECT_DOUBLE_EQ(element(0).color.a, before.a);
     dialog->reject();
     EXPECT_EQ(element(0).color, before);
+    // The closed dialog is gone before a user could click the well again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     view.openColorDialog();
-    view.colorDialog()->setCurrentColor(QColor::fromRgbF(0, 0, 1));
-    view.colorDialog()->accept();
+    test::openChild<QColorDialog>(view.window(), "colorDialog")->setCurrentColor(QColor::fromRgbF(0, 0, 1));
+    test::openChild<QColorDialog>(view.window(), "colorDialog")->accept();
     EXPECT_DOUBLE_EQ(element(0).color.b, 1);
     EXPECT_DOUBLE_EQ(element(0).color.r, 0);
 }
@@ -172,13 +176,13 @@ TEST_F(ElementEditorTest, ImageRowShowsTheSpriteAndThePickerWritesIt)
     ElementEditor &view = open(0);
     EXPECT_EQ(view.imageText(), QStringLiteral("No image (procedural)"));
     EXPECT_FALSE(view.showsThumbnail());
-    EXPECT_TRUE(view.colorWell()->isEnabled());
+    EXPECT_TRUE(test::child<QToolButton>(&view, "colorWell")->isEnabled());
 
     const QList<FlareImageLibrary::ImageInfo> images = ImagePickerSheet::filteredImages(QString());
     ASSERT_FALSE(images.isEmpty());
-    QTest::mouseClick(view.imageButton(), Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(&view, "imageButton"), Qt::LeftButton);
     ASSERT_TRUE(view.showingImagePicker());
-    ImagePickerSheet *picker = view.imagePicker();
+    ImagePickerSheet *picker = test::openChild<ImagePickerSheet>(view.window(), "imagePicker");
     ImageTile *tile = picker->tile(images.first().fileName);
     ASSERT_NE(tile, nullptr);
     picker->selectAndDismiss(images.first().fileName);
@@ -188,8 +192,8 @@ TEST_F(ElementEditorTest, ImageRowShowsTheSpriteAndThePickerWritesIt)
     EXPECT_EQ(view.imageText(), images.first().fileName);
     EXPECT_TRUE(view.showsThumbnail());
     // A sprite is drawn in its own colours: the well is off and says why.
-    EXPECT_FALSE(view.colorWell()->isEnabled());
-    EXPECT_EQ(view.colorWell()->toolTip(), ElementEditor::colorWellHelp(true));
+    EXPECT_FALSE(test::child<QToolButton>(&view, "colorWell")->isEnabled());
+    EXPECT_EQ(test::child<QToolButton>(&view, "colorWell")->toolTip(), ElementEditor::colorWellHelp(true));
 
     // A name the library cannot thumbnail (missing, or leaving the sprite folder) shows the
     // symbol beside the name, and nothing outside the folder is read.
@@ -202,7 +206,7 @@ TEST_F(ElementEditorTest, ImageRowShowsTheSpriteAndThePickerWritesIt)
         EXPECT_EQ(view.imageText(), name);
         EXPECT_FALSE(view.showsThumbnail()) << name.toStdString();
         // Without its picture the element is drawn procedurally, in its colour.
-        EXPECT_TRUE(view.colorWell()->isEnabled()) << name.toStdString();
+        EXPECT_TRUE(test::child<QToolButton>(&view, "colorWell")->isEnabled()) << name.toStdString();
     }
 }
 
@@ -211,7 +215,7 @@ TEST_F(ElementEditorTest, AWheelNotchOverTheKindPickerIsLeftToThePanel)
     ElementEditor &view = open(0); // a glow
     view.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-    QComboBox *picker = view.kindPicker();
+    QComboBox *picker = test::child<QComboBox>(&view, "kindPicker");
     // One notch over the picker; true when the picker took it (an ignored notch travels on to
     // the scroll area around the editor, as Qt hands ignored wheel events to the parent).
     const auto notch = [picker] {

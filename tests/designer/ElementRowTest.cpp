@@ -1,5 +1,6 @@
 #include "DesignerTestSupport.h"
 
+#include "NamedChild.h"
 #include "designer/ElementRow.h"
 #include "model/SystemColor.h"
 #include "widgets/Color.h"
@@ -76,16 +77,18 @@ TEST(ElementRowTest, ButtonsRunOnlyTheirOwnActionAndTheRestOfTheRowSelects)
     row.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
 
-    QTest::mouseClick(row.soloButton(), Qt::LeftButton);
-    QTest::mouseClick(row.muteButton(), Qt::LeftButton);
+    QTest::mouseClick(test::child<QAbstractButton>(&row, "soloButton"), Qt::LeftButton);
+    QTest::mouseClick(test::child<QAbstractButton>(&row, "muteButton"), Qt::LeftButton);
     EXPECT_EQ(selects, 0);
     EXPECT_EQ(solos, 1);
     EXPECT_EQ(mutes, 1);
     QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(4, row.height() / 2));
-    QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(row.soloButton()->x() - 3, row.height() / 2));
+    QTest::mouseClick(&row, Qt::LeftButton, {},
+                      QPoint(test::child<QAbstractButton>(&row, "soloButton")->x() - 3, row.height() / 2));
     EXPECT_EQ(selects, 2);
     // The buttons sit inside the row, mute last, with the padding kept.
-    EXPECT_EQ(row.muteButton()->geometry().right(), row.width() - 8 - 1);
-    EXPECT_LT(row.soloButton()->geometry().right(), row.muteButton()->x());
+    EXPECT_EQ(test::child<QAbstractButton>(&row, "muteButton")->geometry().right(), row.width() - 8 - 1);
+    EXPECT_LT(test::child<QAbstractButton>(&row, "soloButton")->geometry().right(),
+              test::child<QAbstractButton>(&row, "muteButton")->x());
     EXPECT_FALSE(row.grab().isNull());
 }

@@ -1,5 +1,6 @@
 #include "DesignerTestSupport.h"
 
+#include "NamedChild.h"
 #include "designer/ImagePickerSheet.h"
 #include "designer/ImagePreviewPopover.h"
 #include "designer/ImageTile.h"
@@ -61,7 +62,7 @@ protected:
 TEST_F(ImagePickerSheetTest, SearchFiltersIgnoringCaseSortsByValueAndCounts)
 {
     const qsizetype all = FlareImageLibrary::allImages().size();
-    EXPECT_EQ(sheet->countLabel()->text(), QStringLiteral("%1 images").arg(all));
+    EXPECT_EQ(test::child<QLabel>(sheet, "countLabel")->text(), QStringLiteral("%1 images").arg(all));
     EXPECT_EQ(sheet->tiles().size(), all + 1);
     EXPECT_FALSE(sheet->tiles().first()->fileName().has_value());
     EXPECT_EQ(sheet->tiles().first()->caption(), QStringLiteral("None"));
@@ -79,16 +80,16 @@ TEST_F(ImagePickerSheetTest, SearchFiltersIgnoringCaseSortsByValueAndCounts)
     for (const Case &c :
          {Case{QStringLiteral("glow"), QStringLiteral("glow")}, Case{QStringLiteral("GLOW"), QStringLiteral("glow")},
           Case{QStringLiteral(" "), QStringLiteral(" ")}, Case{QStringLiteral("glow "), QStringLiteral("glow ")}}) {
-        QTest::keyClicks(sheet->searchField(), QString()); // focus only
-        sheet->searchField()->clear();
-        QTest::keyClicks(sheet->searchField(), c.search);
+        QTest::keyClicks(test::child<QLineEdit>(sheet, "searchField"), QString()); // focus only
+        test::child<QLineEdit>(sheet, "searchField")->clear();
+        QTest::keyClicks(test::child<QLineEdit>(sheet, "searchField"), c.search);
         EXPECT_EQ(sheet->search(), c.search);
         qsizetype expected = 0;
         for (const FlareImageLibrary::ImageInfo &info : FlareImageLibrary::allImages()) {
             expected += info.fileName.contains(c.mustContain, Qt::CaseInsensitive) ? 1 : 0;
         }
         EXPECT_EQ(shownNames().size(), expected) << c.search.toStdString();
-        EXPECT_EQ(sheet->countLabel()->text(), QStringLiteral("%1 images").arg(expected));
+        EXPECT_EQ(test::child<QLabel>(sheet, "countLabel")->text(), QStringLiteral("%1 images").arg(expected));
         EXPECT_EQ(sheet->tiles().size(), expected + 1);
     }
     EXPECT_GT(ImagePickerSheet::filteredImages(QStringLiteral("glow")).size(), 0);
@@ -102,10 +103,10 @@ TEST_F(ImagePickerSheetTest, ChipsPutTheirWordIntoTheSearchAndHighlightOnlyAnExa
                            QStringLiteral("spot"), QStringLiteral("point"), QStringLiteral("ring")}));
     QAbstractButton *ring = sheet->chips().last();
     QTest::mouseClick(ring, Qt::LeftButton);
-    EXPECT_EQ(sheet->searchField()->text(), QStringLiteral("ring"));
+    EXPECT_EQ(test::child<QLineEdit>(sheet, "searchField")->text(), QStringLiteral("ring"));
     const QStringList lower = shownNames();
-    sheet->searchField()->clear();
-    QTest::keyClicks(sheet->searchField(), QStringLiteral("Ring"));
+    test::child<QLineEdit>(sheet, "searchField")->clear();
+    QTest::keyClicks(test::child<QLineEdit>(sheet, "searchField"), QStringLiteral("Ring"));
     EXPECT_EQ(shownNames(), lower);
     EXPECT_EQ(sheet->search(), QStringLiteral("Ring"));
 }
@@ -114,7 +115,7 @@ TEST_F(ImagePickerSheetTest, LeftClickChoosesAndClosesRightClickOnNoneDoesNothin
 {
     ImageTile *none = sheet->tiles().first();
     QTest::mouseClick(none, Qt::RightButton);
-    EXPECT_EQ(sheet->preview(), nullptr);
+    EXPECT_EQ(test::openChild<ImagePreviewPopover>(sheet, "preview"), nullptr);
     EXPECT_EQ(writes, 0);
     EXPECT_TRUE(sheet->isVisible());
 
@@ -134,11 +135,11 @@ TEST_F(ImagePickerSheetTest, CtrlClickPreviewsAndUseThisImageChoosesAndCloses)
 {
     ImageTile *image = sheet->tiles().at(2);
     QTest::mouseClick(image, Qt::LeftButton, Qt::ControlModifier);
-    ASSERT_NE(sheet->preview(), nullptr);
+    ASSERT_NE(test::openChild<ImagePreviewPopover>(sheet, "preview"), nullptr);
     EXPECT_EQ(sheet->previewName(), image->fileName());
     EXPECT_EQ(writes, 0);
     EXPECT_TRUE(sheet->isVisible());
-    ImagePreviewPopover *preview = sheet->preview();
+    ImagePreviewPopover *preview = test::openChild<ImagePreviewPopover>(sheet, "preview");
     // Its frame and padding, made smaller only where the window has no room for them beside
     // the tile (this picker hangs over the small offscreen screen).
     EXPECT_LE(preview->width(), 600 + 2 * 14);
@@ -150,20 +151,21 @@ TEST_F(ImagePickerSheetTest, CtrlClickPreviewsAndUseThisImageChoosesAndCloses)
     ImageTile *other = sheet->tiles().at(5);
     QTest::mouseClick(other, Qt::RightButton);
     settle();
-    ASSERT_NE(sheet->preview(), nullptr);
+    ASSERT_NE(test::openChild<ImagePreviewPopover>(sheet, "preview"), nullptr);
     EXPECT_EQ(sheet->previewName(), other->fileName());
 
-    QTest::keyClick(sheet->preview()->useButton(), Qt::Key_Return);
+    QTest::keyClick(test::child<QPushButton>(test::openChild<ImagePreviewPopover>(sheet, "preview"), "useButton"),
+                    Qt::Key_Return);
     settle();
     EXPECT_EQ(selection, other->fileName());
-    EXPECT_EQ(sheet->preview(), nullptr);
+    EXPECT_EQ(test::openChild<ImagePreviewPopover>(sheet, "preview"), nullptr);
     EXPECT_FALSE(sheet->previewName().has_value());
     EXPECT_FALSE(sheet->isVisible());
 }
 
 TEST_F(ImagePickerSheetTest, DoneLeavesTheChoiceAlone)
 {
-    QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(sheet, "doneButton"), Qt::LeftButton);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(selection, QStringLiteral("unchanged.png"));
     EXPECT_EQ(writes, 0);
@@ -222,7 +224,8 @@ TEST(ImagePickerPreviewPlacementTest, PreviewLiesBesideItsTileClearOfThePickersC
 
         // The tiles whose whole box is in view, by row.
         QMap<int, QList<ImageTile *>> rows;
-        const QRect view(sheet.gridArea()->viewport()->mapToGlobal(QPoint(0, 0)), sheet.gridArea()->viewport()->size());
+        const QRect view(test::child<QScrollArea>(&sheet, "gridArea")->viewport()->mapToGlobal(QPoint(0, 0)),
+                         test::child<QScrollArea>(&sheet, "gridArea")->viewport()->size());
         for (ImageTile *tile : sheet.tiles()) {
             const QRect box(tile->mapToGlobal(QPoint(0, 0)), tile->size());
             if (tile->fileName() && view.contains(box)) {
@@ -240,11 +243,11 @@ TEST(ImagePickerPreviewPlacementTest, PreviewLiesBesideItsTileClearOfThePickersC
             SCOPED_TRACE(tile->fileName()->toStdString());
             sheet.openPreview(tile->fileName());
             settle();
-            ImagePreviewPopover *preview = sheet.preview();
+            ImagePreviewPopover *preview = test::openChild<ImagePreviewPopover>(&sheet, "preview");
             ASSERT_NE(preview, nullptr);
             const QRect shown = preview->frameGeometry();
-            EXPECT_FALSE(shown.intersects(global(sheet.doneButton())));
-            EXPECT_FALSE(shown.intersects(global(sheet.searchField())));
+            EXPECT_FALSE(shown.intersects(global(test::child<QPushButton>(&sheet, "doneButton"))));
+            EXPECT_FALSE(shown.intersects(global(test::child<QLineEdit>(&sheet, "searchField"))));
             EXPECT_FALSE(shown.intersects(global(sheet.chips().first()->parentWidget())));
             EXPECT_FALSE(shown.intersects(global(tile)));
             EXPECT_TRUE(window.frameGeometry().contains(shown));

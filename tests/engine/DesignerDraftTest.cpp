@@ -413,8 +413,17 @@ TEST_F(DesignerDraftTest, ImportStoresEveryFileThatDecodesAndCountsOnce)
         write(QStringLiteral("huge.flare"), QByteArray(UserPresetStore::kMaxFileSize + 1, ' ')),
         write(QStringLiteral("clash.flare"), *clash.encode()),
     };
+    QStringList alerts;
+    QObject::connect(&*engine, &EditorViewModel::failureReported,
+                     [&](const QString &title, const QString &reason) { alerts.append(title + u'|' + reason); });
     engine->importPresets();
     EXPECT_EQ(engine->draftRevision(), 1);
+    // The files passed over are named in one alert, with their reasons.
+    const QString notPreset = QStringLiteral("It is not a preset file this program can read.");
+    EXPECT_EQ(alerts, QStringList(QStringLiteral("4 files could not be imported|“notes.json”: ") + notPreset +
+                                  QStringLiteral(" id: No value associated with key 'id'.\n“missing.flare”: ") +
+                                  notPreset + QStringLiteral("\n“empty.flare”: ") + notPreset +
+                                  QStringLiteral("\nAnd 1 more.")));
     QStringList stored;
     for (const FlarePreset &p : presets->userPresets())
         stored.append(p.id);
@@ -460,11 +469,16 @@ TEST_F(DesignerDraftTest, AFileThatDoesNotDecodeIsReportedWithItsReason)
         ASSERT_TRUE(writeFile(path, c.content));
         titles.clear();
         reasons.clear();
+        // Through a file handed to the program, and through the Import button.
         EXPECT_FALSE(engine->importPresetFile(path));
-        ASSERT_EQ(titles.size(), 1);
-        EXPECT_EQ(titles.constFirst(), QStringLiteral("“broken.flare” could not be imported"));
-        EXPECT_EQ(reasons.constFirst(),
-                  QStringLiteral("It is not a preset file this program can read. ") + QString::fromUtf8(c.detail));
+        services.presetFiles = {path};
+        engine->importPresets();
+        ASSERT_EQ(titles.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(titles.at(i), QStringLiteral("“broken.flare” could not be imported"));
+            EXPECT_EQ(reasons.at(i),
+                      QStringLiteral("It is not a preset file this program can read. ") + QString::fromUtf8(c.detail));
+        }
     }
 }
 

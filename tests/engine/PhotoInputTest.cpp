@@ -13,7 +13,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -176,13 +178,15 @@ TEST_F(PhotoInputTest, SpecialFilesNamedLikePhotosOrPresetsChangeNothingAndNever
         ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     // Should a read block on a FIFO, a writer that closes at once lets it go on, so the test
     // fails instead of hanging.
-    std::atomic<bool> done{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
     std::atomic<int> rescues{0};
     std::thread watchdog([&] {
-        for (int tick = 0; !done; ++tick) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (tick < 100)
-                continue;
+        std::unique_lock lock(mutex);
+        if (finished.wait_for(lock, std::chrono::seconds(5), [&] { return done; }))
+            return;
+        while (!finished.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; })) {
             for (const QString &path : {photo, preset}) {
                 const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
                 if (fd >= 0) {
@@ -200,7 +204,11 @@ TEST_F(PhotoInputTest, SpecialFilesNamedLikePhotosOrPresetsChangeNothingAndNever
     engine->pasteFromPasteboard();
     services.presetFiles = {preset};
     engine->importPresets();
-    done = true;
+    {
+        const std::lock_guard lock(mutex);
+        done = true;
+    }
+    finished.notify_one();
     watchdog.join();
     EXPECT_EQ(rescues, 0) << "a read waited on a FIFO";
     EXPECT_EQ(DocumentState::of(*engine), before);

@@ -102,6 +102,29 @@ void countWarnings(QtMsgType type, const QMessageLogContext &, const QString &me
     }
 }
 
+// The one descendant of `parent` of type T named `name`, as the views name their controls. A
+// missing or doubled one is a warning, which fails the state.
+template <class T> T *named(const QObject *parent, const char *name)
+{
+    const QList<T *> found = parent ? parent->findChildren<T *>(QString::fromLatin1(name)) : QList<T *>();
+    if (found.size() != 1) {
+        qWarning("%lld objects named \"%s\", not one", static_cast<long long>(found.size()), name);
+        return nullptr;
+    }
+    return found.front();
+}
+
+// The descendant named `name` that is open now (not hidden or closed since it was made), or null.
+template <class T> T *namedOpen(const QObject *parent, const char *name)
+{
+    for (T *candidate : parent ? parent->findChildren<T *>(QString::fromLatin1(name)) : QList<T *>()) {
+        if (!(candidate->isHidden() && candidate->testAttribute(Qt::WA_WState_ExplicitShowHide))) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
 // One running window with its engine, as a state sees it.
 struct Scene {
     QuietDesktopServices services;
@@ -282,8 +305,9 @@ ImagePickerSheet *openImagePicker(Scene &scene)
         element.imageName = glows.at(2).fileName;
         binding->setValue(element);
     }
-    view->elementEditor()->openImagePicker();
-    ImagePickerSheet *picker = view->elementEditor()->imagePicker();
+    ElementEditor *editor = namedOpen<ElementEditor>(view, "elementEditor");
+    editor->openImagePicker();
+    auto *picker = namedOpen<ImagePickerSheet>(editor->window(), "imagePicker");
     picker->setSearch(QStringLiteral("glow"));
     scene.settle();
     return picker;
@@ -310,7 +334,8 @@ void holdCrosshair(Scene &scene, bool dragging)
     placeFiveFlares(scene);
     scene.settle();
     QTest::keyPress(scene.window.get(), Qt::Key_Alt, Qt::AltModifier);
-    CenterCrosshair *crosshair = scene.content().canvas()->crosshair();
+    CenterCrosshair *crosshair =
+        namedOpen<CenterCrosshair>(named<EditorCanvasView>(&scene.content(), "canvas"), "crosshair");
     if (crosshair && dragging) {
         const QPointF middle = QRectF(crosshair->rect()).center();
         QMouseEvent press(QEvent::MouseButtonPress, middle, crosshair->mapToGlobal(middle), Qt::LeftButton,
@@ -351,8 +376,9 @@ const QList<State> &states()
              // Scrolled just far enough for the chain section to be in view.
              DesignerView *view = designUserPreset(scene);
              scene.settle();
-             if (auto *scroll = view->findChild<QScrollArea *>(); scroll && view->elementEditor()) {
-                 scroll->ensureWidgetVisible(view->elementEditor()->chainSection(), 0, 16);
+             auto *editor = namedOpen<ElementEditor>(view, "elementEditor");
+             if (auto *scroll = view->findChild<QScrollArea *>(); scroll && editor) {
+                 scroll->ensureWidgetVisible(named<QWidget>(editor, "chainSection"), 0, 16);
              }
          }},
         {"image-picker", [](Scene &scene) { openImagePicker(scene); }},
@@ -369,8 +395,8 @@ const QList<State> &states()
          [](Scene &scene) {
              scene.model->setShowingWelcome(true);
              // The pointer over the demonstration pane at (0.3, 0.3).
-             if (auto *sheet = qobject_cast<WelcomeView *>(scene.content().welcomeSheet())) {
-                 WelcomeDemoPane *pane = sheet->pane();
+             if (auto *sheet = qobject_cast<WelcomeView *>(namedOpen<QDialog>(&scene.content(), "welcomeSheet"))) {
+                 WelcomeDemoPane *pane = named<WelcomeDemoPane>(sheet, "pane");
                  const QPointF at(0.3 * pane->width(), 0.3 * pane->height());
                  QMouseEvent move(QEvent::MouseMove, at, pane->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                                   Qt::NoModifier);
@@ -381,8 +407,8 @@ const QList<State> &states()
          [](Scene &scene) {
              scene.model->setShowingNewCanvas(true);
              // A custom width out of range: "Create" is disabled.
-             if (auto *sheet = qobject_cast<NewCanvasSheet *>(scene.content().newCanvasSheet())) {
-                 sheet->widthField()->setText(QStringLiteral("20000"));
+             if (auto *sheet = qobject_cast<NewCanvasSheet *>(namedOpen<QDialog>(&scene.content(), "newCanvasSheet"))) {
+                 named<QLineEdit>(sheet, "widthField")->setText(QStringLiteral("20000"));
              }
          }},
         {"settings", [](Scene &scene) { scene.model->setShowingSettings(true); }},
@@ -426,7 +452,8 @@ const QList<State> &states()
              scene.settle();
              QTest::keyPress(scene.window.get(), Qt::Key_Alt, Qt::AltModifier);
              // The pointer resting on the marker.
-             if (CenterCrosshair *crosshair = scene.content().canvas()->crosshair()) {
+             if (CenterCrosshair *crosshair =
+                     namedOpen<CenterCrosshair>(named<EditorCanvasView>(&scene.content(), "canvas"), "crosshair")) {
                  const QPointF middle = QRectF(crosshair->rect()).center();
                  QEnterEvent enter(middle, middle, crosshair->mapToGlobal(middle));
                  QApplication::sendEvent(crosshair, &enter);
@@ -434,7 +461,7 @@ const QList<State> &states()
          }},
         {"empty-targeted",
          [](Scene &scene) {
-             EmptyStateView *empty = scene.content().canvas()->emptyState();
+             EmptyStateView *empty = named<EditorCanvasView>(&scene.content(), "canvas")->emptyState();
              QMimeData data;
              data.setUrls({QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("photo.jpg")))});
              QDragEnterEvent enter(empty->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -477,13 +504,13 @@ const QList<State> &states()
                  }
              }
          }},
-        {"about", [](Scene &scene) { scene.window->menus()->about()->trigger(); }},
+        {"about", [](Scene &scene) { named<QAction>(scene.window.get(), "about")->trigger(); }},
         // A preset clicked while there is no photo: the empty canvas says what to do first.
         {"empty-needs-photo", [](Scene &scene) { scene.content().sidebar()->thumbnails().first()->activate(); }},
         {"replace-question",
          [](Scene &scene) {
              placeThreeFlares(scene);
-             scene.window->menus()->openPhoto()->trigger();
+             named<QAction>(scene.window.get(), "openPhoto")->trigger();
          }},
         {"new-canvas-create", [](Scene &scene) { scene.model->setShowingNewCanvas(true); }},
         {"crosshair-rest", [](Scene &scene) { holdCrosshair(scene, false); }},
@@ -542,7 +569,7 @@ const QList<State> &states()
         {"replace-alert",
          [](Scene &scene) {
              placeThreeFlares(scene);
-             EditorCanvasView *canvas = scene.content().canvas();
+             EditorCanvasView *canvas = named<EditorCanvasView>(&scene.content(), "canvas");
              const QUrl dropped = QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("dropped.png")));
              canvas->handleDrop({CanvasDropItem::photo(dropped)}, QPointF(10, 10), QSizeF(canvas->size()));
          }},
@@ -550,9 +577,9 @@ const QList<State> &states()
          [](Scene &scene) {
              // The toolbar as it is while a long export runs: Export held, the busy bar beside it.
              placeThreeFlares(scene);
-             ToolbarView *toolbar = scene.content().toolbar();
-             toolbar->exportButton()->setEnabled(false);
-             toolbar->exportProgress()->show();
+             ToolbarView *toolbar = named<ToolbarView>(&scene.content(), "toolbar");
+             named<QPushButton>(toolbar, "exportButton")->setEnabled(false);
+             named<QProgressBar>(toolbar, "exportProgress")->show();
          }},
         // Sheets, alerts and the sprite preview stand apart from what lies beneath them.
         {"sheet-edge-empty", [](Scene &scene) { scene.model->setShowingWelcome(true); }},
@@ -562,7 +589,7 @@ const QList<State> &states()
              bright.fill(QColor(236, 232, 222));
              scene.model->loadImage(bright);
              scene.model->addFlare(QStringLiteral("infinite1"), QPointF(0.4, 0.4));
-             scene.window->menus()->openPhoto()->trigger();
+             named<QAction>(scene.window.get(), "openPhoto")->trigger();
          }},
         {"preview-near-done",
          [](Scene &scene) {
@@ -583,10 +610,10 @@ const QList<State> &states()
          [](Scene &scene) {
              scene.model->setShowingSettings(true);
              scene.settle();
-             if (auto *sheet = qobject_cast<SettingsSheet *>(scene.content().settingsSheet())) {
+             if (auto *sheet = qobject_cast<SettingsSheet *>(namedOpen<QDialog>(&scene.content(), "settingsSheet"))) {
                  QApplication::setActiveWindow(sheet);
-                 sheet->widthField()->setFocus(Qt::MouseFocusReason);
-                 QTest::keyClick(sheet->widthField(), Qt::Key_Tab);
+                 named<QLineEdit>(sheet, "widthField")->setFocus(Qt::MouseFocusReason);
+                 QTest::keyClick(named<QLineEdit>(sheet, "widthField"), Qt::Key_Tab);
                  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
              }
          }},

@@ -1,4 +1,5 @@
 #include "widgets/DesignerSlider.h"
+#include "NamedChild.h"
 
 #include "TestSupport.h"
 #include "widgets/Color.h"
@@ -39,10 +40,10 @@ struct Harness {
 
     void type(const QString &text)
     {
-        QTest::mouseDClick(slider->readout(), Qt::LeftButton);
+        QTest::mouseDClick(test::child<QLabel>(slider, "readout"), Qt::LeftButton);
         ASSERT_TRUE(slider->isTyping());
-        slider->field()->setText(text);
-        QTest::keyClick(slider->field(), Qt::Key_Return);
+        test::child<QLineEdit>(slider, "field")->setText(text);
+        QTest::keyClick(test::child<QLineEdit>(slider, "field"), Qt::Key_Return);
     }
 };
 
@@ -78,11 +79,11 @@ TEST(DesignerSliderTest, TypedEntryParsesClampsOrDrops)
 TEST(DesignerSliderTest, ReadoutFieldAndResetTexts)
 {
     Harness h(0.28, 0.05, 1.5, 0.28);
-    EXPECT_EQ(h.slider->readout()->text(), QStringLiteral("0.28"));
-    EXPECT_EQ(h.slider->resetButton()->toolTip(), QStringLiteral("Reset to 0.28"));
-    QTest::mouseDClick(h.slider->readout(), Qt::LeftButton);
-    EXPECT_EQ(h.slider->field()->text(), QStringLiteral("0.280"));
-    EXPECT_TRUE(h.slider->resetButton()->isHidden()) << "no reset while typing";
+    EXPECT_EQ(test::child<QLabel>(h.slider, "readout")->text(), QStringLiteral("0.28"));
+    EXPECT_EQ(test::child<QToolButton>(h.slider, "resetButton")->toolTip(), QStringLiteral("Reset to 0.28"));
+    QTest::mouseDClick(test::child<QLabel>(h.slider, "readout"), Qt::LeftButton);
+    EXPECT_EQ(test::child<QLineEdit>(h.slider, "field")->text(), QStringLiteral("0.280"));
+    EXPECT_TRUE(test::child<QToolButton>(h.slider, "resetButton")->isHidden()) << "no reset while typing";
 
     EXPECT_EQ(DesignerSlider::readoutText(0.5), QStringLiteral("0.50"));
     EXPECT_EQ(DesignerSlider::typingText(-180), QStringLiteral("-180.000"));
@@ -90,18 +91,19 @@ TEST(DesignerSliderTest, ReadoutFieldAndResetTexts)
     EXPECT_EQ(DesignerSlider::resetToolTip(-180), QStringLiteral("Reset to -180"));
 
     Harness plain(0.5, 0, 1, std::nullopt);
-    EXPECT_TRUE(plain.slider->resetButton()->isHidden());
+    EXPECT_TRUE(test::child<QToolButton>(plain.slider, "resetButton")->isHidden());
 }
 
 TEST(DesignerSliderTest, LeavingTheFieldCommitsOnce)
 {
     Harness h(0.5, 0, 1, 1.0);
-    QTest::mouseDClick(h.slider->readout(), Qt::LeftButton);
-    h.slider->field()->setText(QStringLiteral("0.75"));
+    QTest::mouseDClick(test::child<QLabel>(h.slider, "readout"), Qt::LeftButton);
+    test::child<QLineEdit>(h.slider, "field")->setText(QStringLiteral("0.75"));
     // Return commits and hides the field, which then loses focus: still one change.
-    QTest::keyClick(h.slider->field(), Qt::Key_Return);
-    h.slider->field()->clearFocus();
-    QTest::qWait(10);
+    QTest::keyClick(test::child<QLineEdit>(h.slider, "field"), Qt::Key_Return);
+    test::child<QLineEdit>(h.slider, "field")->clearFocus();
+    // The commit a lost focus defers would run now.
+    QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(h.value, 0.75);
     EXPECT_EQ(h.calls, QStringLiteral("()"));
 }
@@ -109,13 +111,13 @@ TEST(DesignerSliderTest, LeavingTheFieldCommitsOnce)
 TEST(DesignerSliderTest, ResetIsOneChangeEvenAtTheDefault)
 {
     Harness h(0.0, -180, 180, 0.0);
-    h.slider->resetButton()->click();
+    test::child<QToolButton>(h.slider, "resetButton")->click();
     EXPECT_EQ(h.calls, QStringLiteral("()"));
     EXPECT_DOUBLE_EQ(h.value, 0.0);
 
     h.value = 90;
     h.slider->refresh();
-    h.slider->resetButton()->click();
+    test::child<QToolButton>(h.slider, "resetButton")->click();
     EXPECT_EQ(h.calls, QStringLiteral("()()"));
     EXPECT_DOUBLE_EQ(h.value, 0.0);
 }
@@ -123,7 +125,7 @@ TEST(DesignerSliderTest, ResetIsOneChangeEvenAtTheDefault)
 TEST(DesignerSliderTest, ADragIsOneChangeAndWritesAsItMoves)
 {
     Harness h(0.0, 0, 1, 1.0);
-    QSlider *slider = h.slider->slider();
+    QSlider *slider = test::child<QSlider>(h.slider, "slider");
     const int y = slider->height() / 2;
     QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(20, y));
     QTest::mouseMove(slider, QPoint(80, y));
@@ -145,7 +147,7 @@ TEST(DesignerSliderTest, ClampAndParseEdges)
 TEST(DesignerSliderTest, AClickOnTheTrackWritesWhereTheKnobLands)
 {
     Harness h(1.0, 0, 2, 1.0);
-    QSlider *slider = h.slider->slider();
+    QSlider *slider = test::child<QSlider>(h.slider, "slider");
     const QPoint onTrack(slider->width() / 4, slider->height() / 2);
     QTest::mousePress(slider, Qt::LeftButton, {}, onTrack);
     QTest::mouseRelease(slider, Qt::LeftButton, {}, onTrack);
@@ -153,36 +155,37 @@ TEST(DesignerSliderTest, AClickOnTheTrackWritesWhereTheKnobLands)
     EXPECT_LT(h.value, 0.7) << "the value follows the knob";
     EXPECT_DOUBLE_EQ(h.value, h.slider->lower() + (h.slider->upper() - h.slider->lower()) * slider->value() /
                                                       double(slider->maximum()));
-    EXPECT_EQ(h.slider->readout()->text(), DesignerSlider::readoutText(h.value));
+    EXPECT_EQ(test::child<QLabel>(h.slider, "readout")->text(), DesignerSlider::readoutText(h.value));
 }
 
 TEST(DesignerSliderTest, EscapeGivesUpTheTypedValue)
 {
     Harness h(0.5, 0, 1, 1.0);
-    QTest::mouseDClick(h.slider->readout(), Qt::LeftButton);
-    h.slider->field()->setText(QStringLiteral("0.9"));
-    QTest::keyClick(h.slider->field(), Qt::Key_Escape);
+    QTest::mouseDClick(test::child<QLabel>(h.slider, "readout"), Qt::LeftButton);
+    test::child<QLineEdit>(h.slider, "field")->setText(QStringLiteral("0.9"));
+    QTest::keyClick(test::child<QLineEdit>(h.slider, "field"), Qt::Key_Escape);
     EXPECT_FALSE(h.slider->isTyping());
-    EXPECT_TRUE(h.slider->field()->isHidden());
-    EXPECT_FALSE(h.slider->readout()->isHidden());
-    h.slider->field()->clearFocus();
-    QTest::qWait(10);
+    EXPECT_TRUE(test::child<QLineEdit>(h.slider, "field")->isHidden());
+    EXPECT_FALSE(test::child<QLabel>(h.slider, "readout")->isHidden());
+    test::child<QLineEdit>(h.slider, "field")->clearFocus();
+    // The commit a lost focus defers would run now.
+    QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(h.value, 0.5) << "nothing written, also not when the field loses focus";
     EXPECT_TRUE(h.calls.isEmpty());
-    EXPECT_EQ(h.slider->readout()->text(), QStringLiteral("0.50"));
+    EXPECT_EQ(test::child<QLabel>(h.slider, "readout")->text(), QStringLiteral("0.50"));
 }
 
 TEST(DesignerSliderTest, TheFieldTakesTheReadoutsPlaceWithoutMovingAnything)
 {
     Harness h(0.5, 0, 1, 1.0);
     QCoreApplication::processEvents();
-    const int readoutHeight = h.slider->readout()->height();
-    const int sliderTop = h.slider->slider()->y();
+    const int readoutHeight = test::child<QLabel>(h.slider, "readout")->height();
+    const int sliderTop = test::child<QSlider>(h.slider, "slider")->y();
     const QSize hint = h.slider->sizeHint();
-    QTest::mouseDClick(h.slider->readout(), Qt::LeftButton);
+    QTest::mouseDClick(test::child<QLabel>(h.slider, "readout"), Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_EQ(h.slider->field()->height(), readoutHeight);
-    EXPECT_EQ(h.slider->slider()->y(), sliderTop);
+    EXPECT_EQ(test::child<QLineEdit>(h.slider, "field")->height(), readoutHeight);
+    EXPECT_EQ(test::child<QSlider>(h.slider, "slider")->y(), sliderTop);
     EXPECT_EQ(h.slider->sizeHint().height(), hint.height());
 }
 
@@ -200,7 +203,7 @@ TEST(DesignerSliderTest, TheTrackSpansTheCaptionRow)
         h.slider->setAutoFillBackground(true);
         QCoreApplication::processEvents();
         const QImage shot = h.slider->grab().toImage().scaled(h.slider->size());
-        const QRect track = h.slider->slider()->geometry();
+        const QRect track = test::child<QSlider>(h.slider, "slider")->geometry();
         const QRect caption = inkBounds(shot, QRect(0, 0, shot.width(), track.top()));
         const QRect line = inkBounds(shot, QRect(0, track.center().y(), shot.width(), 1), 20);
         ASSERT_FALSE(caption.isEmpty());

@@ -1,4 +1,5 @@
 #include "../designer/DesignerTestSupport.h"
+#include "NamedChild.h"
 #include "WindowTestSupport.h"
 
 #include "designer/DesignerView.h"
@@ -54,7 +55,11 @@ protected:
 
 public:
     ContentView &content() { return *window->content(); }
-    FlareHandleView *handle() { return content().canvas()->handle(engine->flares().first().id); }
+    ToolbarView *toolbar() { return test::child<ToolbarView>(window.get(), "toolbar"); }
+    FlareHandleView *handle()
+    {
+        return test::child<EditorCanvasView>(&content(), "canvas")->handle(engine->flares().first().id);
+    }
     DesignerView *designer()
     {
         if (!engine->isDesigning()) {
@@ -84,42 +89,57 @@ TEST_F(AccessibleNamesTest, EveryControlHasANameAndARole)
 {
     using T = AccessibleNamesTest;
     const QList<Expected> table{
-        {"open", [](T &t) -> QWidget * { return t.content().toolbar()->openButton(); }, "Open Photo",
+        {"open", [](T &t) -> QWidget * { return test::child<QToolButton>(t.toolbar(), "openButton"); }, "Open Photo",
          QAccessible::Button, true},
-        {"undo", [](T &t) -> QWidget * { return t.content().toolbar()->undoButton(); }, "Undo", QAccessible::Button,
-         true},
-        {"redo", [](T &t) -> QWidget * { return t.content().toolbar()->redoButton(); }, "Redo", QAccessible::Button,
-         true},
-        {"export", [](T &t) -> QWidget * { return t.content().toolbar()->exportButton(); }, "Export",
+        {"undo", [](T &t) -> QWidget * { return test::child<QToolButton>(t.toolbar(), "undoButton"); }, "Undo",
+         QAccessible::Button, true},
+        {"redo", [](T &t) -> QWidget * { return test::child<QToolButton>(t.toolbar(), "redoButton"); }, "Redo",
+         QAccessible::Button, true},
+        {"export", [](T &t) -> QWidget * { return test::child<QPushButton>(t.toolbar(), "exportButton"); }, "Export",
          QAccessible::Button, false},
         {"header", [](T &t) -> QWidget * { return t.content().sidebar()->header(QStringLiteral("Sun")); }, "Sun",
          QAccessible::Button, false},
         {"tile", [](T &t) -> QWidget * { return t.content().sidebar()->thumbnail(QStringLiteral("mine")); }, "Mine",
          QAccessible::Button, true},
-        {"canvas", [](T &t) -> QWidget * { return t.content().canvas(); }, "Canvas", QAccessible::Canvas, false},
+        {"canvas", [](T &t) -> QWidget * { return test::child<EditorCanvasView>(&t.content(), "canvas"); }, "Canvas",
+         QAccessible::Canvas, false},
         {"flare handle", [](T &t) -> QWidget * { return t.handle(); }, "Mine flare", QAccessible::Button, true},
-        {"crosshair", [](T &t) -> QWidget * { return t.content().canvas()->crosshair(); }, "Optical center",
+        {"crosshair",
+         [](T &t) -> QWidget * {
+             return test::openChild<CenterCrosshair>(test::child<EditorCanvasView>(&t.content(), "canvas"),
+                                                     "crosshair");
+         },
+         "Optical center", QAccessible::Button, true},
+        {"duplicate", [](T &t) -> QWidget * { return test::child<QToolButton>(t.designer(), "duplicateButton"); },
+         "Duplicate", QAccessible::Button, true},
+        {"delete", [](T &t) -> QWidget * { return test::child<QToolButton>(t.designer(), "deleteButton"); }, "Delete",
          QAccessible::Button, true},
-        {"duplicate", [](T &t) -> QWidget * { return t.designer()->duplicateButton(); }, "Duplicate",
+        {"move up", [](T &t) -> QWidget * { return test::child<QToolButton>(t.designer(), "moveUpButton"); }, "Move Up",
          QAccessible::Button, true},
-        {"delete", [](T &t) -> QWidget * { return t.designer()->deleteButton(); }, "Delete", QAccessible::Button, true},
-        {"move up", [](T &t) -> QWidget * { return t.designer()->moveUpButton(); }, "Move Up", QAccessible::Button,
-         true},
-        {"move down", [](T &t) -> QWidget * { return t.designer()->moveDownButton(); }, "Move Down",
-         QAccessible::Button, true},
-        {"name field", [](T &t) -> QWidget * { return t.designer()->nameField(); }, "Preset name",
-         QAccessible::EditableText, false},
+        {"move down", [](T &t) -> QWidget * { return test::child<QToolButton>(t.designer(), "moveDownButton"); },
+         "Move Down", QAccessible::Button, true},
+        {"name field", [](T &t) -> QWidget * { return test::child<QLineEdit>(t.designer(), "nameField"); },
+         "Preset name", QAccessible::EditableText, false},
         {"element row", [](T &t) -> QWidget * { return t.designer()->rows().at(2); }, "streak, GlowBallRed2.png",
          QAccessible::ListItem, true},
-        {"solo", [](T &t) -> QWidget * { return t.designer()->rows().at(0)->soloButton(); }, "Solo",
-         QAccessible::Button, true},
-        {"mute", [](T &t) -> QWidget * { return t.designer()->rows().at(0)->muteButton(); }, "Mute",
-         QAccessible::Button, true},
+        {"solo",
+         [](T &t) -> QWidget * { return test::child<QAbstractButton>(t.designer()->rows().at(0), "soloButton"); },
+         "Solo", QAccessible::Button, true},
+        {"mute",
+         [](T &t) -> QWidget * { return test::child<QAbstractButton>(t.designer()->rows().at(0), "muteButton"); },
+         "Mute", QAccessible::Button, true},
         // On Linux a combo box is announced by its value, here the element's kind.
-        {"kind", [](T &t) -> QWidget * { return t.designer()->elementEditor()->kindPicker(); }, "glow",
-         QAccessible::ComboBox, false},
-        {"colour", [](T &t) -> QWidget * { return t.designer()->elementEditor()->colorWell(); }, "Color",
-         QAccessible::Button, true},
+        {"kind",
+         [](T &t) -> QWidget * {
+             return test::child<QComboBox>(test::openChild<ElementEditor>(t.designer(), "elementEditor"), "kindPicker");
+         },
+         "glow", QAccessible::ComboBox, false},
+        {"colour",
+         [](T &t) -> QWidget * {
+             return test::child<QToolButton>(test::openChild<ElementEditor>(t.designer(), "elementEditor"),
+                                             "colorWell");
+         },
+         "Color", QAccessible::Button, true},
     };
     for (const Expected &row : table) {
         SCOPED_TRACE(row.what);
@@ -161,8 +181,10 @@ TEST_F(AccessibleNamesTest, HeadersTellExpandedFromCollapsedAndButtonsCanBePress
     ElementRow *row = designer()->rows().at(0);
     engine->setMutedElementIDs({row->element().id});
     settle();
-    EXPECT_TRUE(QAccessible::queryAccessibleInterface(row->muteButton())->state().checked);
-    EXPECT_FALSE(QAccessible::queryAccessibleInterface(row->soloButton())->state().checked);
+    EXPECT_TRUE(
+        QAccessible::queryAccessibleInterface(test::child<QAbstractButton>(row, "muteButton"))->state().checked);
+    EXPECT_FALSE(
+        QAccessible::queryAccessibleInterface(test::child<QAbstractButton>(row, "soloButton"))->state().checked);
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(row)->state().selected);
 }
 
@@ -172,10 +194,10 @@ TEST_F(AccessibleNamesTest, ToolbarTooltipsNameTheirShortcuts)
         QAbstractButton *button;
         const char *toolTip;
     } table[] = {
-        {content().toolbar()->openButton(), "Open Photo (Ctrl+O)"},
-        {content().toolbar()->undoButton(), "Undo (Ctrl+Z)"},
-        {content().toolbar()->redoButton(), "Redo (Ctrl+Shift+Z)"},
-        {content().toolbar()->exportButton(), "Export (Ctrl+E)"},
+        {test::child<QToolButton>(toolbar(), "openButton"), "Open Photo (Ctrl+O)"},
+        {test::child<QToolButton>(toolbar(), "undoButton"), "Undo (Ctrl+Z)"},
+        {test::child<QToolButton>(toolbar(), "redoButton"), "Redo (Ctrl+Shift+Z)"},
+        {test::child<QPushButton>(toolbar(), "exportButton"), "Export (Ctrl+E)"},
     };
     for (const auto &row : table)
         EXPECT_EQ(row.button->toolTip(), QString::fromUtf8(row.toolTip));
@@ -206,7 +228,8 @@ TEST_F(AccessibleNamesTest, PointerShapesOverTheHandleAndTheAltHeldCrosshair)
         EXPECT_EQ(h->toolTipAt(row.at), row.toolTip);
     }
 
-    CenterCrosshair *crosshair = content().canvas()->crosshair();
+    CenterCrosshair *crosshair =
+        test::openChild<CenterCrosshair>(test::child<EditorCanvasView>(&content(), "canvas"), "crosshair");
     ASSERT_NE(crosshair, nullptr);
     QTest::keyPress(window.get(), Qt::Key_Alt, Qt::AltModifier);
     EXPECT_EQ(crosshair->cursor().shape(), Qt::OpenHandCursor);

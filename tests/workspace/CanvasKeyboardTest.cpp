@@ -3,6 +3,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "../engine/EngineTestSupport.h"
+#include "NamedChild.h"
 #include "WindowTestSupport.h"
 
 #include "widgets/DesignerSlider.h"
@@ -42,7 +43,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    EditorCanvasView *canvas() const { return window->content()->canvas(); }
+    EditorCanvasView *canvas() const { return test::child<EditorCanvasView>(window->content(), "canvas"); }
     QPoint lightOf(const QUuid &id) const { return canvas()->handle(id)->center().toPoint(); }
     FlareInstance flare(int index) const { return engine->flares().at(index); }
     // Keys as the window delivers them: to whatever has focus.
@@ -63,9 +64,10 @@ TEST_F(CanvasKeyboardTest, AClickOnAFlareGivesTheCanvasTheArrowKeys)
 {
     // The rotation slider of flare A had the keyboard last.
     engine->setSelectedID(a);
-    DesignerSlider *rotation = window->content()->inspector()->rotationSlider();
-    rotation->slider()->setFocus();
-    ASSERT_TRUE(rotation->slider()->hasFocus());
+    DesignerSlider *rotation =
+        test::child<DesignerSlider>(test::child<InspectorView>(window->content(), "inspector"), "rotationSlider");
+    test::child<QSlider>(rotation, "slider")->setFocus();
+    ASSERT_TRUE(test::child<QSlider>(rotation, "slider")->hasFocus());
 
     QTest::mouseClick(canvas(), Qt::LeftButton, Qt::NoModifier, lightOf(b));
     ASSERT_EQ(engine->selectedID(), b);
@@ -116,7 +118,9 @@ TEST_F(CanvasKeyboardTest, ARunOfSliderKeyStepsIsOneUndoStep)
 {
     engine->setSelectedID(a);
     const qsizetype depth = engine->undoStack().size();
-    QSlider *rotation = window->content()->inspector()->rotationSlider()->slider();
+    QSlider *rotation = test::child<QSlider>(
+        test::child<DesignerSlider>(test::child<InspectorView>(window->content(), "inspector"), "rotationSlider"),
+        "slider");
     rotation->setFocus();
     for (int i = 0; i < 60; ++i) {
         key(Qt::Key_Right);

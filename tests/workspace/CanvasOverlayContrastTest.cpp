@@ -1,4 +1,5 @@
 #include "CanvasTestSupport.h"
+#include "NamedChild.h"
 #include "TestSupport.h"
 
 #include "workspace/CenterCrosshair.h"
@@ -114,7 +115,7 @@ TEST_F(CanvasOverlayContrastTest, EveryOverlayStandsOutFromSkyBrightAndDarkPhoto
         engine->setSelectedID(id);
         QCoreApplication::processEvents();
         FlareHandleView *handle = canvas->handle(id);
-        CenterCrosshair *crosshair = canvas->crosshair();
+        CenterCrosshair *crosshair = test::openChild<CenterCrosshair>(canvas, "crosshair");
         ASSERT_NE(handle, nullptr);
         ASSERT_NE(crosshair, nullptr);
 

@@ -5,6 +5,7 @@
 
 #include "CanvasTestSupport.h"
 
+#include "NamedChild.h"
 #include "workspace/CenterCrosshair.h"
 
 #include <gtest/gtest.h>
@@ -46,8 +47,8 @@ TEST_F(CanvasTest, TheWindowRoutesPressesDragsAndClicksToTheRightLayer)
     // The crosshair lets a click through to the photo while Alt is up.
     engine->setOpticalCenter(QPointF(0.1, 0.9));
     engine->setSelectedID(a);
-    ASSERT_NE(canvas->crosshair(), nullptr);
-    EXPECT_EQ(canvas->crosshair()->markerCenter(), QPointF(140, 590));
+    ASSERT_NE(test::openChild<CenterCrosshair>(canvas, "crosshair"), nullptr);
+    EXPECT_EQ(test::openChild<CenterCrosshair>(canvas, "crosshair")->markerCenter(), QPointF(140, 590));
     QTest::mouseClick(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(140, 590), kPastDoubleClick);
     EXPECT_FALSE(engine->selectedID().has_value());
     EXPECT_EQ(engine->opticalCenter(), QPointF(0.1, 0.9));
@@ -77,8 +78,8 @@ TEST_F(CanvasTest, AnAltReleasedElsewhereNeverMovesTheOpticalCentre)
         engine->loadImage(solidPhoto(QSize(1000, 600)));
         engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
         engine->setOpticalCenter(QPointF(0.1, 0.9));
-        ASSERT_NE(canvas->crosshair(), nullptr);
-        const QPoint marker = canvas->crosshair()->markerCenter().toPoint();
+        ASSERT_NE(test::openChild<CenterCrosshair>(canvas, "crosshair"), nullptr);
+        const QPoint marker = test::openChild<CenterCrosshair>(canvas, "crosshair")->markerCenter().toPoint();
 
         QTest::keyPress(canvas.get(), Qt::Key_Alt, Qt::AltModifier);
         if (c.leaveTheApplication) {
@@ -111,8 +112,8 @@ TEST_F(CanvasTest, AltOrCtrlHeldDragsAndRecentresTheOpticalCentre)
         engine->loadImage(solidPhoto(QSize(1000, 600)));
         engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
         engine->setOpticalCenter(QPointF(0.1, 0.9));
-        ASSERT_NE(canvas->crosshair(), nullptr);
-        EXPECT_TRUE(canvas->crosshair()->toolTip().contains(QStringLiteral("Ctrl")));
+        ASSERT_NE(test::openChild<CenterCrosshair>(canvas, "crosshair"), nullptr);
+        EXPECT_TRUE(test::openChild<CenterCrosshair>(canvas, "crosshair")->toolTip().contains(QStringLiteral("Ctrl")));
 
         QTest::keyPress(canvas.get(), c.key, c.modifier);
         QTest::mousePress(canvas.get(), Qt::LeftButton, c.modifier, QPoint(140, 590), kPastDoubleClick);

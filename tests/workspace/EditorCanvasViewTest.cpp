@@ -1,5 +1,6 @@
 #include "CanvasTestSupport.h"
 
+#include "NamedChild.h"
 #include "TestSupport.h"
 #include "engine/AppSettings.h"
 #include "model/FlarePreset.h"
@@ -177,10 +178,10 @@ TEST_F(EditorCanvasViewTest, AClickOnThePhotoClearsTheSelectionAndOneOnTheMargin
     ASSERT_TRUE(engine->selectedID().has_value());
     pointer->click(QPointF(20, 20)); // the margin
     EXPECT_TRUE(engine->selectedID().has_value());
-    EXPECT_NE(canvas->crosshair(), nullptr);
+    EXPECT_NE(test::openChild<CenterCrosshair>(canvas, "crosshair"), nullptr);
     pointer->click(QPointF(100, 100)); // the photo, far from the flare
     EXPECT_FALSE(engine->selectedID().has_value());
-    EXPECT_EQ(canvas->crosshair(), nullptr);
+    EXPECT_EQ(test::openChild<CenterCrosshair>(canvas, "crosshair"), nullptr);
 }
 
 TEST_F(EditorCanvasViewTest, ACanvasTooSmallForThePhotoShowsNoHandles)
@@ -192,12 +193,12 @@ TEST_F(EditorCanvasViewTest, ACanvasTooSmallForThePhotoShowsNoHandles)
     QCoreApplication::processEvents();
     EXPECT_TRUE(canvas->imageRect().isEmpty());
     EXPECT_EQ(canvas->handle(id), nullptr);
-    EXPECT_EQ(canvas->crosshair(), nullptr);
+    EXPECT_EQ(test::openChild<CenterCrosshair>(canvas, "crosshair"), nullptr);
     canvas->grab();
     canvas->resize(1080, 700);
     ASSERT_NE(canvas->handle(id), nullptr);
     EXPECT_EQ(canvas->handle(id)->center(), QPointF(540, 350));
-    EXPECT_NE(canvas->crosshair(), nullptr);
+    EXPECT_NE(test::openChild<CenterCrosshair>(canvas, "crosshair"), nullptr);
 }
 
 TEST_F(EditorCanvasViewTest, APresetDropIsPlacedInsideThePhotoOnly)
@@ -387,7 +388,7 @@ TEST_F(EditorCanvasViewTest, ReplacingAPhotoWithFlaresAsksFirst)
     const qsizetype undoDepth = engine->undoStack().size();
 
     auto answer = [this](const QString &button) {
-        QMessageBox *alert = canvas->replaceAlert();
+        QMessageBox *alert = test::openChild<QMessageBox>(canvas, "replaceAlert");
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alert->text(), QStringLiteral("Start a New Project?"));
         EXPECT_EQ(alert->informativeText(),
@@ -422,7 +423,7 @@ TEST_F(EditorCanvasViewTest, ReplacingAPhotoWithFlaresAsksFirst)
     AppSettings::setSkipReplaceConfirm(true);
     const QUrl other = photoFile(QStringLiteral("other.png"), QSize(300, 300));
     EXPECT_TRUE(canvas->handleDrop({CanvasDropItem::photo(other)}, QPointF(5, 5), QSizeF(1080, 700)));
-    EXPECT_EQ(canvas->replaceAlert(), nullptr);
+    EXPECT_EQ(test::openChild<QMessageBox>(canvas, "replaceAlert"), nullptr);
     EXPECT_EQ(engine->originalImage().size(), QSize(300, 300));
 }
 
@@ -463,12 +464,12 @@ TEST_F(EditorCanvasViewTest, TheEmptyStateButtonsOpenAPhotoOrMakeAFixedBlankImag
     AppSettings::setDefaultCanvasHeight(600);
     showCanvas(QSize(1000, 700));
     services.photoFile.clear();
-    QTest::mouseClick(canvas->emptyState()->openButton(), Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(canvas->emptyState(), "openButton"), Qt::LeftButton);
     EXPECT_EQ(services.photoPanels, 1);
     EXPECT_TRUE(engine->image().isNull());
-    EXPECT_EQ(canvas->emptyState()->blankButton()->toolTip(),
+    EXPECT_EQ(test::child<QPushButton>(canvas->emptyState(), "blankButton")->toolTip(),
               QStringLiteral("A solid black frame — ideal for composing flares"));
-    QTest::mouseClick(canvas->emptyState()->blankButton(), Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(canvas->emptyState(), "blankButton"), Qt::LeftButton);
     EXPECT_EQ(engine->originalImage().size(), QSize(1920, 1080));
     EXPECT_EQ(QColor(engine->originalImage().pixel(10, 10)), QColor(Qt::black));
 }

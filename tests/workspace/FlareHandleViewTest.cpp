@@ -1,5 +1,6 @@
 #include "CanvasTestSupport.h"
 
+#include "NamedChild.h"
 #include "workspace/CenterCrosshair.h"
 #include "workspace/FlareHandleView.h"
 
@@ -131,7 +132,7 @@ TEST_F(FlareHandleViewTest, ClicksOutsideTheDiscReachThePhoto)
 
 TEST_F(FlareHandleViewTest, TheCrosshairIsInertWhileAltIsUp)
 {
-    CenterCrosshair *crosshair = canvas->crosshair();
+    CenterCrosshair *crosshair = test::openChild<CenterCrosshair>(canvas, "crosshair");
     ASSERT_NE(crosshair, nullptr);
     EXPECT_EQ(crosshair->toolTip(), CenterCrosshair::helpText());
     EXPECT_EQ(crosshair->markerCenter(), QPointF(540, 350)) << "the optical centre is the middle";
@@ -143,7 +144,7 @@ TEST_F(FlareHandleViewTest, TheCrosshairIsInertWhileAltIsUp)
     pointer->click(QPointF(540, 350));
     EXPECT_FALSE(engine->selectedID().has_value());
     QCoreApplication::processEvents();
-    EXPECT_EQ(canvas->crosshair(), nullptr);
+    EXPECT_EQ(test::openChild<CenterCrosshair>(canvas, "crosshair"), nullptr);
     EXPECT_EQ(engine->opticalCenter(), QPointF(0.5, 0.5));
 }
 
@@ -153,7 +154,7 @@ TEST_F(FlareHandleViewTest, AltAlreadyDownWhenTheCrosshairAppearsCountsOnlyFromI
     QCoreApplication::processEvents();
     QTest::keyPress(canvas.get(), Qt::Key_Alt, Qt::AltModifier);
     engine->setSelectedID(b);
-    CenterCrosshair *crosshair = canvas->crosshair();
+    CenterCrosshair *crosshair = test::openChild<CenterCrosshair>(canvas, "crosshair");
     ASSERT_NE(crosshair, nullptr);
     EXPECT_FALSE(crosshair->optionHeld());
     EXPECT_DOUBLE_EQ(crosshair->symbolOpacity(), 0.85);
@@ -175,7 +176,7 @@ TEST_F(FlareHandleViewTest, AltAlreadyDownWhenTheCrosshairAppearsCountsOnlyFromI
 
 TEST_F(FlareHandleViewTest, AnAltDragMovesTheOpticalCentreInsideThePhotoWithoutUndo)
 {
-    CenterCrosshair *crosshair = canvas->crosshair();
+    CenterCrosshair *crosshair = test::openChild<CenterCrosshair>(canvas, "crosshair");
     ASSERT_NE(crosshair, nullptr);
     QTest::keyPress(canvas.get(), Qt::Key_Alt, Qt::AltModifier);
     const qsizetype depth = undoDepth();

@@ -1,5 +1,6 @@
 #include "../engine/EngineTestSupport.h"
 
+#include "NamedChild.h"
 #include "presets/BuiltInCatalogue.h"
 #include "widgets/DesignerSlider.h"
 #include "workspace/AccentButton.h"
@@ -37,7 +38,7 @@ protected:
 
     static void drag(DesignerSlider *control, int fromX, int toX)
     {
-        QSlider *slider = control->slider();
+        QSlider *slider = test::child<QSlider>(control, "slider");
         const int y = slider->height() / 2;
         QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(fromX, y));
         QTest::mouseMove(slider, QPoint((fromX + toX) / 2, y));
@@ -47,9 +48,9 @@ protected:
 
     static void type(DesignerSlider *control, const QString &text)
     {
-        QTest::mouseDClick(control->readout(), Qt::LeftButton);
-        control->field()->setText(text);
-        QTest::keyClick(control->field(), Qt::Key_Return);
+        QTest::mouseDClick(test::child<QLabel>(control, "readout"), Qt::LeftButton);
+        test::child<QLineEdit>(control, "field")->setText(text);
+        QTest::keyClick(test::child<QLineEdit>(control, "field"), Qt::Key_Return);
     }
 
     std::unique_ptr<InspectorView> inspector;
@@ -60,17 +61,17 @@ protected:
 TEST_F(InspectorViewTest, ShowsPhotoFlareOrDesignerWithTheirWidths)
 {
     EXPECT_EQ(inspector->mode(), InspectorView::Mode::photo);
-    EXPECT_FALSE(inspector->photoPanel()->isEnabled()) << "no photo yet";
+    EXPECT_FALSE(test::child<QWidget>(inspector, "photoPanel")->isEnabled()) << "no photo yet";
     EXPECT_EQ(inspector->width(), 220);
 
     engine->newBlankCanvas(400, 300);
-    EXPECT_TRUE(inspector->photoPanel()->isEnabled());
+    EXPECT_TRUE(test::child<QWidget>(inspector, "photoPanel")->isEnabled());
 
     engine->addFlare(QStringLiteral("nebula"), QPointF(0.5, 0.5));
     EXPECT_EQ(inspector->mode(), InspectorView::Mode::flare);
     EXPECT_EQ(inspector->flareTitle(), presets->find(QStringLiteral("nebula"))->name.toUpper());
 
-    inspector->designButton()->click();
+    test::child<AccentButton>(inspector, "designButton")->click();
     EXPECT_TRUE(engine->isDesigning());
     EXPECT_EQ(inspector->mode(), InspectorView::Mode::designing);
     EXPECT_EQ(inspector->width(), 320);
@@ -79,7 +80,7 @@ TEST_F(InspectorViewTest, ShowsPhotoFlareOrDesignerWithTheirWidths)
     EXPECT_EQ(inspector->mode(), InspectorView::Mode::flare);
     EXPECT_EQ(inspector->width(), 220);
 
-    inspector->removeButton()->click();
+    test::child<AccentButton>(inspector, "removeButton")->click();
     EXPECT_TRUE(engine->flares().isEmpty());
     EXPECT_EQ(inspector->mode(), InspectorView::Mode::photo);
 }
@@ -101,21 +102,23 @@ TEST_F(InspectorViewTest, EachSliderChangeIsOneUndoStep)
     placeFlare();
     const qsizetype base = engine->undoStack().size();
 
-    drag(inspector->opacitySlider(), 170, 60);
+    drag(test::child<DesignerSlider>(inspector, "opacitySlider"), 170, 60);
     EXPECT_LT(engine->selectedFlare()->opacity, 0.7);
     EXPECT_EQ(engine->undoStack().size(), base + 1);
     engine->undo();
     EXPECT_DOUBLE_EQ(engine->selectedFlare()->opacity, 1.0) << "one undo restores the whole drag";
-    EXPECT_DOUBLE_EQ(inspector->opacitySlider()->slider()->value(), inspector->opacitySlider()->slider()->maximum());
+    EXPECT_DOUBLE_EQ(
+        test::child<QSlider>(test::child<DesignerSlider>(inspector, "opacitySlider"), "slider")->value(),
+        test::child<QSlider>(test::child<DesignerSlider>(inspector, "opacitySlider"), "slider")->maximum());
 
-    type(inspector->sizeSlider(), QStringLiteral("2"));
+    type(test::child<DesignerSlider>(inspector, "sizeSlider"), QStringLiteral("2"));
     EXPECT_DOUBLE_EQ(engine->selectedFlare()->scale, 1.5);
     EXPECT_EQ(engine->undoStack().size(), base + 1);
 
-    type(inspector->sizeSlider(), QStringLiteral("letters"));
+    type(test::child<DesignerSlider>(inspector, "sizeSlider"), QStringLiteral("letters"));
     EXPECT_EQ(engine->undoStack().size(), base + 1) << "an unparsable text takes no step";
 
-    inspector->rotationSlider()->resetButton()->click();
+    test::child<QToolButton>(test::child<DesignerSlider>(inspector, "rotationSlider"), "resetButton")->click();
     EXPECT_EQ(engine->undoStack().size(), base + 2) << "reset at the default still takes a step";
     EXPECT_DOUBLE_EQ(engine->selectedFlare()->rotation, 0.0);
 }
@@ -124,7 +127,7 @@ TEST_F(InspectorViewTest, AClickOnTheTrackIsOneUndoableChange)
 {
     placeFlare();
     const qsizetype base = engine->undoStack().size();
-    QSlider *slider = inspector->opacitySlider()->slider();
+    QSlider *slider = test::child<QSlider>(test::child<DesignerSlider>(inspector, "opacitySlider"), "slider");
     const QPoint onTrack(slider->width() / 4, slider->height() / 2);
     QTest::mouseClick(slider, Qt::LeftButton, {}, onTrack);
     EXPECT_LT(engine->selectedFlare()->opacity, 0.5);
@@ -142,25 +145,27 @@ TEST_F(InspectorViewTest, ATypedValueStaysWithTheFlareItWasTypedFor)
     const QUuid second = engine->flares().at(1).id;
     engine->setSelectedID(first);
 
-    DesignerSlider *size = inspector->sizeSlider();
-    QTest::mouseDClick(size->readout(), Qt::LeftButton);
-    size->field()->setText(QStringLiteral("0.9"));
+    DesignerSlider *size = test::child<DesignerSlider>(inspector, "sizeSlider");
+    QTest::mouseDClick(test::child<QLabel>(size, "readout"), Qt::LeftButton);
+    test::child<QLineEdit>(size, "field")->setText(QStringLiteral("0.9"));
     engine->setSelectedID(second);
-    QTest::keyClick(size->field(), Qt::Key_Return);
-    QTest::qWait(10);
+    QTest::keyClick(test::child<QLineEdit>(size, "field"), Qt::Key_Return);
+    // A commit the focus change would defer runs now.
+    QCoreApplication::processEvents();
 
     EXPECT_DOUBLE_EQ(engine->flares().at(0).scale, 0.9) << "committed to the flare it was typed for";
     EXPECT_DOUBLE_EQ(engine->flares().at(1).scale, EditorViewModel::kDefaultFlareScale);
     EXPECT_FALSE(size->isTyping());
-    EXPECT_EQ(size->readout()->text(), DesignerSlider::readoutText(EditorViewModel::kDefaultFlareScale));
+    EXPECT_EQ(test::child<QLabel>(size, "readout")->text(),
+              DesignerSlider::readoutText(EditorViewModel::kDefaultFlareScale));
 }
 
 TEST_F(InspectorViewTest, GammaTakesNoUndoStep)
 {
     engine->newBlankCanvas(400, 300);
     ASSERT_EQ(inspector->mode(), InspectorView::Mode::photo);
-    drag(inspector->gammaSlider(), 20, 150);
-    type(inspector->gammaSlider(), QStringLiteral("0.7"));
+    drag(test::child<DesignerSlider>(inspector, "gammaSlider"), 20, 150);
+    type(test::child<DesignerSlider>(inspector, "gammaSlider"), QStringLiteral("0.7"));
     EXPECT_DOUBLE_EQ(engine->gamma(), 0.7);
     EXPECT_FALSE(engine->canUndo());
 }
@@ -248,8 +253,11 @@ TEST_F(InspectorViewTest, ADragOnTheCanvasRepaintsNothingInTheInspector)
         faded.opacity = 0.25;
         binding->setValue(faded);
         QCoreApplication::processEvents();
-        EXPECT_EQ(inspector->opacitySlider()->readout()->text(), DesignerSlider::readoutText(0.25));
-        EXPECT_GT(paints.count(inspector->opacitySlider()->slider()), 0);
-        EXPECT_EQ(paints.count(inspector->sizeSlider()->slider()), 0);
+        EXPECT_EQ(test::child<QLabel>(test::child<DesignerSlider>(inspector, "opacitySlider"), "readout")->text(),
+                  DesignerSlider::readoutText(0.25));
+        EXPECT_GT(paints.count(test::child<QSlider>(test::child<DesignerSlider>(inspector, "opacitySlider"), "slider")),
+                  0);
+        EXPECT_EQ(paints.count(test::child<QSlider>(test::child<DesignerSlider>(inspector, "sizeSlider"), "slider")),
+                  0);
     }
 }

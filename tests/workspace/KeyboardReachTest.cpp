@@ -1,4 +1,5 @@
 #include "../designer/DesignerTestSupport.h"
+#include "NamedChild.h"
 #include "WindowTestSupport.h"
 
 #include "designer/DesignerView.h"
@@ -92,7 +93,7 @@ protected:
     }
 
     SidebarView &sidebar() { return *window->content()->sidebar(); }
-    EditorCanvasView &canvas() { return *window->content()->canvas(); }
+    EditorCanvasView &canvas() { return *test::child<EditorCanvasView>(window->content(), "canvas"); }
 
     // A blank photo with "Mine" and the fallback preset placed, "Mine" selected.
     void placeTwoFlares()
@@ -180,33 +181,38 @@ TEST_F(KeyboardReachTest, DesignerTabRunsHeaderRowsButtonsEditorThenTheBottomRow
     settle();
     auto *designer = window->findChild<DesignerView *>();
     ASSERT_NE(designer, nullptr);
-    ASSERT_NE(designer->elementEditor(), nullptr);
+    ASSERT_NE(test::openChild<ElementEditor>(designer, "elementEditor"), nullptr);
     QList<QWidget *> stops;
-    for (QWidget *w : tabWalk(designer->revertButton())) {
+    for (QWidget *w : tabWalk(test::child<QPushButton>(designer, "revertButton"))) {
         if (designer->isAncestorOf(w))
             stops.append(w);
     }
     const auto at = [&stops](QWidget *w) { return stops.indexOf(w); };
-    ElementEditor *editor = designer->elementEditor();
+    ElementEditor *editor = test::openChild<ElementEditor>(designer, "elementEditor");
     const QList<ElementRow *> &rows = designer->rows();
     ASSERT_EQ(rows.size(), 3);
 
-    QList<QWidget *> head{designer->revertButton(), designer->doneButton(), designer->nameField(),
-                          designer->categoryButton()};
+    QList<QWidget *> head{
+        test::child<QPushButton>(designer, "revertButton"), test::child<QPushButton>(designer, "doneButton"),
+        test::child<QLineEdit>(designer, "nameField"), test::child<QToolButton>(designer, "categoryButton")};
     EXPECT_EQ(stops.mid(0, 4), head);
     // The list, one stop at the selected row (S and M on it flip its toggles); then the list's
     // buttons.
     QList<QWidget *> list{rows.first()};
-    list += QList<QWidget *>{designer->addButton(), designer->duplicateButton(), designer->deleteButton(),
-                             designer->moveUpButton(), designer->moveDownButton()};
+    list += QList<QWidget *>{
+        test::child<QToolButton>(designer, "addButton"), test::child<QToolButton>(designer, "duplicateButton"),
+        test::child<QToolButton>(designer, "deleteButton"), test::child<QToolButton>(designer, "moveUpButton"),
+        test::child<QToolButton>(designer, "moveDownButton")};
     const qsizetype first = at(rows.first());
-    ASSERT_GT(first, at(designer->jitterSlider()->slider()));
+    ASSERT_GT(first, at(test::child<QSlider>(test::child<DesignerSlider>(designer, "jitterSlider"), "slider")));
     EXPECT_EQ(stops.mid(first, list.size()), list);
     // The editor, which was made last, between the list's buttons and the bottom row.
-    EXPECT_EQ(at(editor->kindPicker()), first + list.size());
-    EXPECT_LT(at(editor->brightnessDrivenBox()), at(designer->saveButton()));
-    EXPECT_EQ(stops.mid(stops.size() - 3),
-              (QList<QWidget *>{designer->saveButton(), designer->saveAsButton(), designer->importButton()}));
+    EXPECT_EQ(at(test::child<QComboBox>(editor, "kindPicker")), first + list.size());
+    EXPECT_LT(at(test::child<QCheckBox>(editor, "brightnessDrivenBox")),
+              at(test::child<QPushButton>(designer, "saveButton")));
+    EXPECT_EQ(stops.mid(stops.size() - 3), (QList<QWidget *>{test::child<QPushButton>(designer, "saveButton"),
+                                                             test::child<QPushButton>(designer, "saveAsButton"),
+                                                             test::child<QPushButton>(designer, "importButton")}));
 }
 
 // --- Keys on the sidebar ---------------------------------------------------------------------
@@ -328,7 +334,7 @@ TEST_F(KeyboardReachTest, TabOntoAFlareSelectsItAndSpaceSelectsItAgain)
 TEST_F(KeyboardReachTest, ArrowKeysOnTheOpticalCentreMoveItAndReturnRecentresIt)
 {
     placeTwoFlares();
-    CenterCrosshair *crosshair = canvas().crosshair();
+    CenterCrosshair *crosshair = test::openChild<CenterCrosshair>(&canvas(), "crosshair");
     ASSERT_NE(crosshair, nullptr);
     const QRectF photo = canvas().imageRect();
     crosshair->setFocus(Qt::TabFocusReason);
@@ -379,8 +385,8 @@ TEST_F(KeyboardReachTest, ElementRowsSelectWithSpaceAndUpDownMoveTheSelection)
     EXPECT_EQ(engine->soloElementID(), elements.at(0).id);
     QTest::keyClick(top, Qt::Key_S);
     EXPECT_FALSE(engine->soloElementID().has_value());
-    EXPECT_FALSE(top->muteButton()->focusPolicy() & Qt::TabFocus);
-    EXPECT_TRUE(top->muteButton()->toolTip().contains(QStringLiteral("(M)")));
+    EXPECT_FALSE(test::child<QAbstractButton>(top, "muteButton")->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(test::child<QAbstractButton>(top, "muteButton")->toolTip().contains(QStringLiteral("(M)")));
 }
 
 TEST_F(KeyboardReachTest, PickerChipsAndTilesTakeTheKeyboard)
@@ -392,7 +398,7 @@ TEST_F(KeyboardReachTest, PickerChipsAndTilesTakeTheKeyboard)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
     settle();
     ASSERT_GE(picker.tiles().size(), 3);
-    const QList<QWidget *> stops = tabWalk(picker.searchField());
+    const QList<QWidget *> stops = tabWalk(test::child<QLineEdit>(&picker, "searchField"));
     EXPECT_TRUE(stops.contains(picker.chips().first()));
     const qsizetype none = stops.indexOf(picker.tiles().at(0));
     ASSERT_GE(none, 0);
@@ -432,7 +438,9 @@ TEST_F(KeyboardReachTest, TheAccentRingFollowsKeyboardFocusAndLeavesOnAClick)
     EXPECT_EQ(FocusRing::target(), nullptr);
 
     // A click moves focus by mouse: no ring.
-    QWidget *slider = window->content()->inspector()->opacitySlider()->slider();
+    QWidget *slider = test::child<QSlider>(
+        test::child<DesignerSlider>(test::child<InspectorView>(window->content(), "inspector"), "opacitySlider"),
+        "slider");
     slider->setFocus(Qt::MouseFocusReason);
     settle();
     EXPECT_EQ(FocusRing::target(), nullptr);

@@ -1,4 +1,5 @@
 #include "../engine/EngineTestSupport.h"
+#include "NamedChild.h"
 #include "WindowTestSupport.h"
 
 #include "engine/AppSettings.h"
@@ -57,7 +58,8 @@ protected:
     }
 
     ContentView &content() { return *window->content(); }
-    MenuCommands &menus() { return *window->menus(); }
+    ToolbarView *toolbar() { return test::child<ToolbarView>(window.get(), "toolbar"); }
+    QAction *menuItem(const char *name) { return test::child<QAction>(window.get(), name); }
 
     std::unique_ptr<MainWindow> window;
 };
@@ -93,41 +95,41 @@ TEST(MainWindowSizeTest, OpensTitledAndNoSmallerThanTheMinimum)
 
 TEST_F(MainWindowTest, PhotoCommandsFollowThePhotoWithoutReopeningTheMenu)
 {
-    const QList<QAction *> needPhoto{menus().copyFlares(), menus().copyImage(), menus().saveImage(),
-                                     menus().saveFlares()};
-    const QList<QAction *> always{menus().pastePhoto(), menus().openPhoto(),   menus().newBlankImage(),
-                                  menus().settings(),   menus().showWelcome(), menus().moreApps()};
+    const QList<QAction *> needPhoto{menuItem("copyFlares"), menuItem("copyImage"), menuItem("saveImage"),
+                                     menuItem("saveFlares")};
+    const QList<QAction *> always{menuItem("pastePhoto"), menuItem("openPhoto"),   menuItem("newBlankImage"),
+                                  menuItem("settings"),   menuItem("showWelcome"), menuItem("moreApps")};
     for (QAction *action : needPhoto) {
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
     }
     for (QAction *action : always) {
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
     }
-    EXPECT_FALSE(content().toolbar()->exportButton()->isEnabled());
+    EXPECT_FALSE(test::child<QPushButton>(toolbar(), "exportButton")->isEnabled());
 
     engine->newBlankCanvas(320, 200);
     for (QAction *action : needPhoto) {
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
     }
-    EXPECT_TRUE(content().toolbar()->exportButton()->isEnabled());
+    EXPECT_TRUE(test::child<QPushButton>(toolbar(), "exportButton")->isEnabled());
 }
 
 TEST_F(MainWindowTest, MenuLabelsAndShortcutsAreTheProgramsOwn)
 {
     const QList<std::tuple<QAction *, QString, QKeySequence>> table{
-        {menus().newBlankImage(), QStringLiteral("New Blank Image"), QKeySequence(QStringLiteral("Ctrl+N"))},
-        {menus().openPhoto(), QStringLiteral("Open Photo…"), QKeySequence(QStringLiteral("Ctrl+O"))},
-        {menus().saveImage(), QStringLiteral("Save Image..."), QKeySequence(QStringLiteral("Ctrl+Shift+E"))},
-        {menus().saveFlares(), QStringLiteral("Save Flares..."), QKeySequence(QStringLiteral("Ctrl+Alt+E"))},
-        {menus().copyFlares(), QStringLiteral("Copy Flares"), QKeySequence(QStringLiteral("Ctrl+C"))},
-        {menus().copyImage(), QStringLiteral("Copy Image"), QKeySequence(QStringLiteral("Ctrl+Shift+C"))},
-        {menus().pastePhoto(), QStringLiteral("Paste Photo"), QKeySequence(QStringLiteral("Ctrl+V"))},
-        {menus().settings(), QStringLiteral("Settings..."), QKeySequence(QStringLiteral("Ctrl+,"))},
-        {menus().showWelcome(), QStringLiteral("Show Welcome"), QKeySequence()},
-        {menus().moreApps(), QStringLiteral("MORE APPS..."), QKeySequence()},
-        {menus().undo(), QStringLiteral("Undo"), QKeySequence(QStringLiteral("Ctrl+Z"))},
-        {menus().redo(), QStringLiteral("Redo"), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))},
-        {menus().about(), QStringLiteral("About Vantrel"), QKeySequence()},
+        {menuItem("newBlankImage"), QStringLiteral("New Blank Image"), QKeySequence(QStringLiteral("Ctrl+N"))},
+        {menuItem("openPhoto"), QStringLiteral("Open Photo…"), QKeySequence(QStringLiteral("Ctrl+O"))},
+        {menuItem("saveImage"), QStringLiteral("Save Image..."), QKeySequence(QStringLiteral("Ctrl+Shift+E"))},
+        {menuItem("saveFlares"), QStringLiteral("Save Flares..."), QKeySequence(QStringLiteral("Ctrl+Alt+E"))},
+        {menuItem("copyFlares"), QStringLiteral("Copy Flares"), QKeySequence(QStringLiteral("Ctrl+C"))},
+        {menuItem("copyImage"), QStringLiteral("Copy Image"), QKeySequence(QStringLiteral("Ctrl+Shift+C"))},
+        {menuItem("pastePhoto"), QStringLiteral("Paste Photo"), QKeySequence(QStringLiteral("Ctrl+V"))},
+        {menuItem("settings"), QStringLiteral("Settings..."), QKeySequence(QStringLiteral("Ctrl+,"))},
+        {menuItem("showWelcome"), QStringLiteral("Show Welcome"), QKeySequence()},
+        {menuItem("moreApps"), QStringLiteral("MORE APPS..."), QKeySequence()},
+        {menuItem("undo"), QStringLiteral("Undo"), QKeySequence(QStringLiteral("Ctrl+Z"))},
+        {menuItem("redo"), QStringLiteral("Redo"), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))},
+        {menuItem("about"), QStringLiteral("About Vantrel"), QKeySequence()},
     };
     for (const auto &[action, label, keys] : table) {
         EXPECT_EQ(action->text(), label);
@@ -179,8 +181,9 @@ TEST_F(MainWindowTest, EachShortcutReachesItsOperation)
 
     // The flare is not exported yet: Ctrl+O asks first.
     QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
-    ASSERT_NE(menus().replaceAlert(), nullptr);
-    clickAlertButton(menus().replaceAlert(), MenuCommands::replaceAlertConfirmText(MenuCommands::Replacement::photo));
+    ASSERT_NE(test::openChild<QMessageBox>(window.get(), "replaceAlert"), nullptr);
+    clickAlertButton(test::openChild<QMessageBox>(window.get(), "replaceAlert"),
+                     MenuCommands::replaceAlertConfirmText(MenuCommands::Replacement::photo));
     EXPECT_TRUE(QTest::qWaitFor([&] { return services.photoPanels == 1; }));
 }
 
@@ -188,13 +191,12 @@ TEST_F(MainWindowTest, OpenPhotoAndNewBlankImageAskBeforeReplacingUnexportedFlar
 {
     const struct {
         const char *name;
-        QAction *(MenuCommands::*item)() const;
+        const char *action;
         MenuCommands::Replacement replacement;
         std::function<bool()> proceeded;
     } items[] = {
-        {"Open Photo", &MenuCommands::openPhoto, MenuCommands::Replacement::photo,
-         [this] { return services.photoPanels > 0; }},
-        {"New Blank Image", &MenuCommands::newBlankImage, MenuCommands::Replacement::blankImage,
+        {"Open Photo", "openPhoto", MenuCommands::Replacement::photo, [this] { return services.photoPanels > 0; }},
+        {"New Blank Image", "newBlankImage", MenuCommands::Replacement::blankImage,
          [this] { return engine->showingNewCanvas(); }},
     };
     for (const auto &item : items) {
@@ -203,11 +205,11 @@ TEST_F(MainWindowTest, OpenPhotoAndNewBlankImageAskBeforeReplacingUnexportedFlar
         engine->setShowingNewCanvas(false);
         engine->newBlankCanvas(320, 200);
         engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
-        QAction *action = (menus().*item.item)();
+        QAction *action = menuItem(item.action);
 
         // Cancel keeps the document and goes no further.
         action->trigger();
-        QMessageBox *alert = menus().replaceAlert();
+        QMessageBox *alert = test::openChild<QMessageBox>(window.get(), "replaceAlert");
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alert->text(), EditorCanvasView::replaceAlertTitle());
         clickAlertButton(alert, QStringLiteral("Cancel"));
@@ -217,7 +219,8 @@ TEST_F(MainWindowTest, OpenPhotoAndNewBlankImageAskBeforeReplacingUnexportedFlar
 
         // The action goes on.
         action->trigger();
-        clickAlertButton(menus().replaceAlert(), MenuCommands::replaceAlertConfirmText(item.replacement));
+        clickAlertButton(test::openChild<QMessageBox>(window.get(), "replaceAlert"),
+                         MenuCommands::replaceAlertConfirmText(item.replacement));
         EXPECT_TRUE(QTest::qWaitFor([&] { return item.proceeded(); }));
         engine->setShowingNewCanvas(false);
         services.photoPanels = 0;
@@ -230,7 +233,7 @@ TEST_F(MainWindowTest, OpenPhotoAndNewBlankImageAskBeforeReplacingUnexportedFlar
         engine->waitForExport();
         ASSERT_FALSE(engine->hasUnexportedFlares());
         action->trigger();
-        EXPECT_EQ(menus().replaceAlert(), nullptr);
+        EXPECT_EQ(test::openChild<QMessageBox>(window.get(), "replaceAlert"), nullptr);
         EXPECT_TRUE(item.proceeded());
         engine->setShowingNewCanvas(false);
         services.photoPanels = 0;
@@ -238,7 +241,7 @@ TEST_F(MainWindowTest, OpenPhotoAndNewBlankImageAskBeforeReplacingUnexportedFlar
         engine->addFlare(QStringLiteral("infinite1"), QPointF(0.2, 0.2));
         AppSettings::setSkipReplaceConfirm(true);
         action->trigger();
-        EXPECT_EQ(menus().replaceAlert(), nullptr);
+        EXPECT_EQ(test::openChild<QMessageBox>(window.get(), "replaceAlert"), nullptr);
         EXPECT_TRUE(item.proceeded());
         AppSettings::setSkipReplaceConfirm(false);
     }
@@ -255,36 +258,36 @@ TEST_F(MainWindowTest, SheetShortcutsAndMoreAppsAskTheEngine)
     engine->setShowingSettings(false);
 
     const bool seen = AppSettings::hasSeenWelcome();
-    menus().showWelcome()->trigger();
+    menuItem("showWelcome")->trigger();
     EXPECT_TRUE(engine->showingWelcome());
     EXPECT_EQ(AppSettings::hasSeenWelcome(), seen);
     engine->setShowingWelcome(false);
 
-    menus().moreApps()->trigger();
+    menuItem("moreApps")->trigger();
     ASSERT_EQ(services.openedUrls.size(), 1);
     EXPECT_TRUE(services.openedUrls.front().isValid());
 }
 
 TEST_F(MainWindowTest, UndoAndRedoItemsFollowTheHistory)
 {
-    EXPECT_FALSE(menus().undo()->isEnabled());
-    EXPECT_FALSE(menus().redo()->isEnabled());
+    EXPECT_FALSE(menuItem("undo")->isEnabled());
+    EXPECT_FALSE(menuItem("redo")->isEnabled());
     engine->newBlankCanvas(320, 200);
     engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
-    EXPECT_TRUE(menus().undo()->isEnabled());
-    EXPECT_FALSE(menus().redo()->isEnabled());
+    EXPECT_TRUE(menuItem("undo")->isEnabled());
+    EXPECT_FALSE(menuItem("redo")->isEnabled());
 
-    menus().undo()->trigger();
+    menuItem("undo")->trigger();
     EXPECT_TRUE(engine->flares().isEmpty());
-    EXPECT_FALSE(menus().undo()->isEnabled());
-    EXPECT_TRUE(menus().redo()->isEnabled());
-    menus().redo()->trigger();
+    EXPECT_FALSE(menuItem("undo")->isEnabled());
+    EXPECT_TRUE(menuItem("redo")->isEnabled());
+    menuItem("redo")->trigger();
     EXPECT_EQ(engine->flares().size(), 1);
 }
 
 TEST_F(MainWindowTest, AboutNamesTheProgramAndItsVersion)
 {
-    menus().about()->trigger();
+    menuItem("about")->trigger();
     QMessageBox *alert = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         alert = window->findChild<QMessageBox *>();
@@ -319,17 +322,17 @@ TEST_F(MainWindowTest, SheetsStayCentredWhenTheWindowIsPlacedAfterThem)
 
 TEST_F(MainWindowTest, APresetClickedWithoutAPhotoSaysWhatToDoFirst)
 {
-    EmptyStateView *empty = content().canvas()->emptyState();
+    EmptyStateView *empty = test::child<EditorCanvasView>(&content(), "canvas")->emptyState();
     ASSERT_NE(empty, nullptr);
-    EXPECT_FALSE(empty->needsPhotoNote()->isVisible());
+    EXPECT_FALSE(test::child<QLabel>(empty, "needsPhotoNote")->isVisible());
     PresetThumbnail *tile = content().sidebar()->thumbnails().first();
     QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return empty->needsPhotoNote()->isVisible(); }));
-    EXPECT_EQ(empty->needsPhotoNote()->text(), EmptyStateView::needsPhotoText());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return test::child<QLabel>(empty, "needsPhotoNote")->isVisible(); }));
+    EXPECT_EQ(test::child<QLabel>(empty, "needsPhotoNote")->text(), EmptyStateView::needsPhotoText());
     EXPECT_TRUE(engine->flares().isEmpty());
     // A photo makes the note go.
     engine->newBlankCanvas(320, 200);
-    EXPECT_FALSE(empty->needsPhotoNote()->isVisible());
+    EXPECT_FALSE(test::child<QLabel>(empty, "needsPhotoNote")->isVisible());
 }
 
 TEST_F(MainWindowTest, ShortcutsOfDisabledButtonsDoNothing)
@@ -339,8 +342,8 @@ TEST_F(MainWindowTest, ShortcutsOfDisabledButtonsDoNothing)
     engine->waitForExport();
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(services.exportPanels.isEmpty());
-    EXPECT_FALSE(content().toolbar()->undoButton()->isEnabled());
-    EXPECT_FALSE(content().toolbar()->redoButton()->isEnabled());
+    EXPECT_FALSE(test::child<QToolButton>(toolbar(), "undoButton")->isEnabled());
+    EXPECT_FALSE(test::child<QToolButton>(toolbar(), "redoButton")->isEnabled());
 }
 
 TEST_F(MainWindowTest, DeleteRemovesTheSelectedFlareButNotWhileTyping)
@@ -350,7 +353,7 @@ TEST_F(MainWindowTest, DeleteRemovesTheSelectedFlareButNotWhileTyping)
     engine->addFlare(QStringLiteral("infinite1"), QPointF(0.2, 0.2));
 
     // A text field with focus keeps Delete and Backspace (and the editing shortcuts).
-    auto *field = new QLineEdit(content().toolbar());
+    auto *field = new QLineEdit(toolbar());
     field->setText(QStringLiteral("abc"));
     field->show();
     field->setFocus();
@@ -379,7 +382,7 @@ TEST_F(MainWindowTest, PastedPhotoAlertAnswers)
 
     // Cancel: photo, flares and history stay.
     engine->pasteFromPasteboard();
-    QMessageBox *alert = content().pasteAlert();
+    QMessageBox *alert = test::openChild<QMessageBox>(&content(), "pasteAlert");
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->text(), QStringLiteral("Start a New Project?"));
     EXPECT_EQ(alert->informativeText(),
@@ -392,11 +395,11 @@ TEST_F(MainWindowTest, PastedPhotoAlertAnswers)
     EXPECT_EQ(engine->image().pixelColor(0, 0), QColor(Qt::white));
     EXPECT_EQ(engine->flares().size(), 1);
     EXPECT_TRUE(engine->canUndo());
-    EXPECT_EQ(content().pasteAlert(), nullptr);
+    EXPECT_EQ(test::openChild<QMessageBox>(&content(), "pasteAlert"), nullptr);
 
     // Use Pasted Photo: replaced, flares gone.
     engine->pasteFromPasteboard();
-    alert = content().pasteAlert();
+    alert = test::openChild<QMessageBox>(&content(), "pasteAlert");
     ASSERT_NE(alert, nullptr);
     alert->defaultButton()->click();
     QCoreApplication::processEvents();
@@ -408,23 +411,23 @@ TEST_F(MainWindowTest, PastedPhotoAlertAnswers)
 TEST_F(MainWindowTest, ClosingEachSheetClearsItsFlag)
 {
     using Flag = std::pair<void (EditorViewModel::*)(bool), bool (EditorViewModel::*)() const>;
-    const QList<std::pair<Flag, QDialog *(ContentView::*)() const>> sheets{
-        {{&EditorViewModel::setShowingWelcome, &EditorViewModel::showingWelcome}, &ContentView::welcomeSheet},
-        {{&EditorViewModel::setShowingNewCanvas, &EditorViewModel::showingNewCanvas}, &ContentView::newCanvasSheet},
-        {{&EditorViewModel::setShowingSettings, &EditorViewModel::showingSettings}, &ContentView::settingsSheet},
+    const QList<std::pair<Flag, const char *>> sheets{
+        {{&EditorViewModel::setShowingWelcome, &EditorViewModel::showingWelcome}, "welcomeSheet"},
+        {{&EditorViewModel::setShowingNewCanvas, &EditorViewModel::showingNewCanvas}, "newCanvasSheet"},
+        {{&EditorViewModel::setShowingSettings, &EditorViewModel::showingSettings}, "settingsSheet"},
     };
-    for (const auto &[flag, sheetOf] : sheets) {
+    for (const auto &[flag, name] : sheets) {
         const auto &[set, get] = flag;
         for (int round = 0; round < 2; ++round) {
             (engine.get()->*set)(true);
-            QDialog *sheet = (content().*sheetOf)();
+            QDialog *sheet = test::openChild<QDialog>(&content(), name);
             ASSERT_NE(sheet, nullptr);
             EXPECT_TRUE(sheet->isVisible());
             EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
             QTest::keyClick(sheet, Qt::Key_Escape);
             QCoreApplication::processEvents();
             EXPECT_FALSE((engine.get()->*get)());
-            EXPECT_EQ((content().*sheetOf)(), nullptr);
+            EXPECT_EQ(test::openChild<QDialog>(&content(), name), nullptr);
         }
     }
 }
@@ -442,7 +445,7 @@ TEST(FirstRunTest, WelcomeShowsOnceAcrossTwoLaunches)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         EXPECT_TRUE(engine.showingWelcome());
         EXPECT_TRUE(AppSettings::hasSeenWelcome()) << "stored as soon as the sheet is asked for";
-        EXPECT_NE(window.content()->welcomeSheet(), nullptr);
+        EXPECT_NE(test::openChild<QDialog>(window.content(), "welcomeSheet"), nullptr);
     }
     {
         TemporaryPresetRegistry presets;
@@ -451,7 +454,7 @@ TEST(FirstRunTest, WelcomeShowsOnceAcrossTwoLaunches)
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         EXPECT_FALSE(engine.showingWelcome());
-        EXPECT_EQ(window.content()->welcomeSheet(), nullptr);
+        EXPECT_EQ(test::openChild<QDialog>(window.content(), "welcomeSheet"), nullptr);
     }
 }
 
@@ -466,7 +469,7 @@ TEST(FirstRunTest, LaunchHandedAPhotoOpensOnItAndKeepsTheWelcomeForLater)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_FALSE(engine.showingWelcome());
-    EXPECT_EQ(window.content()->welcomeSheet(), nullptr);
+    EXPECT_EQ(test::openChild<QDialog>(window.content(), "welcomeSheet"), nullptr);
     EXPECT_FALSE(AppSettings::hasSeenWelcome()) << "the next launch without a photo greets the user";
 }
 
@@ -499,7 +502,7 @@ TEST_F(MainWindowTest, AFailureIsShownInAnAlertWithItsTitle)
     };
     for (const Case &c : cases) {
         c.act();
-        QMessageBox *alert = content().failureAlert();
+        QMessageBox *alert = test::openChild<QMessageBox>(&content(), "failureAlert");
         ASSERT_NE(alert, nullptr) << c.what;
         EXPECT_TRUE(alert->isVisible()) << c.what;
         EXPECT_EQ(alert->text(), c.title) << c.what;
@@ -508,7 +511,7 @@ TEST_F(MainWindowTest, AFailureIsShownInAnAlertWithItsTitle)
         EXPECT_EQ(alert->buttons().constFirst()->text(), QStringLiteral("OK"));
         QTest::keyClick(alert, Qt::Key_Return);
         QCoreApplication::processEvents();
-        EXPECT_EQ(content().failureAlert(), nullptr) << c.what;
+        EXPECT_EQ(test::openChild<QMessageBox>(&content(), "failureAlert"), nullptr) << c.what;
     }
 }
 
@@ -516,8 +519,8 @@ TEST_F(MainWindowTest, AFailureIsShownInAnAlertWithItsTitle)
 // finishes it first, so its file is whole and its flares count as exported.
 TEST_F(MainWindowTest, AnExportUnderWayHoldsTheExportCommandsAndEndsBeforeTheWindowCloses)
 {
-    const QList<QAction *> exportCommands{menus().copyFlares(), menus().copyImage(), menus().saveImage(),
-                                          menus().saveFlares()};
+    const QList<QAction *> exportCommands{menuItem("copyFlares"), menuItem("copyImage"), menuItem("saveImage"),
+                                          menuItem("saveFlares")};
     engine->loadImage(filledPhoto(Qt::white, QSize(3000, 2000)));
     engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
     QTemporaryDir folder;
@@ -529,17 +532,17 @@ TEST_F(MainWindowTest, AnExportUnderWayHoldsTheExportCommandsAndEndsBeforeTheWin
     for (QAction *action : exportCommands) {
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
     }
-    EXPECT_FALSE(content().toolbar()->exportButton()->isEnabled());
+    EXPECT_FALSE(test::child<QPushButton>(toolbar(), "exportButton")->isEnabled());
 
     EXPECT_TRUE(window->close()) << "nothing left unexported to ask about";
     EXPECT_FALSE(engine->isExporting());
-    EXPECT_EQ(window->quitAlert(), nullptr);
+    EXPECT_EQ(test::openChild<QMessageBox>(window.get(), "quitAlert"), nullptr);
     EXPECT_EQ(QImage(path).size(), QSize(3000, 2000));
     for (QAction *action : exportCommands) {
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
     }
-    EXPECT_TRUE(content().toolbar()->exportButton()->isEnabled());
-    EXPECT_TRUE(content().toolbar()->exportProgress()->isHidden());
+    EXPECT_TRUE(test::child<QPushButton>(toolbar(), "exportButton")->isEnabled());
+    EXPECT_TRUE(test::child<QProgressBar>(toolbar(), "exportProgress")->isHidden());
 }
 
 TEST_F(MainWindowTest, QuittingAsksOnlyWhilePlacedFlaresAreNotExported)
@@ -554,7 +557,7 @@ TEST_F(MainWindowTest, QuittingAsksOnlyWhilePlacedFlaresAreNotExported)
 
     // Ctrl+Q asks; Return answers the default, Cancel: the window and the flares stay.
     QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
-    QMessageBox *alert = window->quitAlert();
+    QMessageBox *alert = test::openChild<QMessageBox>(window.get(), "quitAlert");
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->text(), QStringLiteral("Quit without exporting?"));
     EXPECT_EQ(alert->defaultButton()->text(), QStringLiteral("Cancel"));
@@ -575,7 +578,7 @@ TEST_F(MainWindowTest, QuittingAsksOnlyWhilePlacedFlaresAreNotExported)
 
     // Closing the window asks too; Quit closes it.
     window->close();
-    alert = window->quitAlert();
+    alert = test::openChild<QMessageBox>(window.get(), "quitAlert");
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(window->isVisible());
     for (QAbstractButton *button : alert->buttons()) {

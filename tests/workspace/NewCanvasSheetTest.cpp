@@ -1,4 +1,5 @@
 #include "../engine/EngineTestSupport.h"
+#include "NamedChild.h"
 #include "SheetTestSupport.h"
 #include "TestSupport.h"
 
@@ -78,14 +79,16 @@ TEST_F(NewCanvasSheetTest, CustomSizeFollowsTheWholeTextRule)
         {"99999999999999999999", "1080", false},
     };
     for (const auto &c : cases) {
-        typeInto(sheet->widthField(), QString::fromUtf8(c.width));
-        typeInto(sheet->heightField(), QString::fromUtf8(c.height));
-        EXPECT_EQ(sheet->widthField()->text(), QString::fromUtf8(c.width)) << "fields accept any text";
-        EXPECT_EQ(sheet->createButton()->isEnabled(), c.enabled) << c.width << " × " << c.height;
+        typeInto(test::child<QLineEdit>(sheet, "widthField"), QString::fromUtf8(c.width));
+        typeInto(test::child<QLineEdit>(sheet, "heightField"), QString::fromUtf8(c.height));
+        EXPECT_EQ(test::child<QLineEdit>(sheet, "widthField")->text(), QString::fromUtf8(c.width))
+            << "fields accept any text";
+        EXPECT_EQ(test::child<QPushButton>(sheet, "createButton")->isEnabled(), c.enabled)
+            << c.width << " × " << c.height;
     }
-    typeInto(sheet->widthField(), QStringLiteral("+2000"));
-    typeInto(sheet->heightField(), QStringLiteral("0100"));
-    QTest::keyClick(sheet->heightField(), Qt::Key_Return);
+    typeInto(test::child<QLineEdit>(sheet, "widthField"), QStringLiteral("+2000"));
+    typeInto(test::child<QLineEdit>(sheet, "heightField"), QStringLiteral("0100"));
+    QTest::keyClick(test::child<QLineEdit>(sheet, "heightField"), Qt::Key_Return);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(engine->originalImage().size(), QSize(2000, 100));
     EXPECT_TRUE(AppSettings::defaultCanvasWidth() == 1920) << "editing the fields stores nothing";
@@ -125,16 +128,18 @@ TEST_F(NewCanvasSheetTest, FieldsArePrefilledFromTheStoredSize)
         }
         settings.sync();
         auto sheet = openSheet();
-        EXPECT_EQ(sheet->widthField()->text(), c.shownWidth);
-        EXPECT_EQ(sheet->heightField()->text(), c.shownHeight);
-        EXPECT_EQ(sheet->createButton()->isEnabled(), c.enabled) << c.shownWidth.toStdString();
+        EXPECT_EQ(test::child<QLineEdit>(sheet, "widthField")->text(), c.shownWidth);
+        EXPECT_EQ(test::child<QLineEdit>(sheet, "heightField")->text(), c.shownHeight);
+        EXPECT_EQ(test::child<QPushButton>(sheet, "createButton")->isEnabled(), c.enabled)
+            << c.shownWidth.toStdString();
         // A disabled "Create" has its reason in sight and in its tooltip.
-        ASSERT_NE(sheet->limitsLabel(), nullptr);
-        EXPECT_TRUE(sheet->limitsLabel()->isVisible());
-        EXPECT_TRUE(sheet->limitsLabel()->text().contains(QStringLiteral("64 to 8192")));
-        EXPECT_EQ(sheet->createButton()->toolTip().contains(QStringLiteral("64 to 8192")), !c.enabled);
+        ASSERT_NE(test::child<QLabel>(sheet, "limitsLabel"), nullptr);
+        EXPECT_TRUE(test::child<QLabel>(sheet, "limitsLabel")->isVisible());
+        EXPECT_TRUE(test::child<QLabel>(sheet, "limitsLabel")->text().contains(QStringLiteral("64 to 8192")));
+        EXPECT_EQ(test::child<QPushButton>(sheet, "createButton")->toolTip().contains(QStringLiteral("64 to 8192")),
+                  !c.enabled);
         // Return with "Create" disabled does nothing.
-        QTest::keyClick(sheet->widthField(), Qt::Key_Return);
+        QTest::keyClick(test::child<QLineEdit>(sheet, "widthField"), Qt::Key_Return);
         EXPECT_EQ(sheet->isVisible(), !c.enabled);
         EXPECT_EQ(engine->image().isNull(), !c.enabled);
     }
@@ -200,12 +205,12 @@ TEST(NewCanvasSheetInWindowTest, FieldsKeepTheirOwnUndo)
     engine.addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
 
     engine.setShowingNewCanvas(true);
-    auto *sheet = qobject_cast<NewCanvasSheet *>(window.content()->newCanvasSheet());
+    auto *sheet = qobject_cast<NewCanvasSheet *>(test::openChild<QDialog>(window.content(), "newCanvasSheet"));
     ASSERT_NE(sheet, nullptr);
     QApplication::setActiveWindow(sheet);
-    typeInto(sheet->widthField(), QStringLiteral("640"));
-    QTest::keyClick(sheet->widthField(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(sheet->widthField()->text(), QStringLiteral("1920")) << "the typing is undone";
+    typeInto(test::child<QLineEdit>(sheet, "widthField"), QStringLiteral("640"));
+    QTest::keyClick(test::child<QLineEdit>(sheet, "widthField"), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(test::child<QLineEdit>(sheet, "widthField")->text(), QStringLiteral("1920")) << "the typing is undone";
     EXPECT_EQ(engine.flares().size(), 1);
     EXPECT_TRUE(sheet->isVisible());
 }

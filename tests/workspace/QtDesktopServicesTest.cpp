@@ -297,7 +297,8 @@ TEST_F(QtDesktopServicesTest, TheReplaceQuestionIsTheProgramsOwnAlert)
     EXPECT_EQ(title, QStringLiteral("“taken.png” already exists. Do you want to replace it?"));
     EXPECT_EQ(replace, QStringLiteral("Replace"));
     EXPECT_EQ(byDefault, QStringLiteral("Cancel"));
-    QTest::qWait(20);
+    // The answer has had its effect once the alert is gone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.findChild<QMessageBox *>() == nullptr; }));
     EXPECT_TRUE(dialog.isVisible()) << "kept open to choose another name";
     EXPECT_EQ(dialog.result(), 0);
 }

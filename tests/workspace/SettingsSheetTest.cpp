@@ -1,4 +1,5 @@
 #include "../engine/EngineTestSupport.h"
+#include "NamedChild.h"
 #include "SheetTestSupport.h"
 
 #include "engine/AppSettings.h"
@@ -39,7 +40,7 @@ protected:
 TEST_F(SettingsSheetTest, AskBeforeReplacingShowsTheInverseOfTheStoredSetting)
 {
     auto sheet = openSheet();
-    QCheckBox *ask = sheet->askBeforeReplacing();
+    QCheckBox *ask = test::child<QCheckBox>(sheet, "askBeforeReplacing");
     EXPECT_TRUE(ask->isChecked()) << "nothing stored: asking is on";
     QTest::mouseClick(ask, Qt::LeftButton);
     EXPECT_FALSE(ask->isChecked());
@@ -48,7 +49,7 @@ TEST_F(SettingsSheetTest, AskBeforeReplacingShowsTheInverseOfTheStoredSetting)
     EXPECT_FALSE(AppSettings::skipReplaceConfirm());
 
     AppSettings::setSkipReplaceConfirm(true);
-    EXPECT_FALSE(openSheet()->askBeforeReplacing()->isChecked());
+    EXPECT_FALSE(test::child<QCheckBox>(openSheet(), "askBeforeReplacing")->isChecked());
 }
 
 TEST_F(SettingsSheetTest, UncheckedAskingLetsAPastedPhotoReplaceFlaresAtOnce)
@@ -57,7 +58,7 @@ TEST_F(SettingsSheetTest, UncheckedAskingLetsAPastedPhotoReplaceFlaresAtOnce)
     photo.fill(Qt::blue);
     engine->loadImage(photo);
     engine->addFlare(QStringLiteral("infinite1"), QPointF(0.5, 0.5));
-    openSheet()->askBeforeReplacing()->click();
+    test::child<QCheckBox>(openSheet(), "askBeforeReplacing")->click();
     services.clipboardData = QImage(40, 30, QImage::Format_RGB32);
     services.clipboardData.fill(Qt::green);
     engine->pasteFromPasteboard();
@@ -69,13 +70,13 @@ TEST_F(SettingsSheetTest, UncheckedAskingLetsAPastedPhotoReplaceFlaresAtOnce)
 TEST_F(SettingsSheetTest, SizeFieldsCommitOnReturnOrLeavingAndIgnoreUnreadableText)
 {
     auto sheet = openSheet();
-    EXPECT_EQ(sheet->widthField()->text(), QStringLiteral("1920"));
-    EXPECT_EQ(sheet->heightField()->text(), QStringLiteral("1080"));
+    EXPECT_EQ(test::child<QLineEdit>(sheet, "widthField")->text(), QStringLiteral("1920"));
+    EXPECT_EQ(test::child<QLineEdit>(sheet, "heightField")->text(), QStringLiteral("1080"));
 
     // Leaving the field commits; no range applies.
-    typeInto(sheet->heightField(), QStringLiteral("-7"));
+    typeInto(test::child<QLineEdit>(sheet, "heightField"), QStringLiteral("-7"));
     EXPECT_EQ(AppSettings::defaultCanvasHeight(), 1080) << "nothing stored while typing";
-    sheet->widthField()->setFocus();
+    test::child<QLineEdit>(sheet, "widthField")->setFocus();
     EXPECT_EQ(AppSettings::defaultCanvasHeight(), -7);
 
     const struct {
@@ -90,10 +91,10 @@ TEST_F(SettingsSheetTest, SizeFieldsCommitOnReturnOrLeavingAndIgnoreUnreadableTe
         {"", 64, "64"},
     };
     for (const auto &c : cases) {
-        typeInto(sheet->widthField(), QString::fromUtf8(c.typed));
-        sheet->heightField()->setFocus();
+        typeInto(test::child<QLineEdit>(sheet, "widthField"), QString::fromUtf8(c.typed));
+        test::child<QLineEdit>(sheet, "heightField")->setFocus();
         EXPECT_EQ(AppSettings::defaultCanvasWidth(), c.stored) << c.typed;
-        EXPECT_EQ(sheet->widthField()->text(), QString::fromUtf8(c.shown)) << c.typed;
+        EXPECT_EQ(test::child<QLineEdit>(sheet, "widthField")->text(), QString::fromUtf8(c.shown)) << c.typed;
     }
     EXPECT_TRUE(sheet->isVisible());
 }
@@ -101,16 +102,16 @@ TEST_F(SettingsSheetTest, SizeFieldsCommitOnReturnOrLeavingAndIgnoreUnreadableTe
 TEST_F(SettingsSheetTest, FiftyIsStoredOnReturnAndPrefillsTheNewCanvasSheet)
 {
     auto sheet = openSheet();
-    typeInto(sheet->widthField(), QStringLiteral("50"));
-    QTest::keyClick(sheet->widthField(), Qt::Key_Return);
+    typeInto(test::child<QLineEdit>(sheet, "widthField"), QStringLiteral("50"));
+    QTest::keyClick(test::child<QLineEdit>(sheet, "widthField"), Qt::Key_Return);
     EXPECT_EQ(AppSettings::defaultCanvasWidth(), 50) << "the field commits before \"Done\" acts";
     EXPECT_FALSE(sheet->isVisible()) << "Return is \"Done\"";
     EXPECT_EQ(sheet->result(), QDialog::Accepted);
 
     NewCanvasSheet newCanvas(*engine);
-    EXPECT_EQ(newCanvas.widthField()->text(), QStringLiteral("50"));
-    EXPECT_EQ(newCanvas.heightField()->text(), QStringLiteral("1080"));
-    EXPECT_FALSE(newCanvas.createButton()->isEnabled());
+    EXPECT_EQ(test::child<QLineEdit>(&newCanvas, "widthField")->text(), QStringLiteral("50"));
+    EXPECT_EQ(test::child<QLineEdit>(&newCanvas, "heightField")->text(), QStringLiteral("1080"));
+    EXPECT_FALSE(test::child<QPushButton>(&newCanvas, "createButton")->isEnabled());
 }
 
 TEST_F(SettingsSheetTest, SizeFieldsReadTheUsersLocale)
@@ -120,9 +121,9 @@ TEST_F(SettingsSheetTest, SizeFieldsReadTheUsersLocale)
     QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
     {
         auto sheet = openSheet();
-        EXPECT_EQ(sheet->widthField()->text(), QStringLiteral("١٩٢٠"));
-        typeInto(sheet->widthField(), QStringLiteral("٢٥٠٠"));
-        sheet->heightField()->setFocus();
+        EXPECT_EQ(test::child<QLineEdit>(sheet, "widthField")->text(), QStringLiteral("١٩٢٠"));
+        typeInto(test::child<QLineEdit>(sheet, "widthField"), QStringLiteral("٢٥٠٠"));
+        test::child<QLineEdit>(sheet, "heightField")->setFocus();
         EXPECT_EQ(AppSettings::defaultCanvasWidth(), 2500);
     }
     // A German "2.500" is two thousand five hundred with grouping, which the fields refuse.
@@ -130,12 +131,12 @@ TEST_F(SettingsSheetTest, SizeFieldsReadTheUsersLocale)
     AppSettings::setDefaultCanvasWidth(1000);
     {
         auto sheet = openSheet();
-        typeInto(sheet->widthField(), QStringLiteral("2.500"));
-        sheet->heightField()->setFocus();
+        typeInto(test::child<QLineEdit>(sheet, "widthField"), QStringLiteral("2.500"));
+        test::child<QLineEdit>(sheet, "heightField")->setFocus();
         EXPECT_EQ(AppSettings::defaultCanvasWidth(), 1000);
-        EXPECT_EQ(sheet->widthField()->text(), QStringLiteral("1000"));
+        EXPECT_EQ(test::child<QLineEdit>(sheet, "widthField")->text(), QStringLiteral("1000"));
         AppSettings::setDefaultCanvasWidth(12345);
-        EXPECT_EQ(openSheet()->widthField()->text(), QStringLiteral("12345"));
+        EXPECT_EQ(test::child<QLineEdit>(openSheet(), "widthField")->text(), QStringLiteral("12345"));
     }
     QLocale::setDefault(saved);
 }
@@ -161,7 +162,7 @@ TEST_F(SettingsSheetTest, DoneAndEscapeCloseAndChangeNoDocumentState)
     for (int round = 0; round < 2; ++round) {
         auto sheet = openSheet();
         if (round == 0) {
-            sheet->doneButton()->click();
+            test::child<QPushButton>(sheet, "doneButton")->click();
         } else {
             QTest::keyClick(sheet.get(), Qt::Key_Escape);
         }
@@ -175,7 +176,7 @@ TEST_F(SettingsSheetTest, DoneAndEscapeCloseAndChangeNoDocumentState)
 TEST_F(SettingsSheetTest, TextTypedBeforeClosingIsKept)
 {
     auto sheet = openSheet();
-    typeInto(sheet->heightField(), QStringLiteral("777"));
+    typeInto(test::child<QLineEdit>(sheet, "heightField"), QStringLiteral("777"));
     QTest::keyClick(sheet.get(), Qt::Key_Escape);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(AppSettings::defaultCanvasHeight(), 777);
@@ -195,9 +196,9 @@ TEST(SettingsAcrossLaunchesTest, ShowWelcomeAtNextLaunch)
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         engine.setShowingSettings(true);
-        auto *sheet = qobject_cast<SettingsSheet *>(window.content()->settingsSheet());
+        auto *sheet = qobject_cast<SettingsSheet *>(test::openChild<QDialog>(window.content(), "settingsSheet"));
         ASSERT_NE(sheet, nullptr);
-        sheet->showWelcomeButton()->click();
+        test::child<QPushButton>(sheet, "showWelcomeButton")->click();
         EXPECT_FALSE(AppSettings::hasSeenWelcome());
         EXPECT_FALSE(engine.showingWelcome()) << "nothing shown now";
         EXPECT_TRUE(sheet->isVisible()) << "the sheet stays open";
@@ -209,7 +210,7 @@ TEST(SettingsAcrossLaunchesTest, ShowWelcomeAtNextLaunch)
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         EXPECT_EQ(engine.showingWelcome(), expectWelcome);
-        EXPECT_EQ(window.content()->welcomeSheet() != nullptr, expectWelcome);
+        EXPECT_EQ(test::openChild<QDialog>(window.content(), "welcomeSheet") != nullptr, expectWelcome);
         EXPECT_TRUE(AppSettings::hasSeenWelcome());
     }
 }

@@ -1,5 +1,6 @@
 #include "../engine/EngineTestSupport.h"
 
+#include "NamedChild.h"
 #include "engine/AppSettings.h"
 #include "model/UserPresetStore.h"
 #include "presets/BuiltInCatalogue.h"
@@ -303,7 +304,7 @@ TEST_F(SidebarViewTest, DeleteAlertAnswers)
             return nullptr;
         menu->actions().first()->trigger();
         menu->close();
-        return sidebar->deleteAlert();
+        return test::openChild<QMessageBox>(sidebar, "deleteAlert");
     };
 
     QMessageBox *alert = openAlert();
@@ -323,7 +324,7 @@ TEST_F(SidebarViewTest, DeleteAlertAnswers)
     cancel->click();
     QCoreApplication::processEvents();
     EXPECT_FALSE(sidebar->presetPendingDelete());
-    EXPECT_FALSE(sidebar->deleteAlert());
+    EXPECT_FALSE(test::openChild<QMessageBox>(sidebar, "deleteAlert"));
     EXPECT_TRUE(presets.userStore().contains(QStringLiteral("mine")));
     EXPECT_EQ(engine->flares().size(), 3);
 
@@ -366,7 +367,7 @@ TEST_F(SidebarViewTest, DeletingAPresetThatIsNoLongerAUserPresetOnlyClearsThePen
     sidebar->requestDelete(mine);
     presets.userStore().deletePreset(QStringLiteral("mine"));
     const qint64 revision = engine->draftRevision();
-    QMessageBox *alert = sidebar->deleteAlert();
+    QMessageBox *alert = test::openChild<QMessageBox>(sidebar, "deleteAlert");
     ASSERT_TRUE(alert);
     for (QAbstractButton *button : alert->buttons()) {
         if (button->text() == QLatin1String("Delete"))

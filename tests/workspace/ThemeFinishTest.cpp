@@ -1,4 +1,5 @@
 #include "../engine/EngineTestSupport.h"
+#include "NamedChild.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 
@@ -53,6 +54,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <iostream>
 
 using namespace vantrel;
@@ -97,6 +99,14 @@ protected:
     }
 };
 
+// Runs what showing or scrolling left pending (layouts, polishing, deferred raises), so a grab
+// shows the settled window.
+void settle()
+{
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+}
+
 } // namespace
 
 TEST_F(ThemeFinishTest, SheetsKeepTheirDesignedWidths)
@@ -128,7 +138,7 @@ TEST_F(ThemeFinishTest, SidebarAndDesignerArePaintedInThePanelColour)
     engine->beginDesigning();
     auto window = openMainWindow(*engine, services);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    QTest::qWait(50);
+    settle();
     const QImage shot = window->grab().toImage();
     const QColor panel = Color::panelBackground();
 
@@ -148,13 +158,13 @@ TEST_F(ThemeFinishTest, CategoryTitlesReadAgainstTheirFill)
 {
     auto window = openMainWindow(*engine, services);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    QTest::qWait(50);
+    settle();
     SidebarView *sidebar = window->content()->sidebar();
     const QList<CategoryHeader *> headers = sidebar->findChildren<CategoryHeader *>();
     ASSERT_GE(headers.size(), 4);
     for (CategoryHeader *header : headers) {
         sidebar->scrollArea()->ensureWidgetVisible(header, 0, 40);
-        QTest::qWait(20);
+        settle();
         const QImage shot = window->grab().toImage();
         const QRect box(header->mapTo(window.get(), QPoint(0, 0)), header->size());
         // The title's band, from the left padding to just short of the chevron.
@@ -328,8 +338,9 @@ TEST_F(ThemeFinishTest, TheNewBlankImageSymbolReadsOnItsButton)
 {
     auto window = openMainWindow(*engine, services);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    QTest::qWait(50);
-    QPushButton *blank = window->content()->canvas()->emptyState()->blankButton();
+    settle();
+    QPushButton *blank = test::child<QPushButton>(
+        test::child<EditorCanvasView>(window->content(), "canvas")->emptyState(), "blankButton");
     ASSERT_NE(blank, nullptr);
     const QImage shot = window->grab().toImage().scaled(window->size());
     const QRect box(blank->mapTo(window.get(), QPoint(0, 0)), blank->size());
@@ -352,15 +363,17 @@ TEST_F(ThemeFinishTest, HeadersAndExportShowTheirHover)
     auto window = openMainWindow(*engine, services);
     engine->newBlankCanvas(400, 300);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    QTest::qWait(50);
-    const auto hoverChange = [&window](QWidget *widget, QRect *area) {
+    settle();
+    // `settled` says when the widget's look has finished changing under the pointer.
+    const auto hoverChange = [&window](QWidget *widget, QRect *area, const std::function<bool()> &settled) {
         const QRect box(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
         *area = box;
         const QImage before = window->grab().toImage().scaled(window->size());
         const QPointF at(widget->width() - 6, widget->height() / 2.0);
         QEnterEvent enter(at, at, widget->mapToGlobal(at));
         QApplication::sendEvent(widget, &enter);
-        QTest::qWait(3 * CategoryHeader::kHoverMs);
+        EXPECT_TRUE(QTest::qWaitFor(settled, 5'000));
+        settle();
         const QImage after = window->grab().toImage().scaled(window->size());
         int most = 0;
         for (int y = box.top(); y <= box.bottom(); ++y) {
@@ -377,14 +390,19 @@ TEST_F(ThemeFinishTest, HeadersAndExportShowTheirHover)
     const QList<CategoryHeader *> headers = sidebar->findChildren<CategoryHeader *>();
     ASSERT_FALSE(headers.isEmpty());
     QRect box;
-    const auto [headerChange, hovered] = hoverChange(headers.first(), &box);
+    CategoryHeader *header = headers.first();
+    const auto [headerChange, hovered] = hoverChange(
+        header, &box, [header] { return header->currentLook() == CategoryHeader::look(header->isCollapsed(), true); });
     std::cout << "header hover change " << headerChange << "/255\n";
     EXPECT_GE(headerChange, 30);
     const QRect title(box.left() + 14, box.top() + 8, box.width() / 2, box.height() - 16);
     const QColor fill = hovered.pixelColor(box.left() + 6, box.center().y());
     EXPECT_GE(contrastRatio(extremes(hovered, title).second, fill), 4.5);
 
-    const int exportChange = hoverChange(window->content()->toolbar()->exportButton(), &box).first;
+    const int exportChange =
+        hoverChange(test::child<QPushButton>(test::child<ToolbarView>(window->content(), "toolbar"), "exportButton"),
+                    &box, [] { return true; }) // it takes its hover look at once
+            .first;
     std::cout << "Export hover change " << exportChange << "/255\n";
     EXPECT_GE(exportChange, 20);
 }
@@ -450,8 +468,17 @@ TEST_F(ThemeFinishTest, FileDialogColumnsShowTheirTextsWhole)
     auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
     ASSERT_NE(details, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) == 1; }));
-    QTest::qWait(50);
     const QHeaderView *header = details->header();
+    // The sections take their sizes from the contents once the view has laid them out; the
+    // checks below say which one falls short.
+    static_cast<void>(QTest::qWaitFor([&] {
+        for (int column = 0; column < 4; ++column) {
+            if (header->sectionSize(column) <
+                static_cast<const QAbstractItemView *>(details)->sizeHintForColumn(column))
+                return false;
+        }
+        return header->length() >= details->viewport()->width() - 1;
+    }));
     for (int column = 0; column < 4; ++column) {
         SCOPED_TRACE(column);
         EXPECT_GE(header->sectionSize(column),

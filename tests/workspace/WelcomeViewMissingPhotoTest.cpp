@@ -3,6 +3,7 @@
 
 #include "../engine/EngineTestSupport.h"
 
+#include "NamedChild.h"
 #include "model/ResourcePaths.h"
 #include "workspace/WelcomeDemoPane.h"
 #include "workspace/WelcomeView.h"
@@ -35,13 +36,13 @@ TEST(WelcomeViewMissingPhotoTest, GradientAndStartOnlyCloses)
     sheet.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
     EXPECT_TRUE(WelcomeView::demoImage().isNull());
-    EXPECT_EQ(sheet.pane()->referencePixelWidth(), 640) << "sprites sized for the pane";
+    EXPECT_EQ(test::child<WelcomeDemoPane>(&sheet, "pane")->referencePixelWidth(), 640) << "sprites sized for the pane";
 
     // The gradient runs along the diagonal from a dark blue at the top left to a dark purple
     // at the bottom right; with the light at the bottom right, the flare's ghosts lie towards
     // the top left and the other two corners show the gradient bare.
-    sheet.pane()->trackLight(QPointF(704, 396));
-    const QImage frame = sheet.pane()->composedFrame(1);
+    test::child<WelcomeDemoPane>(&sheet, "pane")->trackLight(QPointF(704, 396));
+    const QImage frame = test::child<WelcomeDemoPane>(&sheet, "pane")->composedFrame(1);
     const auto expectColor = [&frame](QPoint at, QColor expected) {
         const QColor actual = frame.pixelColor(at);
         EXPECT_NEAR(actual.red(), expected.red(), 3) << at.x() << ", " << at.y();

@@ -1,4 +1,5 @@
 #include "../engine/EngineTestSupport.h"
+#include "NamedChild.h"
 #include "TestSupport.h"
 
 #include "engine/AppSettings.h"
@@ -75,15 +76,15 @@ protected:
 TEST_F(WelcomeViewTest, SheetIsSixHundredFortyWideAroundTheDemonstrationPane)
 {
     EXPECT_EQ(sheet->width(), 640);
-    EXPECT_EQ(sheet->pane()->size(), QSize(640, 360));
+    EXPECT_EQ(test::child<WelcomeDemoPane>(sheet, "pane")->size(), QSize(640, 360));
     ASSERT_FALSE(WelcomeView::demoImage().isNull()) << "the build puts the demonstration photo in place";
-    EXPECT_EQ(sheet->pane()->referencePixelWidth(), WelcomeView::demoImage().width());
+    EXPECT_EQ(test::child<WelcomeDemoPane>(sheet, "pane")->referencePixelWidth(), WelcomeView::demoImage().width());
     EXPECT_EQ(button(sheet.get(), WelcomeView::openText())->isDefault(), true);
 }
 
 TEST_F(WelcomeViewTest, LightFollowsThePointerWithinItsClamp)
 {
-    WelcomeDemoPane *pane = sheet->pane();
+    WelcomeDemoPane *pane = test::child<WelcomeDemoPane>(sheet, "pane");
     EXPECT_EQ(pane->lightPosition(), QPointF(0.5, 0.5)) << "before the pointer comes";
     const struct {
         QPointF pointer;
@@ -108,7 +109,7 @@ TEST_F(WelcomeViewTest, LightFollowsThePointerWithinItsClamp)
 
 TEST_F(WelcomeViewTest, FlareStaysWhereThePointerLeft)
 {
-    WelcomeDemoPane *pane = sheet->pane();
+    WelcomeDemoPane *pane = test::child<WelcomeDemoPane>(sheet, "pane");
     hover(pane, QPointF(192, 108));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(pane, &leave);
@@ -117,8 +118,8 @@ TEST_F(WelcomeViewTest, FlareStaysWhereThePointerLeft)
 
 TEST_F(WelcomeViewTest, DemonstrationFlareIsTheOrchidAtScalePointThree)
 {
-    const FlareInstance first = sheet->pane()->demoFlare();
-    const FlareInstance second = sheet->pane()->demoFlare();
+    const FlareInstance first = test::child<WelcomeDemoPane>(sheet, "pane")->demoFlare();
+    const FlareInstance second = test::child<WelcomeDemoPane>(sheet, "pane")->demoFlare();
     EXPECT_EQ(first.presetID, QStringLiteral("infiniteOrchid"));
     EXPECT_EQ(first.scale, 0.3);
     EXPECT_EQ(first.rotation, 0);
@@ -131,7 +132,7 @@ TEST_F(WelcomeViewTest, DemonstrationFlareIsTheOrchidAtScalePointThree)
 // picture must be the one a fresh pane draws for the same light.
 TEST_F(WelcomeViewTest, FrameAfterMovingEqualsAFreshFrame)
 {
-    WelcomeDemoPane *pane = sheet->pane();
+    WelcomeDemoPane *pane = test::child<WelcomeDemoPane>(sheet, "pane");
     for (double ratio : {1.0, 2.0}) {
         hover(pane, QPointF(600, 40));
         const QImage before = pane->composedFrame(ratio).copy();
@@ -151,7 +152,7 @@ TEST_F(WelcomeViewTest, FrameAfterMovingEqualsAFreshFrame)
 // flare's view draws whole, screened over the photo as it fills the pane.
 TEST_F(WelcomeViewTest, BandedFrameMatchesTheFlareDrawnWhole)
 {
-    WelcomeDemoPane *pane = sheet->pane();
+    WelcomeDemoPane *pane = test::child<WelcomeDemoPane>(sheet, "pane");
     hover(pane, QPointF(192, 108));
     const double ratio = 2;
     const QImage frame = pane->composedFrame(ratio).copy();
@@ -176,7 +177,7 @@ TEST_F(WelcomeViewTest, BandedFrameMatchesTheFlareDrawnWhole)
 // over the photo in one pass. Faint pixels at the flare's edges matter here, so no tolerance.
 TEST_F(WelcomeViewTest, FrameEqualsTheWholeFlareScreenedInOnePass)
 {
-    WelcomeDemoPane *pane = sheet->pane();
+    WelcomeDemoPane *pane = test::child<WelcomeDemoPane>(sheet, "pane");
     const double ratio = 2;
     const QImage photoFilled = photoFilling(WelcomeDemoPane::kSize * ratio);
     for (const QPointF pointer : {QPointF(192, 108), QPointF(600, 40), QPointF(5, 355), QPointF(-64, 180)}) {
@@ -205,7 +206,7 @@ TEST_F(WelcomeViewTest, FrameEqualsTheWholeFlareScreenedInOnePass)
 // back, and across ratios, every frame must be the one a fresh pane draws.
 TEST_F(WelcomeViewTest, FramesAlongAPathAcrossRatiosEqualFreshFrames)
 {
-    WelcomeDemoPane *pane = sheet->pane();
+    WelcomeDemoPane *pane = test::child<WelcomeDemoPane>(sheet, "pane");
     const struct {
         QPointF pointer;
         double ratio;
@@ -277,7 +278,7 @@ TEST_F(WelcomeViewTest, DemonstrationPhotoIsReadOncePerProcess)
     ASSERT_FALSE(QFile::exists(ResourcePaths::demoPhotoPath()));
     WelcomeView second(*engine);
     EXPECT_EQ(WelcomeView::demoImage().cacheKey(), key);
-    EXPECT_EQ(second.pane()->referencePixelWidth(), WelcomeView::demoImage().width());
+    EXPECT_EQ(test::child<WelcomeDemoPane>(&second, "pane")->referencePixelWidth(), WelcomeView::demoImage().width());
     qputenv("VANTREL_DATA_DIR", saved);
 }
 
@@ -294,7 +295,7 @@ TEST(WelcomeSheetInWindowTest, ReturnClosesTheSheetThenOpensThePanel)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     engine.setShowingWelcome(true);
-    QDialog *sheet = window.content()->welcomeSheet();
+    QDialog *sheet = test::openChild<QDialog>(window.content(), "welcomeSheet");
     ASSERT_NE(sheet, nullptr);
     QApplication::setActiveWindow(sheet);
 
@@ -306,5 +307,5 @@ TEST(WelcomeSheetInWindowTest, ReturnClosesTheSheetThenOpensThePanel)
     EXPECT_EQ(services.photoPanels, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(services.photoPanels, 1);
-    EXPECT_EQ(window.content()->welcomeSheet(), nullptr);
+    EXPECT_EQ(test::openChild<QDialog>(window.content(), "welcomeSheet"), nullptr);
 }

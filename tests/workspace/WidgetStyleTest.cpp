@@ -1,4 +1,5 @@
 #include "../engine/EngineTestSupport.h"
+#include "NamedChild.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 
@@ -37,11 +38,13 @@ bool near(QColor a, QColor b, int tolerance = 6)
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
+// Runs what the last step left pending: layouts, deferred raises of a sheet's frame, focus
+// ring moves, deletions.
 void settle()
 {
     for (int i = 0; i < 4; ++i) {
         QCoreApplication::processEvents();
-        QTest::qWait(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -142,7 +145,7 @@ TEST_F(WidgetStyleTest, SettingsOpenedByMouseShowsNoRingAndTabShowsOne)
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(400, 400));
     engine->setShowingSettings(true);
     settle();
-    auto *sheet = qobject_cast<SettingsSheet *>(window->content()->settingsSheet());
+    auto *sheet = qobject_cast<SettingsSheet *>(test::openChild<QDialog>(window->content(), "settingsSheet"));
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
     QApplication::setActiveWindow(sheet);
@@ -151,8 +154,9 @@ TEST_F(WidgetStyleTest, SettingsOpenedByMouseShowsNoRingAndTabShowsOne)
 
     // Every control looks the same focused and not: the border band of each, with and without
     // focus, is the same picture.
-    for (QWidget *control :
-         std::initializer_list<QWidget *>{sheet->widthField(), sheet->doneButton(), sheet->showWelcomeButton()}) {
+    for (QWidget *control : std::initializer_list<QWidget *>{test::child<QLineEdit>(sheet, "widthField"),
+                                                             test::child<QPushButton>(sheet, "doneButton"),
+                                                             test::child<QPushButton>(sheet, "showWelcomeButton")}) {
         SCOPED_TRACE(control->metaObject()->className());
         control->setFocus(Qt::MouseFocusReason);
         settle();
@@ -174,8 +178,8 @@ TEST_F(WidgetStyleTest, SettingsOpenedByMouseShowsNoRingAndTabShowsOne)
     }
     EXPECT_EQ(FocusRing::target(), nullptr);
 
-    sheet->widthField()->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(sheet->widthField(), Qt::Key_Tab);
+    test::child<QLineEdit>(sheet, "widthField")->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(test::child<QLineEdit>(sheet, "widthField"), Qt::Key_Tab);
     settle();
     QWidget *ringed = FocusRing::target();
     ASSERT_NE(ringed, nullptr);
@@ -211,9 +215,9 @@ TEST_F(WidgetStyleTest, ButtonsAreFlatRoundedFacesAndTheDefaultOneIsTheAccent)
     }
     ASSERT_TRUE(cancel && destructive);
     const Case cases[] = {
-        {"settings Done", settings.doneButton(), true},
-        {"settings Show Welcome", settings.showWelcomeButton(), false},
-        {"new image Create", blank.createButton(), true},
+        {"settings Done", test::child<QPushButton>(&settings, "doneButton"), true},
+        {"settings Show Welcome", test::child<QPushButton>(&settings, "showWelcomeButton"), false},
+        {"new image Create", test::child<QPushButton>(&blank, "createButton"), true},
         {"alert Cancel", cancel, true},
         {"alert Delete", destructive, false},
     };
