@@ -1,5 +1,11 @@
 #include "workspace/X11ClipboardOwner.h"
 
+#include "engine/PngEncoder.h"
+#include "workspace/QtDesktopServices.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -436,6 +442,64 @@ TEST_F(X11ClipboardOwnerTest, KnowsWhetherAConnectionReachesItsServer)
     Reader elsewhere(another.display());
     ASSERT_TRUE(elsewhere.ok());
     EXPECT_FALSE(owner.sharesServerWith(elsewhere.connection()));
+}
+
+// Qt's clipboard in the same process, on the same X server: run by the test below in a child
+// process whose QApplication is on xcb.
+TEST(X11ClipboardInProcess, DISABLED_QtClipboardStaysInStep)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const auto settled = [](const std::function<bool()> &condition) {
+        return eventually([&] {
+            QCoreApplication::processEvents();
+            return condition();
+        });
+    };
+    QtDesktopServices services;
+    clipboard->setText(QStringLiteral("copied before"));
+    ASSERT_TRUE(settled([&] { return clipboard->ownsClipboard(); }));
+
+    QImage red(64, 48, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    services.setClipboardEncodedImage(red, PngEncoder::encode(red));
+    EXPECT_TRUE(settled([&] { return !clipboard->ownsClipboard(); })) << "Qt still takes itself for the owner";
+    // Paste Photo's way: Qt asks the server, which asks our owner.
+    Status why;
+    QImage pasted = services.readClipboardImage(why);
+    EXPECT_EQ(pasted.size(), red.size()) << why.reason.toStdString();
+    EXPECT_EQ(pasted.pixel(3, 3), red.pixel(3, 3));
+
+    clipboard->setText(QStringLiteral("copied after"));
+    EXPECT_TRUE(settled([&] { return clipboard->ownsClipboard(); }));
+    EXPECT_EQ(clipboard->text(), QStringLiteral("copied after"));
+    EXPECT_TRUE(services.readClipboardImage(why).isNull());
+
+    QImage blue(32, 32, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    services.setClipboardEncodedImage(blue, PngEncoder::encode(blue));
+    EXPECT_TRUE(settled([&] { return !clipboard->ownsClipboard(); }));
+    pasted = services.readClipboardImage(why);
+    EXPECT_EQ(pasted.size(), blue.size());
+    EXPECT_EQ(pasted.pixel(3, 3), blue.pixel(3, 3));
+}
+
+TEST_F(X11ClipboardOwnerTest, QtClipboardInTheSameProcessStaysInStep)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display()));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=X11ClipboardInProcess.DISABLED_QtClipboardStaysInStep")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();
+    EXPECT_EQ(child.exitCode(), 0) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
 }
 
 TEST_F(X11ClipboardOwnerTest, NoDisplayMeansNothingIsOffered)
