@@ -152,14 +152,16 @@ bool X11ClipboardOwner::offer(const QByteArray &png)
 {
     if (!isConnected() || png.isEmpty())
         return false;
-    std::unique_lock lock(m_mutex);
-    if (m_threadEnded)
-        return false;
-    m_offered = png;
-    const quint64 serial = ++m_offerSerial;
-    lock.unlock();
+    quint64 serial = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_threadEnded)
+            return false;
+        m_offered = png;
+        serial = ++m_offerSerial;
+    }
     wake();
-    lock.lock();
+    std::unique_lock lock(m_mutex);
     const bool answered =
         m_answered.wait_for(lock, m_options.offerWait, [&] { return m_answeredSerial >= serial || m_threadEnded; });
     return answered && m_answeredSerial >= serial && m_lastOfferOwned;

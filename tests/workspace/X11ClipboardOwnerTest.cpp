@@ -5,8 +5,8 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -20,7 +20,11 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 using namespace vantrel;
@@ -32,6 +36,91 @@ using Clock = std::chrono::steady_clock;
 // Long enough for a loaded machine; every wait ends as soon as its condition holds.
 constexpr auto kPatience = 20s;
 
+// A program the test starts, its standard output (and error, unless dropped) read through a
+// pipe. Started by
+// fork and exec rather than QProcess: ThreadSanitizer follows a fork, not the vfork-like clone
+// Qt starts programs with, which leaves it seeing races in this process that are not there.
+class Child {
+public:
+    bool start(const QString &program, const QStringList &arguments, const QStringList &extraEnvironment = {},
+               bool keepErrors = true)
+    {
+        std::vector<QByteArray> argumentBytes{QFile::encodeName(program)};
+        for (const QString &argument : arguments)
+            argumentBytes.push_back(argument.toLocal8Bit());
+        // The variables named here go first, as the first of a name is the one read.
+        std::vector<QByteArray> environmentBytes;
+        for (const QString &variable : extraEnvironment)
+            environmentBytes.push_back(variable.toLocal8Bit());
+        for (char **variable = environ; *variable; ++variable)
+            environmentBytes.emplace_back(*variable);
+        std::vector<char *> argv;
+        for (QByteArray &argument : argumentBytes)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        std::vector<char *> envp;
+        for (QByteArray &variable : environmentBytes)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        int output[2];
+        if (pipe2(output, O_CLOEXEC) != 0)
+            return false;
+        const int errors = keepErrors ? output[1] : open("/dev/null", O_WRONLY | O_CLOEXEC);
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(output[1], 1);
+            dup2(errors, 2);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        close(output[1]);
+        if (!keepErrors && errors >= 0)
+            close(errors);
+        m_output = output[0];
+        return m_pid > 0;
+    }
+    ~Child()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            finish();
+        }
+        if (m_output >= 0)
+            close(m_output);
+    }
+    // Reads what the child writes until `enough` says so or the output ends.
+    QByteArray read(const std::function<bool(const QByteArray &)> &enough = {})
+    {
+        const Clock::time_point end = Clock::now() + kPatience;
+        while (!(enough && enough(m_read))) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            pollfd fd{m_output, POLLIN, 0};
+            if (left <= 0 || poll(&fd, 1, int(left)) <= 0)
+                break;
+            char buffer[4096];
+            const ssize_t length = ::read(m_output, buffer, sizeof buffer);
+            if (length <= 0)
+                break;
+            m_read.append(buffer, length);
+        }
+        return m_read;
+    }
+    // The exit status once the child has ended; -1 when a signal ended it.
+    int finish()
+    {
+        int status = 0;
+        const pid_t pid = std::exchange(m_pid, -1);
+        if (pid <= 0 || waitpid(pid, &status, 0) != pid)
+            return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_output = -1;
+    QByteArray m_read;
+};
+
 // A private X server for the test, on a display number it picks itself. It stays up between
 // tests: a server that resets when its last client leaves refuses connections meanwhile.
 class Xvfb {
@@ -39,28 +128,25 @@ public:
     bool start()
     {
         const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (program.isEmpty())
+        if (program.isEmpty() ||
+            !m_process.start(program,
+                             {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                              QStringLiteral("0"), QStringLiteral("320x240x24"), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp"), QStringLiteral("-noreset")},
+                             {}, false))
             return false;
-        m_process.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                  QStringLiteral("0"), QStringLiteral("320x240x24"), QStringLiteral("-nolisten"),
-                                  QStringLiteral("tcp"), QStringLiteral("-noreset")});
-        if (!m_process.waitForStarted(10000))
-            return false;
-        QByteArray number;
-        while (!number.contains('\n') && m_process.waitForReadyRead(10000))
-            number += m_process.readAllStandardOutput();
-        m_display = ":" + number.trimmed();
-        return number.contains('\n');
-    }
-    ~Xvfb()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(5000);
+        // The display number is the first line it writes.
+        const QByteArray output = m_process.read([](const QByteArray &read) { return read.contains('\n'); });
+        const QByteArray number = output.left(output.indexOf('\n')).trimmed();
+        bool isNumber = false;
+        number.toInt(&isNumber);
+        m_display = ":" + number;
+        return isNumber;
     }
     const QByteArray &display() const { return m_display; }
 
 private:
-    QProcess m_process;
+    Child m_process;
     QByteArray m_display;
 };
 
@@ -486,19 +572,19 @@ TEST(X11ClipboardInProcess, DISABLED_QtClipboardStaysInStep)
 
 TEST_F(X11ClipboardOwnerTest, QtClipboardInTheSameProcessStaysInStep)
 {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display()));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=X11ClipboardInProcess.DISABLED_QtClipboardStaysInStep")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();
-    EXPECT_EQ(child.exitCode(), 0) << output.constData();
+#ifdef __SANITIZE_THREAD__
+    // Qt's xcb plugin is not built for the sanitizer, which then reports its event hand-over
+    // and its teardown at exit; the other builds run this check.
+    GTEST_SKIP() << "Qt's xcb plugin is not checked under ThreadSanitizer";
+#endif
+    Child child;
+    ASSERT_TRUE(child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_also_run_disabled_tests"),
+         QStringLiteral("--gtest_filter=X11ClipboardInProcess.DISABLED_QtClipboardStaysInStep")},
+        {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + QString::fromLatin1(display())}));
+    const QByteArray output = child.read();
+    EXPECT_EQ(child.finish(), 0) << output.constData();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
 }
 
