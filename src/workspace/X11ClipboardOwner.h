@@ -29,8 +29,9 @@ namespace vantrel {
 class X11ClipboardOwner {
 public:
     struct Options {
-        // Bytes per incremental chunk; never more than the server's largest request. Readers
-        // took as long with 256 KB to 4 MB as from xclip (1 MB), and twice as long with 16 MB.
+        // Bytes per incremental chunk; never more than the server's largest request. With 1 MB,
+        // as xclip sends, readers took as long as from xclip; 256 KB or 4 MB took 1.2 to 1.5
+        // times as long, 16 MB (Qt's) nearly twice.
         qsizetype chunkBytes = qsizetype(1) << 20;
         std::chrono::milliseconds idleTimeout{5000};
         std::chrono::milliseconds managerWait{5000};
