@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   # Qt 6 (core, gui, widgets), its platform plugins (xcb, offscreen) and image formats (TIFF, ...)
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins libgl-dev
+  # the X11 clipboard owner's own connection to the X server
+  libxcb1-dev
   # PNG export's parallel compression
   zlib1g-dev
   # HEIC/HEIF decoding, which Debian's Qt has no plugin for

@@ -12,6 +12,8 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 
 export QT_QPA_PLATFORM=offscreen
+# The X11 clipboard test starts its own Xvfb (installed above): here it fails, not skips, without one.
+export VANTREL_REQUIRE_XVFB=1
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"

@@ -129,17 +129,25 @@ QWidget *InspectorView::makeFlarePanel()
         return new DesignerSlider(title, symbol, flareField(m_model, std::nullopt, field), range.minimum, range.maximum,
                                   range.initial, snapshot, panel);
     };
-    m_opacity = flareSlider(QStringLiteral("OPACITY"), QStringLiteral("circle.dotted"), &FlareInstance::opacity);
-    m_opacity->setObjectName(u"opacitySlider"_s);
-    m_brightness = flareSlider(QStringLiteral("BRIGHTNESS"), QStringLiteral("sun.max"), &FlareInstance::brightness);
-    m_brightness->setObjectName(u"brightnessSlider"_s);
-    m_size = flareSlider(QStringLiteral("SIZE"), QStringLiteral("arrow.up.left.and.arrow.down.right"),
-                         &FlareInstance::scale);
-    m_size->setObjectName(u"sizeSlider"_s);
-    m_rotation = flareSlider(QStringLiteral("ROTATION"), QStringLiteral("rotate.right"), &FlareInstance::rotation);
-    m_rotation->setObjectName(u"rotationSlider"_s);
-    for (DesignerSlider *slider : {m_opacity, m_brightness, m_size, m_rotation}) {
+    // The flare's sliders, in panel order; each adjusts one of the flare's declared adjustments
+    // (FlareInstance::adjustments), whose range and initial value it takes.
+    const struct {
+        const char *title;
+        const char *symbol;
+        double FlareInstance::*field;
+        QString objectName;
+    } flareSliders[] = {
+        {"OPACITY", "circle.dotted", &FlareInstance::opacity, u"opacitySlider"_s},
+        {"BRIGHTNESS", "sun.max", &FlareInstance::brightness, u"brightnessSlider"_s},
+        {"SIZE", "arrow.up.left.and.arrow.down.right", &FlareInstance::scale, u"sizeSlider"_s},
+        {"ROTATION", "rotate.right", &FlareInstance::rotation, u"rotationSlider"_s},
+    };
+    for (const auto &entry : flareSliders) {
+        DesignerSlider *slider =
+            flareSlider(QString::fromLatin1(entry.title), QString::fromLatin1(entry.symbol), entry.field);
+        slider->setObjectName(entry.objectName);
         layout->addWidget(slider);
+        m_flareSliders.append({slider, entry.field});
     }
     layout->addWidget(note(opticalCenterHint(), 10, panel));
     layout->addStretch(1);
@@ -206,17 +214,11 @@ void InspectorView::rebindFlareSliders(std::optional<QUuid> id)
     m_boundFlareID = id;
     // A value still being typed belongs to the flare it was typed for: it is committed there
     // before the sliders turn to the new selection. The commit may rebuild this view again.
-    const std::pair<DesignerSlider *, double FlareInstance::*> sliders[] = {
-        {m_opacity, &FlareInstance::opacity},
-        {m_brightness, &FlareInstance::brightness},
-        {m_size, &FlareInstance::scale},
-        {m_rotation, &FlareInstance::rotation},
-    };
-    for (const auto &[slider, field] : sliders) {
-        slider->commitTypedEntry();
+    for (const FlareSlider &entry : std::as_const(m_flareSliders)) {
+        entry.slider->commitTypedEntry();
     }
-    for (const auto &[slider, field] : sliders) {
-        slider->setBinding(flareField(m_model, id, field));
+    for (const FlareSlider &entry : std::as_const(m_flareSliders)) {
+        entry.slider->setBinding(flareField(m_model, id, entry.field));
     }
 }
 
@@ -244,8 +246,8 @@ void InspectorView::rebuild()
         break;
     case Mode::flare:
         m_title->setText(UnicodeText::oneLine(m_model.presetRegistry().resolve(flare->presetID).name).toUpper());
-        for (DesignerSlider *slider : {m_opacity, m_brightness, m_size, m_rotation}) {
-            slider->refresh();
+        for (const FlareSlider &entry : std::as_const(m_flareSliders)) {
+            entry.slider->refresh();
         }
         m_stack->setCurrentWidget(m_flarePanel);
         break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/FlareInstance.h"
+
 #include <QUuid>
 #include <QWidget>
 
@@ -56,10 +58,12 @@ private:
     QWidget *m_flarePanel = nullptr;
     QWidget *m_photoPanel = nullptr;
     QLabel *m_title = nullptr;
-    DesignerSlider *m_opacity = nullptr;
-    DesignerSlider *m_brightness = nullptr;
-    DesignerSlider *m_size = nullptr;
-    DesignerSlider *m_rotation = nullptr;
+    struct FlareSlider {
+        DesignerSlider *slider;
+        double FlareInstance::*field;
+    };
+    // The selected flare's sliders, in panel order.
+    QList<FlareSlider> m_flareSliders;
     DesignerSlider *m_gamma = nullptr;
     AccentButton *m_designButton = nullptr;
     AccentButton *m_removeButton = nullptr;

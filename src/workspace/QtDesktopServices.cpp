@@ -7,12 +7,14 @@
 #include "workspace/ExportFileDialog.h"
 #include "workspace/FileDialog.h"
 #include "workspace/SaveFormatAccessory.h"
+#include "workspace/X11ClipboardOwner.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QMimeDatabase>
 
@@ -24,6 +26,8 @@ QtDesktopServices::QtDesktopServices(QWidget *dialogParent)
     : m_dialogParent(dialogParent)
 {
 }
+
+QtDesktopServices::~QtDesktopServices() = default;
 
 void QtDesktopServices::setDialogParent(QWidget *parent)
 {
@@ -170,9 +174,31 @@ void QtDesktopServices::setClipboardEncodedImage(const QImage &image, const QByt
     // pastes it: seconds each time for a camera photo. Only the bytes encoded once are offered.
     if (png.isEmpty())
         return;
+    if (X11ClipboardOwner *owner = x11ClipboardOwner(); owner && owner->offer(png))
+        return;
     auto *data = new QMimeData;
     data->setData(QStringLiteral("image/png"), png);
     QGuiApplication::clipboard()->setMimeData(data);
+}
+
+X11ClipboardOwner *QtDesktopServices::x11ClipboardOwner()
+{
+    // Qt's xcb clipboard serves from the window's thread in 16 MB pieces: a camera photo takes
+    // another program twice as long to paste as from a plain selection owner. Ours serves
+    // from its own connection, which must reach the server Qt's does (-display may name
+    // another than DISPLAY); anywhere else Qt's clipboard does the work.
+    if (m_x11ClipboardTried)
+        return m_x11Clipboard.get();
+    m_x11ClipboardTried = true;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return nullptr;
+    auto owner = std::make_unique<X11ClipboardOwner>(qgetenv("DISPLAY"));
+    if (owner->isConnected() && owner->sharesServerWith(x11->connection()))
+        m_x11Clipboard = std::move(owner);
+    return m_x11Clipboard.get();
 }
 
 void QtDesktopServices::setBusy(bool busy)

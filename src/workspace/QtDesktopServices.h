@@ -5,7 +5,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace vantrel {
+
+class X11ClipboardOwner;
 
 // The desktop services of the running program: the program's file dialogs (FileDialog), the
 // system clipboard, the application beep and the default browser. Dialogs are modal to the
@@ -13,6 +17,7 @@ namespace vantrel {
 class QtDesktopServices : public DesktopServices {
 public:
     explicit QtDesktopServices(QWidget *dialogParent = nullptr);
+    ~QtDesktopServices() override;
     void setDialogParent(QWidget *parent);
 
     // The open dialogs' filters: every photo format the reader reads, every preset file
@@ -36,13 +41,18 @@ public:
     // Offered as PNG bytes ("image/png"), encoded once when copying: another program's paste
     // costs the window nothing. A null image leaves the clipboard alone.
     void setClipboardImage(const QImage &image) override;
-    // Offers `png` as it is.
+    // Offers `png` as it is. On X11 the bytes are served by an X11ClipboardOwner, from a
+    // thread of its own, so a paste elsewhere never waits on the window.
     void setClipboardEncodedImage(const QImage &image, const QByteArray &png) override;
     // The wait cursor over the whole application.
     void setBusy(bool busy) override;
 
 private:
+    X11ClipboardOwner *x11ClipboardOwner();
+
     QPointer<QWidget> m_dialogParent;
+    std::unique_ptr<X11ClipboardOwner> m_x11Clipboard;
+    bool m_x11ClipboardTried = false;
 };
 
 } // namespace vantrel
