@@ -1,9 +1,10 @@
 #pragma once
 
-// What the engine benchmarks share: an engine with no desktop to talk to, and a photo-like
-// test image.
+// What the engine benchmarks share: an engine with no desktop to talk to, the presets, and a
+// photo-like test image.
 
 #include "engine/DesktopServices.h"
+#include "presets/PresetRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +28,14 @@ public:
     void setClipboardImage(const QImage &) override {}
     void setBusy(bool) override {}
 };
+
+// The benchmark process's presets, made once as the program makes them: the built-ins and the
+// user presets of the user's folder.
+inline PresetRegistry &presets()
+{
+    static PresetRegistry registry(UserPresetStore::defaultFolderPath());
+    return registry;
+}
 
 // A photo-like image: smooth gradients with a little grain, which is what the encoders see.
 inline QImage photo(int width, int height)

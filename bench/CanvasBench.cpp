@@ -56,7 +56,7 @@ double peakMegabytes()
 // "fashionShoot", the first "infinite1" selected.
 struct Scene {
     bench::NoDesktop desktop;
-    EditorViewModel model{desktop};
+    EditorViewModel model{bench::presets(), desktop};
     std::unique_ptr<EditorCanvasView> canvas;
 
     explicit Scene(QSize photoSize = kPhotoSize)

@@ -57,7 +57,7 @@ void sliderStep(benchmark::State &state)
 {
     const auto part = Part(state.range(0));
     bench::NoDesktop desktop;
-    EditorViewModel engine(desktop);
+    EditorViewModel engine(vantrel::bench::presets(), desktop);
     engine.loadImage(bench::photo(6000, 4000));
     const QString edited = QStringLiteral("nebula");
     engine.addFlare(edited, {0.3, 0.3});
@@ -90,7 +90,6 @@ void sliderStep(benchmark::State &state)
                       .convertToFormat(QImage::Format_RGB32);
     scene.containerSize = fitted;
     scene.devicePixelRatio = ratio();
-    scene.referencePixelWidth = photoSize.width();
     scene.opticalCenter = engine.opticalCenter();
     scene.flares = engine.flares();
     FlareStackCompositor compositor;
@@ -101,6 +100,8 @@ void sliderStep(benchmark::State &state)
     const auto frame = [&](bool interactive) {
         scene.revision = std::uint64_t(engine.draftRevision());
         scene.interactive = interactive;
+        // Resolved every frame, as the canvas does.
+        scene.presets = engine.presetRegistry().resolve(scene.flares);
         const QImage composed = compositor.compose(scene);
         QPainter painter(&window);
         painter.drawImage(QRectF(origin, fitted), composed);

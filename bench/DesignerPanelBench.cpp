@@ -19,7 +19,7 @@ namespace {
 void panelStep(benchmark::State &state)
 {
     bench::NoDesktop desktop;
-    EditorViewModel engine(desktop);
+    EditorViewModel engine(vantrel::bench::presets(), desktop);
     engine.newBlankCanvas(1200, 800);
     engine.addFlare(QStringLiteral("nebula"), {0.4, 0.4});
     engine.beginDesigning();

@@ -29,7 +29,7 @@ struct Scene {
     {
         // The engine reads the user presets at start; keep it away from the real home folder.
         qputenv("XDG_DATA_HOME", home.path().toUtf8());
-        engine = std::make_unique<vantrel::EditorViewModel>(desktop);
+        engine = std::make_unique<vantrel::EditorViewModel>(vantrel::bench::presets(), desktop);
         engine->loadImage(photo(6000, 4000));
         const QPointF places[] = {{0.2, 0.2}, {0.7, 0.3}, {0.5, 0.5}, {0.3, 0.8}, {0.85, 0.75}};
         for (QPointF place : places)

@@ -18,7 +18,7 @@ void gammaSliderStep(benchmark::State &state)
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
     NoDesktop desktop;
-    vantrel::EditorViewModel engine(desktop);
+    vantrel::EditorViewModel engine(vantrel::bench::presets(), desktop);
     engine.loadImage(vantrel::bench::photo(2048, 1365));
     double gamma = 1.2;
     for (auto _ : state) {

@@ -7,6 +7,7 @@
 
 #include "engine/EditorViewModel.h"
 #include "model/FlarePreset.h"
+#include "presets/BuiltInCatalogue.h"
 #include "render/FlarePresetPreview.h"
 #include "render/PresetThumbnailCache.h"
 #include "widgets/ApplicationTheme.h"
@@ -54,7 +55,7 @@ void warmSprites()
 {
     // Sprite files are decoded once per process; every run after the first meets them decoded.
     static const bool warmed = [] {
-        FlarePresetPreview::renderAll(FlarePreset::builtIns(), QSize(222, 130), 2);
+        FlarePresetPreview::renderAll(BuiltInCatalogue::presets(), QSize(222, 130), 2);
         return true;
     }();
     (void)warmed;
@@ -65,7 +66,7 @@ void coldFillVisible(benchmark::State &state)
 {
     warmSprites();
     bench::NoDesktop desktop;
-    EditorViewModel model(desktop);
+    EditorViewModel model(vantrel::bench::presets(), desktop);
     qsizetype visible = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -108,10 +109,11 @@ BENCHMARK(coldFillVisible)->Name("Sidebar/coldFill/visible/dpr2")->Unit(benchmar
 void designEditRevision(benchmark::State &state)
 {
     warmSprites();
-    // Each run designs afresh: no live override left from the run before.
-    presetOverrides().clear();
+    // Each run designs afresh, with a registry of its own: no live override left from the run
+    // before.
     bench::NoDesktop desktop;
-    EditorViewModel model(desktop);
+    PresetRegistry presets(UserPresetStore::defaultFolderPath());
+    EditorViewModel model(presets, desktop);
     SidebarView sidebar(model);
     sidebar.resize(SidebarView::kWidth, kHeight);
     sidebar.show();

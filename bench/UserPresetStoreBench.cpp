@@ -28,7 +28,7 @@ void fillFolder(int count)
     if (filled == count)
         return;
     filled = count;
-    const QString folder = UserPresetStore::folderPath();
+    const QString folder = bench::presets().userStore().folderPath();
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     FlareElement glow = FlareElement::fileDefaults(FlareElement::Kind::glow);
@@ -39,7 +39,7 @@ void fillFolder(int count)
         const QString name = QStringLiteral("Preset %1").arg(i);
         const FlarePreset preset{
             UserPresetStore::makeID(name), name, {glow, ghosts}, 0, QStringLiteral("Mine %1").arg(i % 20)};
-        QFile file(UserPresetStore::filePath(preset.id));
+        QFile file(bench::presets().userStore().filePath(preset.id));
         if (!file.open(QIODevice::WriteOnly) || file.write(*preset.encode()) < 0)
             std::abort();
     }
@@ -50,8 +50,8 @@ void reload(benchmark::State &state)
     const int count = int(state.range(0));
     fillFolder(count);
     for (auto _ : state) {
-        UserPresetStore::reload();
-        if (UserPresetStore::presets().size() != count)
+        bench::presets().userStore().reload();
+        if (bench::presets().userPresets().size() != count)
             state.SkipWithError("presets were lost");
     }
     state.SetItemsProcessed(state.iterations() * count);

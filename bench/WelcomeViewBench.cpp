@@ -34,7 +34,7 @@ QPointF pointerAt(int step)
 void welcomeHoverStep(benchmark::State &state)
 {
     NoDesktop desktop;
-    vantrel::EditorViewModel engine(desktop);
+    vantrel::EditorViewModel engine(vantrel::bench::presets(), desktop);
     vantrel::WelcomeView sheet(engine);
     sheet.show();
     if (!QTest::qWaitForWindowExposed(&sheet)) {
@@ -60,7 +60,7 @@ BENCHMARK(welcomeHoverStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Repet
 // The flare part of a step alone: the frame composed for a new light, without the widget paint.
 void welcomeFrameOnly(benchmark::State &state)
 {
-    vantrel::WelcomeDemoPane pane(vantrel::WelcomeView::demoImage());
+    vantrel::WelcomeDemoPane pane(vantrel::bench::presets(), vantrel::WelcomeView::demoImage());
     int step = 0;
     for (auto _ : state) {
         pane.trackLight(pointerAt(step++));

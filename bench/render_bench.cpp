@@ -5,6 +5,7 @@
 #include "BenchSupport.h"
 #include "model/FlareImageLibrary.h"
 #include "model/FlarePreset.h"
+#include "presets/BuiltInCatalogue.h"
 #include "render/ExportRenderView.h"
 #include "render/FlarePresetPreview.h"
 #include "render/FlareStackCompositor.h"
@@ -194,17 +195,19 @@ void canvasFrame(benchmark::State &state)
     FlareStackCompositor::Scene scene;
     scene.photo = syntheticPhoto(QSize(1600, 1000));
     scene.containerSize = QSizeF(1600, 1000);
-    scene.referencePixelWidth = 6000;
     const QPointF places[] = {{0.2, 0.3}, {0.7, 0.25}, {0.45, 0.6}, {0.8, 0.75}, {0.3, 0.8}};
     for (const QPointF &p : places)
         scene.flares.append(flare("infinite1", p));
     FlareStackCompositor compositor;
+    scene.presets = bench::presets().resolve(scene.flares);
     compositor.compose(scene);
     int step = 0;
     for (auto _ : state) {
-        // One flare dragged a few pixels per frame.
+        // One flare dragged a few pixels per frame; the presets resolved every frame, as the
+        // canvas does.
         ++step;
         scene.flares[2].position = QPointF(0.45 + 0.002 * (step % 50), 0.6 - 0.001 * (step % 50));
+        scene.presets = bench::presets().resolve(scene.flares);
         const QImage frame = compositor.compose(scene);
         benchmark::DoNotOptimize(frame.constBits());
     }
@@ -221,9 +224,11 @@ void exportComposite(benchmark::State &state)
         flares.append(flare("infinite1", p));
     flares.append(flare("nebula", {0.6, 0.4}));
     flares.append(flare("fashionShoot", {0.15, 0.55}));
-    ExportRenderView::render(QImage(), QSize(600, 400), flares, QPointF(0.5, 0.5)); // decode the sprites
+    ExportRenderView::render(QImage(), QSize(600, 400), flares, bench::presets().resolve(flares),
+                             QPointF(0.5, 0.5)); // decode the sprites
     for (auto _ : state) {
-        const QImage image = ExportRenderView::render(photo, size, flares, QPointF(0.5, 0.5));
+        const QImage image =
+            ExportRenderView::render(photo, size, flares, bench::presets().resolve(flares), QPointF(0.5, 0.5));
         benchmark::DoNotOptimize(image.constBits());
     }
 }
@@ -231,7 +236,7 @@ BENCHMARK(exportComposite)->Name("Export/6000x4000/7flares")->Unit(benchmark::kM
 
 void sidebarThumbnails(benchmark::State &state)
 {
-    const QList<FlarePreset> &presets = FlarePreset::builtIns();
+    const QList<FlarePreset> &presets = BuiltInCatalogue::presets();
     // Sprites are decoded once per process; the sidebar repaints from the warm cache.
     for (const FlarePreset &preset : presets)
         FlarePresetPreview::render(preset, QSize(222, 130), 2);
@@ -249,14 +254,15 @@ void exportOneFlare(benchmark::State &state, bool cold)
     const QSize size(6000, 4000);
     const QImage photo = syntheticPhoto(size);
     const QList<FlareInstance> flares = {flare("infinite1", {0.3, 0.35})};
-    ExportRenderView::render(photo, size, flares, QPointF(0.5, 0.5));
+    ExportRenderView::render(photo, size, flares, bench::presets().resolve(flares), QPointF(0.5, 0.5));
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
             FlareImageLibrary::dropSpriteImages();
             state.ResumeTiming();
         }
-        const QImage image = ExportRenderView::render(photo, size, flares, QPointF(0.5, 0.5));
+        const QImage image =
+            ExportRenderView::render(photo, size, flares, bench::presets().resolve(flares), QPointF(0.5, 0.5));
         benchmark::DoNotOptimize(image.constBits());
     }
 }
@@ -321,9 +327,10 @@ void exportBuiltIn(benchmark::State &state, const QString &id)
     const QSize size(6000, 4000);
     static const QImage photo = syntheticPhoto(size);
     const QList<FlareInstance> flares = {flare(qPrintable(id), {0.3, 0.35})};
-    ExportRenderView::render(QImage(), QSize(600, 400), flares, QPointF(0.5, 0.5));
+    ExportRenderView::render(QImage(), QSize(600, 400), flares, bench::presets().resolve(flares), QPointF(0.5, 0.5));
     for (auto _ : state) {
-        const QImage image = ExportRenderView::render(photo, size, flares, QPointF(0.5, 0.5), false, 1);
+        const QImage image = ExportRenderView::render(photo, size, flares, bench::presets().resolve(flares),
+                                                      QPointF(0.5, 0.5), false, 1);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
@@ -334,7 +341,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    for (const FlarePreset &preset : FlarePreset::builtIns())
+    for (const FlarePreset &preset : BuiltInCatalogue::presets())
         benchmark::RegisterBenchmark(("BuiltIn/6000x4000/" + preset.id.toStdString()).c_str(), exportBuiltIn, preset.id)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()

@@ -38,10 +38,8 @@ inline void setUpDrawing(int *argc, char ***argv)
 inline void drawPreset(vantrel::FlarePreset preset, const QList<Placement> &placements, QSize size,
                        QPointF opticalCenter = {0.5, 0.5})
 {
-    // Drawn under an id of its own, found first (the registry's override map), whatever the
-    // document named it.
+    // Every flare draws the document's preset, whatever it named itself.
     preset.id = QStringLiteral("fuzzed preset");
-    vantrel::presetOverrides().insert(preset.id, preset);
     QList<vantrel::FlareInstance> flares;
     for (const Placement &p : placements) {
         vantrel::FlareInstance flare;
@@ -54,13 +52,15 @@ inline void drawPreset(vantrel::FlarePreset preset, const QList<Placement> &plac
         flare.brightness = p.brightness;
         flares.append(flare);
     }
-    if (vantrel::ExportRenderView::render(QImage(), size, flares, opticalCenter).size() != size)
+    const QList<vantrel::FlarePreset> presets(flares.size(), preset);
+    if (vantrel::ExportRenderView::render(QImage(), size, flares, presets, opticalCenter).size() != size)
         std::abort();
     if (!flares.isEmpty() && vantrel::FlarePresetPreview::renderDrawn(flares.first(), preset, size).size() != size)
         std::abort();
     vantrel::FlareStackCompositor compositor;
     vantrel::FlareStackCompositor::Scene scene;
     scene.flares = flares;
+    scene.presets = presets;
     scene.containerSize = QSizeF(size) / 2;
     scene.devicePixelRatio = 2;
     scene.opticalCenter = opticalCenter;
@@ -70,7 +70,6 @@ inline void drawPreset(vantrel::FlarePreset preset, const QList<Placement> &plac
     scene.interactive = false;
     if (compositor.compose(scene).size() != size)
         std::abort();
-    vantrel::presetOverrides().remove(preset.id);
 }
 
 } // namespace fuzzing

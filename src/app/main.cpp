@@ -1,6 +1,7 @@
 #include "engine/CommandLine.h"
 #include "engine/EditorViewModel.h"
 #include "model/ProcessSetup.h"
+#include "presets/PresetRegistry.h"
 #include "widgets/ApplicationIcon.h"
 #include "widgets/ApplicationTheme.h"
 #include "workspace/ContentView.h"
@@ -60,8 +61,10 @@ int main(int argc, char *argv[])
 
     vantrel::ApplicationTheme::apply(app);
     vantrel::QtDesktopServices services;
-    // The one engine, made before the window and kept for the life of the process.
-    vantrel::EditorViewModel model(services);
+    // Every preset the program knows, and the one engine; both made before the window and kept
+    // for the life of the process.
+    vantrel::PresetRegistry presets(vantrel::UserPresetStore::defaultFolderPath());
+    vantrel::EditorViewModel model(presets, services);
     // A photo decodes on a worker while the window is made and painted; it arrives, and a file
     // that cannot be opened is reported over the window, once the event loop runs.
     vantrel::CommandLine::openFilesInBackground(model, parsed.files);

@@ -422,7 +422,7 @@ void DesignerView::rebuildCategoryMenu()
     m_categoryMenu->clear();
     const std::optional<FlarePreset> &draft = m_model.draft();
     const QString current = draft ? draft->category : QString();
-    for (const FlarePreset::Section &section : FlarePreset::categorized()) {
+    for (const FlarePreset::Section &section : m_model.presetRegistry().categorized()) {
         const QString name = section.category;
         QAction *item =
             m_categoryMenu->addAction(UnicodeText::oneLine(name), this, [this, name] { chooseCategory(name); });

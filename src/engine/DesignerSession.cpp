@@ -4,7 +4,7 @@
 #include "model/RegularFile.h"
 #include "model/UnicodeText.h"
 #include "model/UserPresetStore.h"
-#include "presets/PresetOverrides.h"
+#include "presets/PresetRegistry.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,21 +16,6 @@
 namespace vantrel {
 
 namespace {
-
-// The stored form of a preset: the built-ins first, then the user presets; the override map
-// is not consulted.
-std::optional<FlarePreset> storedPreset(const QString &id)
-{
-    for (const FlarePreset &preset : FlarePreset::builtIns()) {
-        if (UnicodeText::equal(preset.id, id))
-            return preset;
-    }
-    for (const FlarePreset &preset : UserPresetStore::presets()) {
-        if (UnicodeText::equal(preset.id, id))
-            return preset;
-    }
-    return std::nullopt;
-}
 
 std::optional<QUuid> firstElementId(const std::optional<FlarePreset> &preset)
 {
@@ -70,8 +55,9 @@ FileFailure importFailure(const QString &path, const QString &why)
 
 } // namespace
 
-DesignerSession::DesignerSession(DesktopServices &services, QObject *parent)
+DesignerSession::DesignerSession(PresetRegistry &presets, DesktopServices &services, QObject *parent)
     : QObject(parent)
+    , m_presets(presets)
     , m_services(services)
 {
 }
@@ -147,13 +133,13 @@ void DesignerSession::publishDraft()
     } else if (!m_mutedElementIDs.isEmpty()) {
         published.elements.removeIf([this](const FlareElement &e) { return m_mutedElementIDs.contains(e.id); });
     }
-    PresetOverrides::publish(published);
+    m_presets.overrides().publish(published);
     incrementDraftRevision();
 }
 
 bool DesignerSession::draftIsUserPreset() const
 {
-    return m_draft && UserPresetStore::contains(m_draft->id);
+    return m_draft && m_presets.userStore().contains(m_draft->id);
 }
 
 void DesignerSession::persistDraftIfUserPreset()
@@ -171,13 +157,13 @@ bool DesignerSession::savePreset(const FlarePreset &typed)
     FlarePreset preset = typed;
     preset.name.truncate(FlarePreset::kMaxDecodedTextLength);
     preset.category.truncate(FlarePreset::kMaxDecodedTextLength);
-    const Status saved = UserPresetStore::save(preset);
+    const Status saved = m_presets.userStore().save(preset);
     if (saved)
         return true;
     // The file could not be written (a full disk, a folder that cannot be written): the preset
     // stays in the list, so the edit is kept while the program runs and written by the next
     // save that succeeds, and the alert tells the user it is not on disk.
-    UserPresetStore::keepInMemory(preset);
+    m_presets.userStore().keepInMemory(preset);
     emit failureReported(QStringLiteral("Could not save the preset “%1”").arg(preset.name),
                          QStringLiteral("%1; the preset is kept until the program quits.").arg(saved.reason));
     return false;
@@ -187,7 +173,7 @@ void DesignerSession::begin(const QString &presetID)
 {
     if (!m_draft || !UnicodeText::equal(m_draft->id, presetID)) {
         persistDraftIfUserPreset();
-        setDraft(storedPreset(presetID));
+        setDraft(m_presets.findStored(presetID));
         setSoloElementID(std::nullopt);
         setMutedElementIDs({});
     }
@@ -338,7 +324,7 @@ void DesignerSession::saveDraftAsNewPreset(const QString &name,
     const FlarePreset preset{UserPresetStore::makeID(trimmed), trimmed, m_draft->elements, m_draft->jitterSeed,
                              m_draft->category};
     savePreset(preset);
-    PresetOverrides::remove(m_draft->id);
+    m_presets.overrides().remove(m_draft->id);
     if (stored)
         stored(preset.id);
     setDraft(preset);
@@ -411,7 +397,7 @@ void DesignerSession::revertDraft()
 {
     if (!m_draft)
         return;
-    setDraft(storedPreset(m_draft->id));
+    setDraft(m_presets.findStored(m_draft->id));
     setSoloElementID(std::nullopt);
     setMutedElementIDs({});
     setSelectedElementID(firstElementId(m_draft));
@@ -420,7 +406,7 @@ void DesignerSession::revertDraft()
 
 void DesignerSession::deleteUserPreset(const QString &id)
 {
-    if (!UserPresetStore::contains(id))
+    if (!m_presets.userStore().contains(id))
         return;
     if (m_draft && UnicodeText::equal(m_draft->id, id)) {
         setDraft(std::nullopt);
@@ -429,8 +415,8 @@ void DesignerSession::deleteUserPreset(const QString &id)
         setSoloElementID(std::nullopt);
         setMutedElementIDs({});
     }
-    PresetOverrides::remove(id);
-    UserPresetStore::deletePreset(id);
+    m_presets.overrides().remove(id);
+    m_presets.userStore().deletePreset(id);
     incrementDraftRevision();
 }
 

@@ -16,6 +16,7 @@
 namespace vantrel {
 
 class DesktopServices;
+class PresetRegistry;
 
 // The preset designer's session: the draft preset under design, its selected element, the solo
 // and muted elements, and the revision that tells views preset data changed. It publishes the
@@ -28,8 +29,9 @@ class DesktopServices;
 class DesignerSession : public QObject {
     Q_OBJECT
 public:
-    // `services` answers for the beep and the preset file panel and must outlive the session.
-    explicit DesignerSession(DesktopServices &services, QObject *parent = nullptr);
+    // `presets` (whose user store and overrides the session writes) and `services`, which
+    // answers for the beep and the preset file panel, must outlive the session.
+    DesignerSession(PresetRegistry &presets, DesktopServices &services, QObject *parent = nullptr);
 
     const std::optional<FlarePreset> &draft() const { return m_draft; }
     bool isDesigning() const { return m_isDesigning; }
@@ -110,6 +112,7 @@ private:
     // file does not read or decode; then the decoder's reason, when it gave one, is put in `why`.
     std::optional<QString> storePresetFile(const QString &path, QString *why = nullptr);
 
+    PresetRegistry &m_presets;
     DesktopServices &m_services;
     std::optional<FlarePreset> m_draft;
     bool m_isDesigning = false;

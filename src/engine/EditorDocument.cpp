@@ -1,6 +1,7 @@
 #include "engine/EditorDocument.h"
 
 #include "model/FlarePreset.h"
+#include "presets/BuiltInCatalogue.h"
 #include "render/PhotoFilter.h"
 
 #include <QPointer>
@@ -247,7 +248,7 @@ std::optional<Binding<FlareInstance>> EditorDocument::flareBinding(const QUuid &
         // The flare has gone (deleted, undone): views still holding the binding draw a
         // harmless stand-by flare until they are rebuilt.
         return FlareInstance{
-            .id = QUuid::createUuid(), .presetID = FlarePreset::infinite1().id, .position = kDefaultFlarePosition};
+            .id = QUuid::createUuid(), .presetID = BuiltInCatalogue::infinite1().id, .position = kDefaultFlarePosition};
     };
     auto write = [document, id](const FlareInstance &value) {
         if (!document)

@@ -1,17 +1,16 @@
 #include "engine/EditorViewModel.h"
 
-#include "model/UserPresetStore.h"
-
 #include <QCoreApplication>
 
 namespace vantrel {
 
-EditorViewModel::EditorViewModel(DesktopServices &services, QObject *parent)
+EditorViewModel::EditorViewModel(PresetRegistry &presets, DesktopServices &services, QObject *parent)
     : QObject(parent)
+    , m_presets(presets)
     , m_services(services)
     , m_exporter(std::make_unique<Exporter>())
     , m_document(std::make_unique<EditorDocument>())
-    , m_designer(std::make_unique<DesignerSession>(services))
+    , m_designer(std::make_unique<DesignerSession>(presets, services))
 {
     connect(m_document.get(), &EditorDocument::imageChanged, this, &EditorViewModel::imageChanged);
     connect(m_document.get(), &EditorDocument::flaresChanged, this, &EditorViewModel::flaresChanged);
@@ -31,7 +30,7 @@ EditorViewModel::EditorViewModel(DesktopServices &services, QObject *parent)
     connect(designer, &DesignerSession::failureReported, this, &EditorViewModel::failureReported);
     connect(m_exporter.get(), &Exporter::runningChanged, this, &EditorViewModel::exportingChanged);
     connect(m_exporter.get(), &Exporter::finished, this, &EditorViewModel::exportFinished);
-    UserPresetStore::reload();
+    m_presets.userStore().reload();
     // A user preset being designed is written back once when the application ends normally.
     // The connection dies with the engine.
     if (QCoreApplication *app = QCoreApplication::instance())

@@ -8,6 +8,7 @@
 #include "model/FlareElement.h"
 #include "model/FlareInstance.h"
 #include "model/FlarePreset.h"
+#include "presets/PresetRegistry.h"
 
 #include <QImage>
 #include <QList>
@@ -57,16 +58,18 @@ public:
     static constexpr QPointF kDefaultFlarePosition = EditorDocument::kDefaultFlarePosition;
     static constexpr double kDefaultFlareScale = FlareInstance::adjustment(&FlareInstance::scale).initial;
 
-    // `services` answers for the desktop (panels, clipboard, beep) and must outlive the engine.
-    // Reads the user presets once, and writes an open user-preset draft back when the
-    // application is about to quit.
-    explicit EditorViewModel(DesktopServices &services, QObject *parent = nullptr);
+    // `presets`, every preset the program knows, and `services`, which answers for the desktop
+    // (panels, clipboard, beep), must outlive the engine. Reads the user presets once, and
+    // writes an open user-preset draft back when the application is about to quit.
+    EditorViewModel(PresetRegistry &presets, DesktopServices &services, QObject *parent = nullptr);
     ~EditorViewModel() override;
 
     // --- Published document state ------------------------------------------------------
     // What the canvas shows: the photo itself, or its gamma preview while gamma is not 1.
     // Null exactly when there is no photo.
     QImage image() const { return m_document->image(); }
+    // The presets: views look presets up and list them here, and resolve what they draw.
+    const PresetRegistry &presetRegistry() const { return m_presets; }
     const QList<FlareInstance> &flares() const { return m_document->flares(); }
     void setFlares(const QList<FlareInstance> &flares) { m_document->setFlares(flares); }
     std::optional<QUuid> selectedID() const { return m_document->selectedID(); }
@@ -312,6 +315,7 @@ private:
     void finishOpening(quint64 generation, const QImage &photo, const QString &path,
                        const QList<FileFailure> &failures);
 
+    PresetRegistry &m_presets;
     DesktopServices &m_services;
     // Renders, encodes and writes exports and copies off the main thread.
     std::unique_ptr<Exporter> m_exporter;

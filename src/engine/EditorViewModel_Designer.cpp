@@ -3,7 +3,6 @@
 #include "engine/EditorViewModel.h"
 
 #include "model/UnicodeText.h"
-#include "model/UserPresetStore.h"
 
 namespace vantrel {
 
@@ -30,7 +29,7 @@ void EditorViewModel::saveDraftAsNewPreset(const QString &name)
 
 void EditorViewModel::deleteUserPreset(const QString &id)
 {
-    if (!UserPresetStore::contains(id))
+    if (!m_presets.userStore().contains(id))
         return;
     m_document->removeFlaresIf([&id](const FlareInstance &f) { return UnicodeText::equal(f.presetID, id); });
     m_designer->deleteUserPreset(id);

@@ -30,7 +30,8 @@ Exporter::Snapshot EditorViewModel::exportSnapshot(bool flaresOnly) const
     const std::optional<double> power = std::abs(document.gamma() - 1.0) >= kGammaTolerance
                                             ? std::optional<double>(document.gammaPower())
                                             : std::nullopt;
-    return Exporter::snapshot(document.originalImage(), power, document.flares(), document.opticalCenter(), flaresOnly);
+    return Exporter::snapshot(document.originalImage(), power, document.flares(), m_presets.resolve(document.flares()),
+                              document.opticalCenter(), flaresOnly);
 }
 
 QImage EditorViewModel::renderExportImage(bool flaresOnly) const

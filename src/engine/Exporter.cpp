@@ -33,15 +33,14 @@ Exporter::~Exporter()
 }
 
 Exporter::Snapshot Exporter::snapshot(const QImage &photo, std::optional<double> gammaPower,
-                                      const QList<FlareInstance> &flares, QPointF opticalCenter, bool flaresOnly)
+                                      const QList<FlareInstance> &flares, const QList<FlarePreset> &presets,
+                                      QPointF opticalCenter, bool flaresOnly)
 {
     Snapshot taken;
     taken.photo = photo;
     taken.gammaPower = flaresOnly ? std::nullopt : gammaPower;
     taken.flares = flares;
-    taken.presets.reserve(flares.size());
-    for (const FlareInstance &flare : flares)
-        taken.presets.append(FlarePreset::find(flare.presetID).value_or(FlarePreset::infinite1()));
+    taken.presets = presets;
     taken.opticalCenter = opticalCenter;
     taken.flaresOnly = flaresOnly;
     return taken;

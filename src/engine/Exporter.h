@@ -71,10 +71,10 @@ public:
     // Waits for a running job to end; its finished() is not sent.
     ~Exporter() override;
 
-    // What `flares` would export over `photo` now: their presets are looked up here, on the
-    // calling thread, as the registry must be.
+    // What `flares`, drawn with `presets` (one for each, as the registry resolved them), would
+    // export over `photo` now.
     static Snapshot snapshot(const QImage &photo, std::optional<double> gammaPower, const QList<FlareInstance> &flares,
-                             QPointF opticalCenter, bool flaresOnly);
+                             const QList<FlarePreset> &presets, QPointF opticalCenter, bool flaresOnly);
     // The composite of `snapshot` at its full size (ExportRenderView), the gamma applied to the
     // photo first. Null when there is no photo or nothing could be rendered; throws
     // std::bad_alloc when memory runs out.

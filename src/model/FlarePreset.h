@@ -43,33 +43,22 @@ struct FlarePreset {
     static constexpr qsizetype kMaxDecodedElements = 128;
     static constexpr qsizetype kMaxDecodedTextLength = 1024;
 
-    // --- Registry (built-ins, override map, user presets) ------------------------------
+    // --- Category sections -------------------------------------------------------------
     struct Section {
         QString category;
         QList<FlarePreset> presets;
     };
 
-    // The sixty built-in presets in catalogue order, made once on first use.
-    static const QList<FlarePreset> &builtIns();
-    // The fallback preset, drawn or named in place of a missing preset.
-    static const FlarePreset &infinite1();
     // The categories shown first, in this order.
     static const QStringList &leadingCategories();
-    // Override map first, then built-ins in catalogue order, then user presets in list order.
-    static std::optional<FlarePreset> find(const QString &id);
     // Canonically equivalent category names form one group, keyed by the first spelling seen.
     static QHash<QString, QList<FlarePreset>> groupedByCategory(const QList<FlarePreset> &presets);
-    // The sidebar sections of the built-ins followed by the user presets.
-    static QList<Section> categorized();
     // The sections of any list of presets: the leading categories that occur, in their fixed
     // order, then the others in plain Unicode scalar order.
     static QList<Section> categorized(const QList<FlarePreset> &presets);
 };
 
 size_t qHash(const FlarePreset &preset, size_t seed = 0) noexcept;
-
-// The live copies of presets under design, by id: the map PresetOverrides owns and writes.
-QHash<QString, FlarePreset> &presetOverrides();
 
 } // namespace vantrel
 

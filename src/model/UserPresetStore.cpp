@@ -19,6 +19,7 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -41,9 +42,9 @@ constexpr qsizetype kStemHashDigits = 16;
 // Ids without a letter or number are told apart by this many hex digits of a hash.
 constexpr qsizetype kEmptyStemHashDigits = 8;
 
-void ensureFolder()
+void ensureFolder(const QString &folder)
 {
-    QDir().mkpath(UserPresetStore::folderPath());
+    QDir().mkpath(folder);
 }
 
 // Whether a file name (as stored, any bytes) names a preset document: it ends in one of the
@@ -134,23 +135,6 @@ std::vector<std::optional<FlarePreset>> readPresetFiles(const QByteArray &folder
     return read;
 }
 
-// The file each listed preset lives in (read from at start, or last written), by the
-// canonical key of its id. Saves write there and deletes remove it, so presets whose ids make
-// the same stem each keep a file of their own.
-QHash<QString, QByteArray> &homes()
-{
-    static QHash<QString, QByteArray> files;
-    return files;
-}
-
-// The file the preset with canonical key `key` lives in, when the store knows one in the
-// current folder.
-QByteArray homeOf(const QString &key)
-{
-    const QByteArray home = homes().value(key);
-    return home.startsWith(QFile::encodeName(UserPresetStore::folderPath()) + '/') ? home : QByteArray();
-}
-
 QByteArray pathIn(const QByteArray &folder, const QString &stem)
 {
     return folder + '/' + QFile::encodeName(stem + QLatin1Char('.') + kExtension);
@@ -182,13 +166,38 @@ QString hashTag(const QString &text, qsizetype digits)
     return QLatin1Char('-') + QString::fromLatin1(hash.left(digits)).toUpper();
 }
 
+} // namespace
+
+UserPresetStore::UserPresetStore(QString folderPath)
+    : m_folderPath(std::move(folderPath))
+{
+}
+
+bool UserPresetStore::contains(const QString &id) const
+{
+    return std::any_of(m_presets.cbegin(), m_presets.cend(),
+                       [&id](const FlarePreset &preset) { return UnicodeText::equal(preset.id, id); });
+}
+
+QByteArray UserPresetStore::encodedFolder() const
+{
+    return QFile::encodeName(m_folderPath);
+}
+
+// The file the preset with canonical key `key` lives in, when the store knows one in its
+// folder.
+QByteArray UserPresetStore::homeOf(const QString &key) const
+{
+    const QByteArray home = m_homes.value(key);
+    return home.startsWith(encodedFolder() + '/') ? home : QByteArray();
+}
+
 // Whether a preset whose id has canonical key `key` may be written to `path`: no other listed
 // preset lives there, and nothing is there on disk but a preset document of this very id.
-bool isFreeFor(const QByteArray &path, const QString &key)
+bool UserPresetStore::isFreeFor(const QByteArray &path, const QString &key) const
 {
-    const QHash<QString, QByteArray> &files = homes();
-    for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        if (it.value() == path && it.key() != key && UserPresetStore::contains(it.key()))
+    for (auto it = m_homes.cbegin(); it != m_homes.cend(); ++it) {
+        if (it.value() == path && it.key() != key && contains(it.key()))
             return false;
     }
     struct stat info {};
@@ -201,32 +210,17 @@ bool isFreeFor(const QByteArray &path, const QString &key)
 
 // The file for a preset that has none yet: the one its id names, else that name with "-2",
 // "-3" … before the extension, whichever is free first.
-QByteArray newFileFor(const QString &id, const QString &key)
+QByteArray UserPresetStore::newFileFor(const QString &id, const QString &key) const
 {
-    const QByteArray folder = QFile::encodeName(UserPresetStore::folderPath());
-    const QString stem = UserPresetStore::fileStem(id);
+    const QByteArray folder = encodedFolder();
+    const QString stem = fileStem(id);
     QByteArray path = pathIn(folder, stem);
     for (int number = 2; !isFreeFor(path, key); ++number)
         path = pathIn(folder, fitted(stem, QLatin1Char('-') + QString::number(number)));
     return path;
 }
 
-} // namespace
-
-QList<FlarePreset> &UserPresetStore::presets()
-{
-    static QList<FlarePreset> list;
-    return list;
-}
-
-bool UserPresetStore::contains(const QString &id)
-{
-    const QList<FlarePreset> &list = presets();
-    return std::any_of(list.cbegin(), list.cend(),
-                       [&id](const FlarePreset &preset) { return UnicodeText::equal(preset.id, id); });
-}
-
-QString UserPresetStore::folderPath()
+QString UserPresetStore::defaultFolderPath()
 {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty())
@@ -249,16 +243,16 @@ QString UserPresetStore::fileStem(const QString &id)
     return fitted(stem, hashTag(stem, kStemHashDigits));
 }
 
-QString UserPresetStore::filePath(const QString &id)
+QString UserPresetStore::filePath(const QString &id) const
 {
-    return folderPath() + QLatin1Char('/') + fileStem(id) + QLatin1Char('.') + kExtension;
+    return m_folderPath + QLatin1Char('/') + fileStem(id) + QLatin1Char('.') + kExtension;
 }
 
 void UserPresetStore::reload()
 {
-    ensureFolder();
-    AtomicFile::removeStaleTemporaries(folderPath());
-    const QByteArray folder = QFile::encodeName(folderPath());
+    ensureFolder(m_folderPath);
+    AtomicFile::removeStaleTemporaries(m_folderPath);
+    const QByteArray folder = encodedFolder();
     struct Loaded {
         FlarePreset preset;
         QString key;
@@ -286,7 +280,7 @@ void UserPresetStore::reload()
             loaded[*same] = {std::move(*preset), std::move(key), path};
         }
     }
-    QHash<QString, QByteArray> &files = homes();
+    QHash<QString, QByteArray> &files = m_homes;
     files.clear();
     files.reserve(loaded.size());
     QList<FlarePreset> presets;
@@ -299,19 +293,18 @@ void UserPresetStore::reload()
     std::stable_sort(presets.begin(), presets.end(), [&collator](const FlarePreset &a, const FlarePreset &b) {
         return collator.compare(a.name, b.name) < 0;
     });
-    UserPresetStore::presets() = std::move(presets);
+    m_presets = std::move(presets);
 }
 
 Status UserPresetStore::save(const FlarePreset &preset)
 {
-    ensureFolder();
+    ensureFolder(m_folderPath);
     const std::optional<QByteArray> bytes = preset.encode();
     if (!bytes)
         return Status::failure(QStringLiteral("the preset holds a value that is not a finite number"));
     // A listed preset is written over its own file; a new one gets a file no other preset
     // has, chosen before anything is written. A file whose name cannot be spelled back (not
     // UTF-8) is replaced by a new one.
-    QHash<QString, QByteArray> &files = homes();
     const QString key = UnicodeText::canonicalKey(preset.id);
     const QByteArray home = contains(preset.id) ? homeOf(key) : QByteArray();
     const bool inPlace = !home.isEmpty() && QFile::encodeName(QFile::decodeName(home)) == home;
@@ -323,19 +316,18 @@ Status UserPresetStore::save(const FlarePreset &preset)
         return written;
     if (!home.isEmpty() && home != target)
         removePresetFile(home);
-    files.insert(key, target);
+    m_homes.insert(key, target);
     keepInMemory(preset);
     return written;
 }
 
 void UserPresetStore::keepInMemory(const FlarePreset &preset)
 {
-    QList<FlarePreset> &list = presets();
-    const auto it = std::find(list.begin(), list.end(), preset);
-    if (it != list.end())
+    const auto it = std::find(m_presets.begin(), m_presets.end(), preset);
+    if (it != m_presets.end())
         *it = preset;
     else
-        list.append(preset);
+        m_presets.append(preset);
 }
 
 void UserPresetStore::deletePreset(const QString &id)
@@ -350,8 +342,8 @@ void UserPresetStore::deletePreset(const QString &id)
         if (there && UnicodeText::canonicalKey(there->id) == key)
             removePresetFile(named);
     }
-    homes().remove(key);
-    presets().removeIf([&id](const FlarePreset &p) { return UnicodeText::equal(p.id, id); });
+    m_homes.remove(key);
+    m_presets.removeIf([&id](const FlarePreset &p) { return UnicodeText::equal(p.id, id); });
 }
 
 QString UserPresetStore::makeID(const QString &name)

@@ -1,8 +1,6 @@
-// The built-in presets: made from the constant tables of BuiltIn<Category>.cpp the first time
-// they are needed and kept unchanged for the rest of the process. No file is read and nothing
-// is parsed. Element ids are new UUIDs made once per process, so every copy handed out (the
-// list, the fallback, a designer draft) shares them while the program runs.
-#include "model/FlarePreset.h"
+// No file is read and nothing is parsed: the presets are made from the constant tables.
+#include "presets/BuiltInCatalogue.h"
+
 #include "presets/BuiltInTables.h"
 
 #include <array>
@@ -48,17 +46,17 @@ std::array<std::span<const BuiltInTable>, 4> categoryTables()
 
 } // namespace
 
-const FlarePreset &FlarePreset::infinite1()
+const FlarePreset &BuiltInCatalogue::infinite1()
 {
     // The fallback heads the Sci-Fi tables. It is made on its own, without the list, because
-    // the drawer and the inspector reach for it on their own; the list then copies this value
+    // a new flare names it before anything lists presets; the list then copies this value
     // so entry 0 carries the same element ids. Function-local statics: made once, and a second
     // thread arriving meanwhile waits for the first.
     static const FlarePreset preset = makePreset(sciFiBuiltInTables().front());
     return preset;
 }
 
-const QList<FlarePreset> &FlarePreset::builtIns()
+const QList<FlarePreset> &BuiltInCatalogue::presets()
 {
     static const QList<FlarePreset> list = [] {
         const auto categories = categoryTables();

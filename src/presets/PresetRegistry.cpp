@@ -1,113 +1,88 @@
-// Finding a preset by id and grouping presets into the sidebar's category sections. The
-// registry keeps no state of its own (the override map is PresetOverrides); every answer is
-// computed afresh from the built-ins, the overrides and the user presets.
+#include "presets/PresetRegistry.h"
 
-#include "model/FlarePreset.h"
 #include "model/UnicodeText.h"
-#include "model/UserPresetStore.h"
-#include "presets/PresetOverrides.h"
-
-#include <algorithm>
+#include "presets/BuiltInCatalogue.h"
 
 namespace vantrel {
 
-const QStringList &FlarePreset::leadingCategories()
+PresetRegistry::PresetRegistry(const QString &userFolder)
+    : m_userStore(userFolder)
 {
-    static const QStringList categories = {QStringLiteral("Sci-Fi"), QStringLiteral("Sun"),
-                                           QStringLiteral("Elements"), QStringLiteral("Sky")};
-    return categories;
+    const QList<FlarePreset> &builtIns = BuiltInCatalogue::presets();
+    m_builtInByKey.reserve(builtIns.size());
+    m_builtInByID.reserve(builtIns.size());
+    for (qsizetype i = 0; i < builtIns.size(); ++i) {
+        const QString key = UnicodeText::canonicalKey(builtIns.at(i).id);
+        if (!m_builtInByKey.contains(key))
+            m_builtInByKey.insert(key, i);
+        // An exact id finds the first built-in of its key, as a search in catalogue order would.
+        if (!m_builtInByID.contains(builtIns.at(i).id))
+            m_builtInByID.insert(builtIns.at(i).id, m_builtInByKey.value(key));
+    }
 }
 
-std::optional<FlarePreset> FlarePreset::find(const QString &id)
+std::optional<FlarePreset> PresetRegistry::find(const QString &id) const
 {
-    if (auto it = PresetOverrides::map().constFind(id); it != PresetOverrides::map().constEnd())
-        return *it;
-    // Canonically equivalent spellings of an id are the same id. The key is made once: this
-    // runs for every flare on every draw.
-    const QString key = UnicodeText::canonicalKey(id);
-    if (std::optional<FlarePreset> override = PresetOverrides::find(id, key))
-        return override;
-    auto sameID = [&id, &key](const QString &other) { return other == id || UnicodeText::canonicalKey(other) == key; };
-    for (const FlarePreset &preset : builtIns()) {
-        if (sameID(preset.id))
-            return preset;
+    if (const FlarePreset *override = m_overrides.findExact(id))
+        return *override;
+    // With no preset under design, an exact built-in id needs no key: the common case on
+    // every frame.
+    if (m_overrides.isEmpty()) {
+        if (const auto it = m_builtInByID.constFind(id); it != m_builtInByID.constEnd())
+            return builtIns().at(*it);
     }
-    for (const FlarePreset &preset : UserPresetStore::presets()) {
-        if (sameID(preset.id))
+    // Canonically equivalent spellings of an id are the same id. The key is made once.
+    const QString key = UnicodeText::canonicalKey(id);
+    if (std::optional<FlarePreset> override = m_overrides.find(id, key))
+        return override;
+    return findStored(id, key);
+}
+
+std::optional<FlarePreset> PresetRegistry::findStored(const QString &id) const
+{
+    return findStored(id, UnicodeText::canonicalKey(id));
+}
+
+std::optional<FlarePreset> PresetRegistry::findStored(const QString &id, const QString &key) const
+{
+    if (const auto it = m_builtInByKey.constFind(key); it != m_builtInByKey.constEnd())
+        return builtIns().at(*it);
+    for (const FlarePreset &preset : userPresets()) {
+        if (preset.id == id || UnicodeText::canonicalKey(preset.id) == key)
             return preset;
     }
     return std::nullopt;
 }
 
-namespace {
-
-// The presets grouped by category in order of first appearance, each group in input order.
-// Categories are exact, case-sensitive texts (a small-letter "sun" is not "Sun"), except that
-// canonically equivalent spellings are one category, named as first seen.
-QList<FlarePreset::Section> groupsInFirstSeenOrder(const QList<FlarePreset> &presets)
+FlarePreset PresetRegistry::resolve(const QString &id) const
 {
-    QList<FlarePreset::Section> groups;
-    QHash<QString, qsizetype> indexByKey;
-    for (const FlarePreset &preset : presets) {
-        const QString key = UnicodeText::canonicalKey(preset.category);
-        const auto it = indexByKey.constFind(key);
-        if (it != indexByKey.constEnd()) {
-            groups[*it].presets.append(preset);
-        } else {
-            indexByKey.insert(key, groups.size());
-            groups.append({preset.category, {preset}});
-        }
-    }
-    return groups;
+    return find(id).value_or(infinite1());
 }
 
-} // namespace
-
-QHash<QString, QList<FlarePreset>> FlarePreset::groupedByCategory(const QList<FlarePreset> &presets)
+QList<FlarePreset> PresetRegistry::resolve(const QList<FlareInstance> &flares) const
 {
-    QHash<QString, QList<FlarePreset>> grouped;
-    for (Section &group : groupsInFirstSeenOrder(presets))
-        grouped.insert(group.category, std::move(group.presets));
-    return grouped;
+    QList<FlarePreset> presets;
+    presets.reserve(flares.size());
+    for (const FlareInstance &flare : flares)
+        presets.append(resolve(flare.presetID));
+    return presets;
 }
 
-QList<FlarePreset::Section> FlarePreset::categorized()
+const QList<FlarePreset> &PresetRegistry::builtIns() const
 {
-    // The override map takes no part: a preset under design is listed under the category of
-    // its stored version.
+    return BuiltInCatalogue::presets();
+}
+
+const FlarePreset &PresetRegistry::infinite1() const
+{
+    return BuiltInCatalogue::infinite1();
+}
+
+QList<FlarePreset::Section> PresetRegistry::categorized() const
+{
     QList<FlarePreset> all = builtIns();
-    all.append(UserPresetStore::presets());
-    return categorized(all);
-}
-
-QList<FlarePreset::Section> FlarePreset::categorized(const QList<FlarePreset> &presets)
-{
-    QList<Section> groups = groupsInFirstSeenOrder(presets);
-    QList<Section> sections;
-    for (const QString &leading : leadingCategories()) {
-        for (const Section &group : std::as_const(groups)) {
-            if (UnicodeText::equal(group.category, leading))
-                sections.append(group);
-        }
-    }
-    QList<Section> others;
-    for (Section &group : groups) {
-        const bool isLeading =
-            std::any_of(leadingCategories().begin(), leadingCategories().end(),
-                        [&group](const QString &l) { return UnicodeText::equal(group.category, l); });
-        if (!isLeading)
-            others.append(std::move(group));
-    }
-    // Plain Unicode scalar order, not the localized order used for names: "Zoom" sorts before
-    // "aurora". Categories are distinct by now, so the order is total.
-    auto scalars = [](const QString &text) { return UnicodeText::canonicalKey(text).toUcs4(); };
-    std::sort(others.begin(), others.end(), [&scalars](const Section &a, const Section &b) {
-        const QList<uint> ua = scalars(a.category);
-        const QList<uint> ub = scalars(b.category);
-        return std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end());
-    });
-    sections.append(others);
-    return sections;
+    all.append(userPresets());
+    return FlarePreset::categorized(all);
 }
 
 } // namespace vantrel

@@ -43,17 +43,6 @@ QImage preparedPhoto(const QImage &photo, QSize size)
 } // namespace
 
 QImage ExportRenderView::render(const QImage &photo, QSize size, const QList<FlareInstance> &flares,
-                                QPointF opticalCenter, bool flaresOnly, int threads)
-{
-    // Presets are resolved here, on the caller's thread: the registry is not thread-safe.
-    QList<FlarePreset> presets;
-    presets.reserve(flares.size());
-    for (const FlareInstance &flare : flares)
-        presets.append(FlarePreset::find(flare.presetID).value_or(FlarePreset::infinite1()));
-    return render(photo, size, flares, presets, opticalCenter, flaresOnly, threads);
-}
-
-QImage ExportRenderView::render(const QImage &photo, QSize size, const QList<FlareInstance> &flares,
                                 const QList<FlarePreset> &presets, QPointF opticalCenter, bool flaresOnly, int threads)
 {
     if (size.isEmpty() || presets.size() != flares.size())
@@ -61,7 +50,7 @@ QImage ExportRenderView::render(const QImage &photo, QSize size, const QList<Fla
     std::vector<FlareDrawer> drawers;
     drawers.reserve(std::size_t(flares.size()));
     for (qsizetype i = 0; i < flares.size(); ++i)
-        drawers.emplace_back(flares[i], presets[i], QSizeF(size), double(size.width()), opticalCenter);
+        drawers.emplace_back(flares[i], presets[i], QSizeF(size), opticalCenter);
 
     // Decode the sprites first, different ones on different threads, rather than have every
     // band ask for the same sprite at once and wait for it.

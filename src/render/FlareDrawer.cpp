@@ -39,19 +39,11 @@ constexpr std::array<TableRow, 8> kChainTable = {{
 
 } // namespace
 
-FlareDrawer::FlareDrawer(const FlareInstance &flare, QSizeF containerSize, double referencePixelWidth,
-                         QPointF opticalCenter)
-    : FlareDrawer(flare, FlarePreset::find(flare.presetID).value_or(FlarePreset::infinite1()), containerSize,
-                  referencePixelWidth, opticalCenter)
-{
-}
-
 FlareDrawer::FlareDrawer(const FlareInstance &flare, const FlarePreset &preset, QSizeF containerSize,
-                         double referencePixelWidth, QPointF opticalCenter)
+                         QPointF opticalCenter)
     : m_flare(flare)
     , m_preset(preset)
     , m_containerSize(containerSize)
-    , m_referencePixelWidth(referencePixelWidth)
     , m_opticalCenter(opticalCenter)
 {
 }

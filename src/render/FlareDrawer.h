@@ -23,9 +23,9 @@ namespace vantrel {
 // (`plusLighter`) in a layer of its own, so one element's transforms and filters never reach
 // another; the flare's opacity and its screen compositing belong to the caller.
 //
-// The preset is looked up when the drawer is made (override map, built-ins, user presets,
-// else the fallback preset), on the caller's thread; after that a drawer reads no shared
-// state but the sprite cache, so drawers may draw on worker threads.
+// The drawer is given its preset already resolved (PresetRegistry::resolve, on the main
+// thread); it reads no shared state but the sprite cache, so drawers may draw on worker
+// threads.
 class FlareDrawer {
 public:
     // One copy of a chain element: axis position, size and strength factors, sideways shift
@@ -75,13 +75,8 @@ public:
     // container scales sprites by its width over this one.
     static constexpr double kReferenceWidth = 2560;
 
-    // `referencePixelWidth`, the pixel width of the image the container shows, no longer
-    // changes the drawing (sprites follow the container's width alone); it stays for the
-    // callers that hand it.
-    FlareDrawer(const FlareInstance &flare, QSizeF containerSize, double referencePixelWidth, QPointF opticalCenter);
-    // As above, drawing `preset` instead of looking the flare's preset id up.
-    FlareDrawer(const FlareInstance &flare, const FlarePreset &preset, QSizeF containerSize, double referencePixelWidth,
-                QPointF opticalCenter);
+    // Draws `flare` with the elements and seed of `preset` (whatever its id says).
+    FlareDrawer(const FlareInstance &flare, const FlarePreset &preset, QSizeF containerSize, QPointF opticalCenter);
 
     // What the drawing is for. `full`: the picture itself (the canvas at rest, thumbnails,
     // export). `interactive`: a frame shown while the pointer moves and replaced by a `full`
@@ -95,7 +90,6 @@ public:
     const FlareInstance &flare() const { return m_flare; }
     const FlarePreset &preset() const { return m_preset; }
     QSizeF containerSize() const { return m_containerSize; }
-    double referencePixelWidth() const { return m_referencePixelWidth; }
     QPointF opticalCenter() const { return m_opticalCenter; }
 
     // Draws the whole flare. Nothing is drawn for a preset without elements or a container
@@ -174,7 +168,6 @@ private:
     FlareInstance m_flare;
     FlarePreset m_preset;
     QSizeF m_containerSize;
-    double m_referencePixelWidth = 0;
     QPointF m_opticalCenter;
     Quality m_quality = Quality::full;
 };

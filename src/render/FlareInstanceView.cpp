@@ -236,11 +236,10 @@ FlareInstanceView::Layer FlareInstanceView::render(const FlareDrawer &drawer, do
     return layer;
 }
 
-FlareInstanceView::Layer FlareInstanceView::render(const FlareInstance &flare, QSizeF containerSize,
-                                                   double referencePixelWidth, QPointF opticalCenter,
-                                                   double devicePixelRatio)
+FlareInstanceView::Layer FlareInstanceView::render(const FlareInstance &flare, const FlarePreset &preset,
+                                                   QSizeF containerSize, QPointF opticalCenter, double devicePixelRatio)
 {
-    return render(FlareDrawer(flare, containerSize, referencePixelWidth, opticalCenter), devicePixelRatio);
+    return render(FlareDrawer(flare, preset, containerSize, opticalCenter), devicePixelRatio);
 }
 
 void FlareInstanceView::screenOnto(const QImage &base, const Layer &layer, double opacity, QImage &out, int threads)

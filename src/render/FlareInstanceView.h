@@ -57,9 +57,9 @@ Layer render(const FlareDrawer &drawer, double devicePixelRatio = 1, QImage recy
 std::vector<Layer> render(const std::vector<FlareDrawer> &drawers, double devicePixelRatio,
                           std::vector<Layer> recycled);
 
-// The flare on a container of `containerSize` points at `devicePixelRatio`, its sprites
-// scaled for an image `referencePixelWidth` pixels wide (0 or less: the container width).
-Layer render(const FlareInstance &flare, QSizeF containerSize, double referencePixelWidth, QPointF opticalCenter,
+// The flare drawn with `preset` on a container of `containerSize` points at
+// `devicePixelRatio`.
+Layer render(const FlareInstance &flare, const FlarePreset &preset, QSizeF containerSize, QPointF opticalCenter,
              double devicePixelRatio = 1);
 
 // Screens `layer` at `opacity` over the opaque 8-bit `base` (RGB32 or ARGB32

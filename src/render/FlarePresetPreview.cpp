@@ -53,7 +53,7 @@ QImage FlarePresetPreview::render(const FlarePreset &preset, QSize pixelSize, do
 {
     if (pixelSize.isEmpty())
         return QImage();
-    const FlareDrawer drawer(previewFlare(preset), containerOf(pixelSize, devicePixelRatio), 0, QPointF(0.5, 0.5));
+    const FlareDrawer drawer(previewFlare(preset), preset, containerOf(pixelSize, devicePixelRatio), QPointF(0.5, 0.5));
     return drawThumbnail(drawer, pixelSize, devicePixelRatio, background);
 }
 
@@ -62,7 +62,7 @@ QImage FlarePresetPreview::renderDrawn(const FlareInstance &flare, const FlarePr
 {
     if (pixelSize.isEmpty())
         return QImage();
-    const FlareDrawer drawer(flare, drawn, containerOf(pixelSize, devicePixelRatio), 0, QPointF(0.5, 0.5));
+    const FlareDrawer drawer(flare, drawn, containerOf(pixelSize, devicePixelRatio), QPointF(0.5, 0.5));
     return drawThumbnail(drawer, pixelSize, devicePixelRatio, background);
 }
 
@@ -75,7 +75,7 @@ QList<QImage> FlarePresetPreview::renderAll(const QList<FlarePreset> &presets, Q
     std::vector<FlareDrawer> drawers;
     drawers.reserve(std::size_t(presets.size()));
     for (const FlarePreset &preset : presets)
-        drawers.emplace_back(previewFlare(preset), containerOf(pixelSize, devicePixelRatio), 0, QPointF(0.5, 0.5));
+        drawers.emplace_back(previewFlare(preset), preset, containerOf(pixelSize, devicePixelRatio), QPointF(0.5, 0.5));
     RenderThreads::run(int(presets.size()), [&](int i) {
         images[i] = drawThumbnail(drawers[std::size_t(i)], pixelSize, devicePixelRatio, background);
     });

@@ -9,8 +9,9 @@
 
 namespace vantrel {
 
-// A preset drawn as a sidebar thumbnail: its preview flare, looked up by id like any placed
-// flare (so a preset under design shows its live draft), with the optical centre in the middle.
+// A preset drawn as a sidebar thumbnail: its preview flare, with the optical centre in the
+// middle. The preset is drawn as given (a caller showing a preset under design hands its live
+// draft), so every function here may run on any thread.
 // Sprites scale with the tile's width as they do with a photo's, so a tile shows the flare's
 // proportions as the canvas and the export will.
 class FlarePresetPreview {
@@ -25,13 +26,12 @@ public:
     static QImage render(const FlarePreset &preset, QSize pixelSize, double devicePixelRatio = 1,
                          const QColor &background = Qt::black);
 
-    // As render(), drawing `flare` with the elements of `drawn`, a preset already looked up:
-    // reads no registry, so it may run on any thread.
+    // As render(), drawing `flare` with the elements of `drawn`.
     static QImage renderDrawn(const FlareInstance &flare, const FlarePreset &drawn, QSize pixelSize,
                               double devicePixelRatio = 1, const QColor &background = Qt::black);
 
     // The thumbnails of many presets at once (a sidebar's worth), in the order given, drawn
-    // in parallel on worker threads; presets are looked up on the calling thread.
+    // in parallel on worker threads.
     static QList<QImage> renderAll(const QList<FlarePreset> &presets, QSize pixelSize, double devicePixelRatio = 1,
                                    const QColor &background = Qt::black);
 };

@@ -118,11 +118,10 @@ QImage FlareStackCompositor::compose(const Scene &scene)
     const QSize size = !scene.photo.isNull() ? scene.photo.size()
                                              : QSize(int(std::ceil(scene.containerSize.width() * dpr)),
                                                      int(std::ceil(scene.containerSize.height() * dpr)));
-    if (size.isEmpty())
+    if (size.isEmpty() || scene.presets.size() != scene.flares.size())
         return QImage();
 
-    if (scene.containerSize != m_containerSize || dpr != m_devicePixelRatio ||
-        scene.referencePixelWidth != m_referencePixelWidth || scene.opticalCenter != m_opticalCenter ||
+    if (scene.containerSize != m_containerSize || dpr != m_devicePixelRatio || scene.opticalCenter != m_opticalCenter ||
         size != m_size) {
         // Every layer draws differently now; their images are drawn into again when the
         // sizes still fit.
@@ -132,7 +131,6 @@ QImage FlareStackCompositor::compose(const Scene &scene)
             forgetImages();
         m_containerSize = scene.containerSize;
         m_devicePixelRatio = dpr;
-        m_referencePixelWidth = scene.referencePixelWidth;
         m_opticalCenter = scene.opticalCenter;
         m_size = size;
     }
@@ -145,21 +143,23 @@ QImage FlareStackCompositor::compose(const Scene &scene)
         m_photoKey = photoKey;
     }
 
-    // Draw again the flares whose drawing changed; presets are resolved here, the drawing
-    // itself may run on worker threads. When preset data may have changed, a kept layer is
-    // drawn again only when the content of its preset differs from what it was drawn with.
+    // Draw again the flares whose drawing changed; the drawing itself may run on worker
+    // threads. When preset data may have changed, a kept layer is drawn again only when the
+    // content of its preset differs from what it was drawn with.
     std::vector<FlareDrawer> toDraw;
     std::vector<FlareInstanceView::Layer> recycled;
-    for (const FlareInstance &flare : scene.flares) {
+    for (qsizetype i = 0; i < scene.flares.size(); ++i) {
+        const FlareInstance &flare = scene.flares.at(i);
         const auto it = m_layers.find(flare.id);
         // A layer drawn for an interactive frame stands in until the next frame at rest.
         const bool kept = it != m_layers.end() && it->serial != 0 && sameDrawing(it->flare, flare) &&
                           (scene.interactive || !it->interactive);
         if (kept && !presetsMayDiffer)
             continue;
-        FlareDrawer drawer(flare, scene.containerSize, scene.referencePixelWidth, scene.opticalCenter);
-        if (kept && sameContent(it->preset, drawer.preset()))
+        const FlarePreset &preset = scene.presets.at(i);
+        if (kept && sameContent(it->preset, preset))
             continue;
+        FlareDrawer drawer(flare, preset, scene.containerSize, scene.opticalCenter);
         if (scene.interactive)
             drawer.setQuality(FlareDrawer::Quality::interactive);
         toDraw.push_back(std::move(drawer));

@@ -34,9 +34,11 @@ public:
         // premultiplied); null for a black ground of containerSize * devicePixelRatio.
         QImage photo;
         QList<FlareInstance> flares;
+        // The preset each flare is drawn with, at the flare's index (PresetRegistry::resolve):
+        // one per flare, else nothing is composed.
+        QList<FlarePreset> presets;
         QSizeF containerSize; // the fitted photo rectangle, in points
         double devicePixelRatio = 1;
-        double referencePixelWidth = 0; // the photo's pixel width (0: the container's)
         QPointF opticalCenter{0.5, 0.5};
         // Bump whenever preset data changed (the engine's draft revision): the flares whose
         // preset content changed are drawn again.
@@ -53,7 +55,8 @@ public:
     // one pixel per point on a high-density screen, full resolution otherwise.
     static int interactiveFactor(double devicePixelRatio);
 
-    // The composed canvas, Format_RGB32 at the photo's size (or the container's pixel size).
+    // The composed canvas, Format_RGB32 at the photo's size (or the container's pixel size); a
+    // null image when the scene has no size or not one preset per flare.
     QImage compose(const Scene &scene);
     // Forgets every cached layer and image.
     void clear();
@@ -86,7 +89,6 @@ private:
     // compared again).
     QSizeF m_containerSize;
     double m_devicePixelRatio = 0;
-    double m_referencePixelWidth = 0;
     QPointF m_opticalCenter;
     std::uint64_t m_revision = 0;
     qint64 m_photoKey = -1;

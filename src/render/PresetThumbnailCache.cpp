@@ -1,6 +1,5 @@
 #include "render/PresetThumbnailCache.h"
 
-#include "presets/PresetOverrides.h"
 #include "render/FlarePresetPreview.h"
 #include "render/RenderThreads.h"
 
@@ -39,13 +38,6 @@ template <typename Field> void writeKeyField(QDataStream &out, const Field &fiel
     }
 }
 
-// The preset a thumbnail of `listed` draws: its live override while it is being designed,
-// else the listed preset itself.
-FlarePreset drawnPreset(const FlarePreset &listed)
-{
-    return PresetOverrides::find(listed.id).value_or(listed);
-}
-
 } // namespace
 
 // What the cache and its drawing jobs share. A job that finishes after the cache is gone
@@ -74,12 +66,13 @@ PresetThumbnailCache::~PresetThumbnailCache()
     m_shared->finished.wait(lock, [this] { return m_shared->running == 0; });
 }
 
-PresetThumbnailCache::Request PresetThumbnailCache::request(const FlarePreset &listed, QSize pixelSize,
-                                                            double devicePixelRatio)
+PresetThumbnailCache::Request PresetThumbnailCache::request(const PresetOverrides &overrides, const FlarePreset &listed,
+                                                            QSize pixelSize, double devicePixelRatio)
 {
     Request r;
     r.flare = FlarePresetPreview::previewFlare(listed);
-    r.drawn = drawnPreset(listed);
+    // A preset under design is drawn as its live override, else as listed.
+    r.drawn = overrides.find(listed.id).value_or(listed);
     r.pixelSize = pixelSize;
     r.devicePixelRatio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     r.key = key(r.flare, r.drawn, r.pixelSize, r.devicePixelRatio);

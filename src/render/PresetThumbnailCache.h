@@ -2,6 +2,7 @@
 
 #include "model/FlareInstance.h"
 #include "model/FlarePreset.h"
+#include "presets/PresetOverrides.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -46,9 +47,11 @@ public:
     ~PresetThumbnailCache() override;
 
     // The request for `listed` (a preset as the registry lists it) drawn at `pixelSize` device
-    // pixels, `devicePixelRatio` pixels per point: the preset's live override, when it has one,
-    // is what gets drawn, with the preview flare of the listed preset.
-    static Request request(const FlarePreset &listed, QSize pixelSize, double devicePixelRatio);
+    // pixels, `devicePixelRatio` pixels per point: the preset's live override in `overrides`
+    // (the registry's), when it has one, is what gets drawn, with the preview flare of the
+    // listed preset.
+    static Request request(const PresetOverrides &overrides, const FlarePreset &listed, QSize pixelSize,
+                           double devicePixelRatio);
     // The key of a preview flare drawing `drawn` at that size: equal keys draw equal pixels.
     static QByteArray key(const FlareInstance &flare, const FlarePreset &drawn, QSize pixelSize,
                           double devicePixelRatio);

@@ -163,7 +163,7 @@ bool EditorCanvasView::handleDrop(const QList<CanvasDropItem> &items, QPointF po
     }
     const CanvasDropItem &item = items.first();
     if (item.kind == CanvasDropItem::Kind::preset) {
-        const std::optional<FlarePreset> preset = FlarePreset::find(item.presetID);
+        const std::optional<FlarePreset> preset = m_model.presetRegistry().find(item.presetID);
         if (!preset) {
             return false;
         }
@@ -230,7 +230,7 @@ bool EditorCanvasView::acceptsDrag(const QList<CanvasDropItem> &items, QPointF p
     if (item.kind == CanvasDropItem::Kind::photo) {
         return imageExtensions().contains(lowerExtension(item.url));
     }
-    return FlarePreset::find(item.presetID).has_value() && containsPoint(imageRect(), point);
+    return m_model.presetRegistry().find(item.presetID).has_value() && containsPoint(imageRect(), point);
 }
 
 const QList<CanvasDropItem> &EditorCanvasView::dragItems(const QMimeData *mime)
@@ -602,11 +602,10 @@ void EditorCanvasView::composeFrame(double dpr)
     FlareStackCompositor::Scene scene;
     scene.photo = m_scaledPhoto;
     scene.flares = m_model.flares();
+    scene.presets = m_model.presetRegistry().resolve(scene.flares);
     scene.containerSize = imageRect().size();
     scene.devicePixelRatio = dpr;
     scene.interactive = interactive;
-    const QImage original = m_model.originalImage();
-    scene.referencePixelWidth = original.isNull() ? 0 : original.width();
     scene.opticalCenter = m_model.opticalCenter();
     scene.revision = std::uint64_t(m_model.draftRevision());
     m_frame = m_compositor.compose(scene);

@@ -56,7 +56,7 @@ FlareHandleView::FlareHandleView(EditorViewModel &model, const QUuid &flareID, c
 QString FlareHandleView::flareName() const
 {
     const QString presetID = m_flare ? m_flare->presetID : QString();
-    const std::optional<FlarePreset> preset = FlarePreset::find(presetID);
+    const std::optional<FlarePreset> preset = m_model.presetRegistry().find(presetID);
     return UnicodeText::oneLine(preset ? preset->name : presetID) + QStringLiteral(" flare");
 }
 

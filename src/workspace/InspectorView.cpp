@@ -245,8 +245,7 @@ void InspectorView::rebuild()
         m_stack->setCurrentWidget(m_designer);
         break;
     case Mode::flare:
-        m_title->setText(
-            UnicodeText::oneLine(FlarePreset::find(flare->presetID).value_or(FlarePreset::infinite1()).name).toUpper());
+        m_title->setText(UnicodeText::oneLine(m_model.presetRegistry().resolve(flare->presetID).name).toUpper());
         for (const FlareSlider &entry : std::as_const(m_flareSliders)) {
             entry.slider->refresh();
         }

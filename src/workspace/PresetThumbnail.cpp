@@ -1,7 +1,7 @@
 #include "workspace/PresetThumbnail.h"
 
 #include "model/UnicodeText.h"
-#include "model/UserPresetStore.h"
+#include "presets/PresetRegistry.h"
 #include "widgets/AccessibleControl.h"
 #include "widgets/Color.h"
 
@@ -46,8 +46,10 @@ QColor destructiveText()
 
 } // namespace
 
-PresetThumbnail::PresetThumbnail(const FlarePreset &preset, bool isUserPreset, QWidget *parent)
+PresetThumbnail::PresetThumbnail(const PresetRegistry &presets, const FlarePreset &preset, bool isUserPreset,
+                                 QWidget *parent)
     : QWidget(parent)
+    , m_presets(presets)
     , m_preset(preset)
     , m_isUserPreset(isUserPreset)
 {
@@ -331,7 +333,7 @@ QDrag *PresetThumbnail::createDrag()
 QMenu *PresetThumbnail::createContextMenu(QWidget *parent)
 {
     // Asked afresh: the list may have changed since the tile was made.
-    if (!UserPresetStore::contains(m_preset.id))
+    if (!m_presets.userStore().contains(m_preset.id))
         return nullptr;
     auto *menu = new QMenu(parent);
     // Its one item deletes a file: written in the destructive red (a highlighted item keeps the

@@ -13,6 +13,8 @@ class QPainter;
 
 namespace vantrel {
 
+class PresetRegistry;
+
 // One preset in the sidebar: its preview on a black rounded tile, the name on a capsule while
 // the pointer is over it, a small accent dot for the user's own presets and a border that
 // lights up on hover. A click asks to place the preset (activated); a drag carries the preset
@@ -26,7 +28,10 @@ public:
     static constexpr double kAspectRatio = 1.7;
     static constexpr int kHoverMs = 120;
 
-    PresetThumbnail(const FlarePreset &preset, bool isUserPreset, QWidget *parent = nullptr);
+    // `presets` answers whether the tile's preset is the user's when its menu opens; it must
+    // outlive the tile.
+    PresetThumbnail(const PresetRegistry &presets, const FlarePreset &preset, bool isUserPreset,
+                    QWidget *parent = nullptr);
 
     const FlarePreset &preset() const { return m_preset; }
     bool isUserPreset() const { return m_isUserPreset; }
@@ -96,6 +101,7 @@ private:
     double hoverProgress() const;
     QImage tile() const;
 
+    const PresetRegistry &m_presets;
     FlarePreset m_preset;
     bool m_isUserPreset = false;
     bool m_hovering = false;

@@ -4,7 +4,6 @@
 #include "engine/EditorViewModel.h"
 #include "model/DisplayFont.h"
 #include "model/UnicodeText.h"
-#include "model/UserPresetStore.h"
 #include "render/PresetThumbnailCache.h"
 #include "widgets/Color.h"
 #include "widgets/ConfirmationAlert.h"
@@ -240,13 +239,14 @@ void SidebarView::rebuild()
 {
     // The registry is plain data that announces nothing; the draft revision says it changed.
     (void)m_model.draftRevision();
-    const QList<FlarePreset::Section> sections = FlarePreset::categorized();
+    const PresetRegistry &presets = m_model.presetRegistry();
+    const QList<FlarePreset::Section> sections = presets.categorized();
     const QSet<QString> collapsed = collapsedCategories();
     // Which tiles are the user's, asked once for all: one lookup per tile, not a pass over
     // every user preset per tile.
     m_userIDs.clear();
-    m_userIDs.reserve(UserPresetStore::presets().size());
-    for (const FlarePreset &preset : std::as_const(UserPresetStore::presets()))
+    m_userIDs.reserve(presets.userPresets().size());
+    for (const FlarePreset &preset : presets.userPresets())
         m_userIDs.insert(UnicodeText::canonicalKey(preset.id));
     // Thousands of user presets would hold the window back while every tile is made: so many
     // new tiles are made now, the rest a turn of the event loop at a time, in order, while the
@@ -346,7 +346,7 @@ void SidebarView::reveal(const QString &presetID)
 {
     // An imported preset lands at the end of its section, often out of sight: open its
     // section, scroll it into view and give its tile the keyboard, so the import shows.
-    const std::optional<FlarePreset> preset = FlarePreset::find(presetID);
+    const std::optional<FlarePreset> preset = m_model.presetRegistry().find(presetID);
     if (preset && isCollapsed(collapsedCategories(), preset->category)) {
         toggleCategory(preset->category);
         rebuild();
@@ -452,7 +452,7 @@ void SidebarView::continueFilling(bool all)
 
 PresetThumbnail *SidebarView::makeThumbnail(const FlarePreset &preset, bool isUserPreset)
 {
-    auto *thumbnail = new PresetThumbnail(preset, isUserPreset);
+    auto *thumbnail = new PresetThumbnail(m_model.presetRegistry(), preset, isUserPreset);
     thumbnail->installEventFilter(this);
     thumbnail->setPlaceable(!m_model.image().isNull());
     connect(thumbnail, &PresetThumbnail::activated, this, [this, thumbnail] {
@@ -528,7 +528,8 @@ void SidebarView::refreshPictures()
     m_tilesByPictureKey.clear();
     for (PresetThumbnail *t : thumbnails()) {
         const QSize pixels(int(std::lround(t->width() * dpr)), int(std::lround(t->height() * dpr)));
-        const PresetThumbnailCache::Request request = PresetThumbnailCache::request(t->preset(), pixels, dpr);
+        const PresetThumbnailCache::Request request =
+            PresetThumbnailCache::request(m_model.presetRegistry().overrides(), t->preset(), pixels, dpr);
         t->setPictureKey(request.key);
         m_tilesByPictureKey[request.key].append(t);
         const QImage cached = m_cache->picture(request.key);
@@ -582,11 +583,12 @@ void SidebarView::scheduleThumbnails()
     std::stable_sort(wanted.begin(), wanted.end(),
                      [](const Wanted &a, const Wanted &b) { return a.distance < b.distance; });
     const double dpr = devicePixelRatioF();
+    const PresetOverrides &overrides = m_model.presetRegistry().overrides();
     QList<PresetThumbnailCache::Request> requests;
     requests.reserve(wanted.size());
     for (const Wanted &w : std::as_const(wanted)) {
         const QSize pixels(int(std::lround(w.thumbnail->width() * dpr)), int(std::lround(w.thumbnail->height() * dpr)));
-        requests.append(PresetThumbnailCache::request(w.thumbnail->preset(), pixels, dpr));
+        requests.append(PresetThumbnailCache::request(overrides, w.thumbnail->preset(), pixels, dpr));
     }
     m_cache->setWanted(requests);
 }

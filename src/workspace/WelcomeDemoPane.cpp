@@ -1,6 +1,8 @@
 #include "workspace/WelcomeDemoPane.h"
 
 #include "model/FlarePreset.h"
+#include "presets/BuiltInCatalogue.h"
+#include "presets/PresetRegistry.h"
 #include "render/DrawingContext.h"
 #include "render/FlareDrawer.h"
 #include "render/PixelCompositing.h"
@@ -47,20 +49,22 @@ bool drawnAt(const uchar *const *lines, int rows, int x)
 const QString &demoPresetID()
 {
     static const QString id = [] {
-        const std::optional<FlarePreset> preset = FlarePreset::find(QStringLiteral("infiniteOrchid"));
-        if (preset) {
-            return preset->id;
+        const QList<FlarePreset> &builtIns = BuiltInCatalogue::presets();
+        for (const FlarePreset &preset : builtIns) {
+            if (preset.id == QStringLiteral("infiniteOrchid")) {
+                return preset.id;
+            }
         }
-        const QList<FlarePreset> &builtIns = FlarePreset::builtIns();
-        return builtIns.isEmpty() ? FlarePreset::infinite1().id : builtIns.first().id;
+        return builtIns.isEmpty() ? BuiltInCatalogue::infinite1().id : builtIns.first().id;
     }();
     return id;
 }
 
 } // namespace
 
-WelcomeDemoPane::WelcomeDemoPane(const QImage &photo, QWidget *parent)
+WelcomeDemoPane::WelcomeDemoPane(const PresetRegistry &presets, const QImage &photo, QWidget *parent)
     : QWidget(parent)
+    , m_presets(presets)
     , m_photo(photo)
 {
     setFixedSize(kSize);
@@ -150,7 +154,8 @@ QImage WelcomeDemoPane::composedFrame(double devicePixelRatio)
     }
 
     // The preset is resolved here; the drawing runs in bands of rows on the render threads.
-    const FlareDrawer drawer(demoFlare(), QSizeF(kSize), referencePixelWidth(), kOpticalCenter);
+    const FlareInstance flare = demoFlare();
+    const FlareDrawer drawer(flare, m_presets.resolve(flare.presetID), QSizeF(kSize), kOpticalCenter);
     const QTransform transform = QTransform::fromScale(ratio, ratio);
     const QRect flareRect =
         DrawingContext::measure(transform, [&drawer](DrawingContext &context) { drawer.draw(context); })

@@ -12,6 +12,8 @@
 
 namespace vantrel {
 
+class PresetRegistry;
+
 // The welcome sheet's live picture: the demonstration photo filled into a 640 × 360 pane (or a
 // dark gradient without one) with the "infiniteOrchid" flare over it, whose light follows the
 // pointer while the optical centre stays in the middle. When the pointer leaves, the flare
@@ -33,7 +35,8 @@ public:
     static constexpr QPointF kOpticalCenter{0.5, 0.5};
 
     // `photo` may be null: the gradient is shown instead.
-    explicit WelcomeDemoPane(const QImage &photo, QWidget *parent = nullptr);
+    // `presets`, where the demonstration preset is resolved, must outlive the pane.
+    WelcomeDemoPane(const PresetRegistry &presets, const QImage &photo, QWidget *parent = nullptr);
 
     // Where the flare's light is, normalised to the pane; (0.5, 0.5) at first.
     QPointF lightPosition() const { return m_lightPosition; }
@@ -59,6 +62,7 @@ protected:
 private:
     void prepareBackground(double devicePixelRatio);
 
+    const PresetRegistry &m_presets;
     QImage m_photo;
     QPointF m_lightPosition{0.5, 0.5};
     // The photo filled into the pane at m_backgroundRatio device pixels per point.

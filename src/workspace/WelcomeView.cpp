@@ -74,7 +74,7 @@ WelcomeView::WelcomeView(EditorViewModel &model, QWidget *parent)
     header->addWidget(close, 0, Qt::AlignTop);
     root->addLayout(header);
 
-    m_pane = new WelcomeDemoPane(demoImage(), this);
+    m_pane = new WelcomeDemoPane(m_model.presetRegistry(), demoImage(), this);
     m_pane->setObjectName(u"pane"_s);
     root->addWidget(m_pane);
 

@@ -56,7 +56,7 @@ protected:
 
     void designUserPreset()
     {
-        ASSERT_TRUE(UserPresetStore::save(userPreset()));
+        ASSERT_TRUE(presets.userStore().save(userPreset()));
         designPreset(QStringLiteral("mine"));
     }
 };

@@ -97,7 +97,7 @@ TEST_F(DesignerViewTest, NameFieldWritesEachKeystrokeAndPublishes)
     test::child<QLineEdit>(view, "nameField")->selectAll();
     QTest::keyClicks(test::child<QLineEdit>(view, "nameField"), QStringLiteral("Sun"));
     EXPECT_EQ(engine->draft()->name, QStringLiteral("Sun"));
-    EXPECT_EQ(presetOverrides().value(QStringLiteral("mine")).name, QStringLiteral("Sun"));
+    EXPECT_EQ(presets->overrides().find(QStringLiteral("mine")).value_or(FlarePreset()).name, QStringLiteral("Sun"));
     // Editing keys act on the text, and the draft follows.
     QTest::keyClick(test::child<QLineEdit>(view, "nameField"), Qt::Key_Backspace);
     EXPECT_EQ(engine->draft()->name, QStringLiteral("Su"));
@@ -131,14 +131,14 @@ TEST_F(DesignerViewTest, SaveWritesEveryElementWhileSoloAndMuteStay)
     QTest::mouseClick(test::child<QPushButton>(view, "saveButton"), Qt::LeftButton);
 
     EXPECT_EQ(engine->draftRevision(), revision + 1);
-    const QByteArray bytes = readFile(UserPresetStore::filePath(QStringLiteral("mine")));
+    const QByteArray bytes = readFile(presets.userStore().filePath(QStringLiteral("mine")));
     const auto decoded = FlarePreset::decode(bytes);
     ASSERT_TRUE(std::holds_alternative<FlarePreset>(decoded));
     const FlarePreset &saved = std::get<FlarePreset>(decoded);
     ASSERT_EQ(saved.elements.size(), 3);
     EXPECT_DOUBLE_EQ(saved.elements.at(2).size, 2.5);
     // What is drawn is still the solo element alone.
-    EXPECT_EQ(presetOverrides().value(QStringLiteral("mine")).elements.size(), 1);
+    EXPECT_EQ(presets->overrides().find(QStringLiteral("mine")).value_or(FlarePreset()).elements.size(), 1);
     EXPECT_TRUE(engine->mutedElementIDs().contains(ids.at(0)));
     EXPECT_EQ(engine->soloElementID(), ids.at(1));
     EXPECT_TRUE(engine->isDesigning());
@@ -160,7 +160,7 @@ TEST_F(DesignerViewTest, SaveAsIsPrefilledAndABlankNameSavesNothing)
     QTest::mouseClick(test::child<QPushButton>(alert, "confirmButton"), Qt::LeftButton);
     settle();
     EXPECT_FALSE(view->showingSaveAs());
-    EXPECT_EQ(UserPresetStore::presets().size(), 1);
+    EXPECT_EQ(presets->userPresets().size(), 1);
     EXPECT_EQ(engine->draft()->id, QStringLiteral("mine"));
 
     // Return in the field confirms with what was typed.
@@ -173,7 +173,7 @@ TEST_F(DesignerViewTest, SaveAsIsPrefilledAndABlankNameSavesNothing)
     settle();
     EXPECT_FALSE(view->showingSaveAs());
     EXPECT_EQ(engine->draft()->name, QStringLiteral("Sunset Glow"));
-    EXPECT_EQ(UserPresetStore::presets().size(), 2);
+    EXPECT_EQ(presets->userPresets().size(), 2);
     EXPECT_EQ(engine->selectedFlare()->presetID, engine->draft()->id);
 
     // Cancel saves nothing.
@@ -182,7 +182,7 @@ TEST_F(DesignerViewTest, SaveAsIsPrefilledAndABlankNameSavesNothing)
         test::child<QPushButton>(test::openChild<TextEntryAlert>(view->window(), "saveAsAlert"), "cancelButton"),
         Qt::LeftButton);
     settle();
-    EXPECT_EQ(UserPresetStore::presets().size(), 2);
+    EXPECT_EQ(presets->userPresets().size(), 2);
 }
 
 TEST_F(DesignerViewTest, SoloMovesAndClearsMuteTwiceUnmutesAndNeitherSelects)
@@ -201,7 +201,7 @@ TEST_F(DesignerViewTest, SoloMovesAndClearsMuteTwiceUnmutesAndNeitherSelects)
     QTest::mouseClick(test::child<QAbstractButton>(view->rows().at(0), "muteButton"), Qt::LeftButton);
     EXPECT_TRUE(engine->mutedElementIDs().contains(ids.at(0)));
     EXPECT_TRUE(view->rows().at(0)->isMuted());
-    EXPECT_EQ(presetOverrides().value(QStringLiteral("mine")).elements.size(), 2);
+    EXPECT_EQ(presets->overrides().find(QStringLiteral("mine")).value_or(FlarePreset()).elements.size(), 2);
     QTest::mouseClick(test::child<QAbstractButton>(view->rows().at(0), "muteButton"), Qt::LeftButton);
     EXPECT_TRUE(engine->mutedElementIDs().isEmpty());
     EXPECT_EQ(engine->selectedElementID(), ids.at(2));
@@ -324,7 +324,7 @@ TEST_F(DesignerViewTest, ChoosingAnElementBringsItsEditorIntoView)
         element.id = QUuid::createUuid();
         many.elements.append(element);
     }
-    ASSERT_TRUE(UserPresetStore::save(many));
+    ASSERT_TRUE(presets.userStore().save(many));
     designPreset(QStringLiteral("mine"));
     view->resize(320, 700);
     settle();
@@ -382,18 +382,18 @@ TEST_F(DesignerViewTest, ImportTakesPresetsAndSkipsWhatIsNotOne)
     huge.append(QByteArray(UserPresetStore::kMaxFileSize, ' '));
     ASSERT_TRUE(writeFile(hugePath, huge));
     services.presetFiles = {junkPath, hugePath, goodPath, escapingPath};
-    const QByteArray mineBefore = readFile(UserPresetStore::filePath(QStringLiteral("mine")));
+    const QByteArray mineBefore = readFile(presets.userStore().filePath(QStringLiteral("mine")));
 
     QTest::mouseClick(test::child<QPushButton>(view, "importButton"), Qt::LeftButton);
 
     QStringList ids;
-    for (const FlarePreset &preset : UserPresetStore::presets()) {
+    for (const FlarePreset &preset : presets->userPresets()) {
         ids.append(preset.id);
     }
     EXPECT_TRUE(ids.contains(QStringLiteral("imported")));
     EXPECT_FALSE(ids.contains(QStringLiteral("huge")));
     EXPECT_EQ(ids.size(), 3) << ids.join(QLatin1Char(' ')).toStdString(); // mine, imported, escaping
-    EXPECT_EQ(readFile(UserPresetStore::filePath(QStringLiteral("mine"))), mineBefore);
+    EXPECT_EQ(readFile(presets.userStore().filePath(QStringLiteral("mine"))), mineBefore);
     EXPECT_EQ(engine->draft()->id, QStringLiteral("mine"));
     // A sprite name that leaves the sprite folder is never read, whatever the file says.
     EXPECT_FALSE(FlareImageLibrary::spriteImage(QStringLiteral("../../etc/passwd")).has_value());

@@ -45,7 +45,7 @@ protected:
 
 TEST_F(DesignerWindowTest, OpensFromTheInspectorEditsLiveAndCloses)
 {
-    ASSERT_TRUE(UserPresetStore::save(userPreset()));
+    ASSERT_TRUE(presets.userStore().save(userPreset()));
     engine->newBlankCanvas(400, 300);
     engine->addFlare(QStringLiteral("mine"), QPointF(0.5, 0.5));
     auto *inspector = window->findChild<InspectorView *>();
@@ -65,8 +65,7 @@ TEST_F(DesignerWindowTest, OpensFromTheInspectorEditsLiveAndCloses)
     test::child<QLineEdit>(size, "field")->setText(QStringLiteral("0.9"));
     QTest::keyClick(test::child<QLineEdit>(size, "field"), Qt::Key_Return);
     EXPECT_GT(engine->draftRevision(), revision);
-    EXPECT_DOUBLE_EQ(FlarePreset::find(QStringLiteral("mine"))->elements.at(0).size,
-                     engine->draft()->elements.at(0).size);
+    EXPECT_DOUBLE_EQ(presets->find(QStringLiteral("mine"))->elements.at(0).size, engine->draft()->elements.at(0).size);
     EXPECT_NE(engine->draft()->elements.at(0).size, userPreset().elements.at(0).size);
 
     // The name field keeps its own editing keys: Ctrl+V pastes text, not a photo.
@@ -81,7 +80,7 @@ TEST_F(DesignerWindowTest, OpensFromTheInspectorEditsLiveAndCloses)
     EXPECT_FALSE(engine->isDesigning());
     EXPECT_EQ(inspector->mode(), InspectorView::Mode::flare);
     // Done wrote the user preset's file.
-    const auto saved = FlarePreset::decode(readFile(UserPresetStore::filePath(QStringLiteral("mine"))));
+    const auto saved = FlarePreset::decode(readFile(presets.userStore().filePath(QStringLiteral("mine"))));
     ASSERT_TRUE(std::holds_alternative<FlarePreset>(saved));
     EXPECT_EQ(std::get<FlarePreset>(saved).name, QStringLiteral("Mine Pasted"));
 }

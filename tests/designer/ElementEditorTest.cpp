@@ -135,7 +135,8 @@ TEST_F(ElementEditorTest, SlidersAndSwitchWriteThroughAndPublish)
     ElementEditor &view = open(0);
     type(view.slider(QStringLiteral("SIZE")), QStringLiteral("2.25"));
     EXPECT_DOUBLE_EQ(element(0).size, 2.25);
-    EXPECT_DOUBLE_EQ(presetOverrides().value(QStringLiteral("mine")).elements.at(0).size, 2.25);
+    EXPECT_DOUBLE_EQ(presets->overrides().find(QStringLiteral("mine")).value_or(FlarePreset()).elements.at(0).size,
+                     2.25);
     type(view.slider(QStringLiteral("OFFSET Y")), QStringLiteral("-9"));
     EXPECT_DOUBLE_EQ(element(0).offsetY, -3);
     view.slider(QStringLiteral("AXIS POSITION"))->resetToDefault();

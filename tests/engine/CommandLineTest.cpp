@@ -184,9 +184,9 @@ TEST_F(CommandLineFilesTest, PresetFilesAreImportedAsUserPresetsBesideThePhoto)
     };
     const qint64 revision = engine->draftRevision();
     EXPECT_TRUE(CommandLine::openFiles(*engine, files));
-    ASSERT_EQ(UserPresetStore::presets().size(), 1);
-    EXPECT_EQ(UserPresetStore::presets().constFirst().name, preset.name);
-    EXPECT_TRUE(QFile::exists(UserPresetStore::filePath(preset.id)));
+    ASSERT_EQ(presets->userPresets().size(), 1);
+    EXPECT_EQ(presets->userPresets().constFirst().name, preset.name);
+    EXPECT_TRUE(QFile::exists(presets.userStore().filePath(preset.id)));
     EXPECT_NE(engine->draftRevision(), revision) << "the sidebar lists the new preset";
     EXPECT_EQ(engine->originalImage().size(), QSize(8, 8));
     // A preset file handed over on purpose that does not import is told, not skipped quietly.

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "presets/BuiltInCatalogue.h"
 #include <limits>
 
 using namespace vantrel;
@@ -22,7 +23,7 @@ FlareElement element(FlareElement::Kind kind, double size)
 }
 
 // A user preset of three elements (glow, ring, ghosts), saved to its file.
-FlarePreset saveUserPreset(const QString &id, const QString &category = QStringLiteral("Mine"))
+FlarePreset saveUserPreset(UserPresetStore &store, const QString &id, const QString &category = QStringLiteral("Mine"))
 {
     FlareElement chain = element(FlareElement::Kind::ghosts, 0.2);
     chain.chainCount = 5;
@@ -33,7 +34,7 @@ FlarePreset saveUserPreset(const QString &id, const QString &category = QStringL
                        {element(FlareElement::Kind::glow, 1), element(FlareElement::Kind::ring, 0.5), chain},
                        2,
                        category};
-    EXPECT_TRUE(UserPresetStore::save(preset));
+    EXPECT_TRUE(store.save(preset));
     return preset;
 }
 
@@ -55,13 +56,16 @@ protected:
         engine->beginDesigning();
         return flare;
     }
-    QList<QUuid> publishedIds() const { return ids(presetOverrides().value(engine->draft()->id).elements); }
+    QList<QUuid> publishedIds() const
+    {
+        return ids(presets->overrides().find(engine->draft()->id).value_or(FlarePreset()).elements);
+    }
     QList<QUuid> draftIds() const { return ids(engine->draft()->elements); }
 };
 
 TEST_F(DesignerDraftTest, BeginDesigningCopiesTheStoredPresetAndPublishesIt)
 {
-    const FlarePreset user = saveUserPreset(QStringLiteral("mine1"));
+    const FlarePreset user = saveUserPreset(presets.userStore(), QStringLiteral("mine1"));
     designFlareOf(user.id);
     ASSERT_TRUE(engine->draft());
     EXPECT_EQ(engine->draft()->id, user.id);
@@ -85,7 +89,7 @@ TEST_F(DesignerDraftTest, BeginDesigningCopiesTheStoredPresetAndPublishesIt)
 
 TEST_F(DesignerDraftTest, SoloAndMuteDecideWhatIsPublished)
 {
-    const FlarePreset user = saveUserPreset(QStringLiteral("mine1"));
+    const FlarePreset user = saveUserPreset(presets.userStore(), QStringLiteral("mine1"));
     designFlareOf(user.id);
     const QUuid a = user.elements.at(0).id, b = user.elements.at(1).id, c = user.elements.at(2).id;
     const struct {
@@ -114,13 +118,13 @@ TEST_F(DesignerDraftTest, SoloAndMuteDecideWhatIsPublished)
     engine->setSoloElementID(std::nullopt);
     EXPECT_EQ(publishedIds(), QList<QUuid>({a, b}));
     // The registry's lookup sees the published draft.
-    EXPECT_EQ(ids(FlarePreset::find(user.id)->elements), QList<QUuid>({a, b}));
+    EXPECT_EQ(ids(presets->find(user.id)->elements), QList<QUuid>({a, b}));
 }
 
 TEST_F(DesignerDraftTest, ReopeningTheSamePresetKeepsEditsAnotherPresetWritesTheDraftFirst)
 {
-    const FlarePreset first = saveUserPreset(QStringLiteral("mine1"));
-    const FlarePreset second = saveUserPreset(QStringLiteral("mine2"));
+    const FlarePreset first = saveUserPreset(presets.userStore(), QStringLiteral("mine1"));
+    const FlarePreset second = saveUserPreset(presets.userStore(), QStringLiteral("mine2"));
     designFlareOf(first.id);
     engine->addElement(FlareElement::Kind::rays);
     engine->setMutedElementIDs({first.elements.at(0).id});
@@ -137,21 +141,21 @@ TEST_F(DesignerDraftTest, ReopeningTheSamePresetKeepsEditsAnotherPresetWritesThe
     EXPECT_FALSE(engine->soloElementID());
     EXPECT_TRUE(engine->mutedElementIDs().isEmpty());
     const QByteArray stored = [&] {
-        QFile file(UserPresetStore::filePath(first.id));
+        QFile file(presets.userStore().filePath(first.id));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     const auto decoded = FlarePreset::decode(stored);
     ASSERT_TRUE(std::holds_alternative<FlarePreset>(decoded));
     EXPECT_EQ(std::get<FlarePreset>(decoded).elements.size(), 4);
-    EXPECT_EQ(ids(FlarePreset::find(first.id)->elements), QList<QUuid>({first.elements.at(1).id}))
+    EXPECT_EQ(ids(presets->find(first.id)->elements), QList<QUuid>({first.elements.at(1).id}))
         << "the first preset's override still holds what was last published: its solo element";
 }
 
 TEST_F(DesignerDraftTest, UnwritablePresetsKeepTheEditInMemoryAndSaySo)
 {
-    const FlarePreset mine = saveUserPreset(QStringLiteral("mine1"));
-    const FlarePreset other = saveUserPreset(QStringLiteral("mine2"));
-    const QByteArray onDisk = readFile(UserPresetStore::filePath(mine.id));
+    const FlarePreset mine = saveUserPreset(presets.userStore(), QStringLiteral("mine1"));
+    const FlarePreset other = saveUserPreset(presets.userStore(), QStringLiteral("mine2"));
+    const QByteArray onDisk = readFile(presets.userStore().filePath(mine.id));
     QStringList failures;
     QString reason;
     QObject::connect(&*engine, &EditorViewModel::failureReported,
@@ -161,8 +165,8 @@ TEST_F(DesignerDraftTest, UnwritablePresetsKeepTheEditInMemoryAndSaySo)
                      });
     const QUuid flare = designFlareOf(mine.id);
     engine->addElement(FlareElement::Kind::rays);
-    const auto listed = [](const QString &id) -> std::optional<FlarePreset> {
-        for (const FlarePreset &p : UserPresetStore::presets()) {
+    const auto listed = [this](const QString &id) -> std::optional<FlarePreset> {
+        for (const FlarePreset &p : presets->userPresets()) {
             if (p.id == id)
                 return p;
         }
@@ -174,7 +178,7 @@ TEST_F(DesignerDraftTest, UnwritablePresetsKeepTheEditInMemoryAndSaySo)
         ASSERT_EQ(failures.size(), 1) << "the failed write is not silent";
         EXPECT_TRUE(failures.constFirst().contains(mine.name)) << failures.constFirst().toStdString();
         EXPECT_EQ(reason, QStringLiteral("File too large; the preset is kept until the program quits."));
-        EXPECT_EQ(readFile(UserPresetStore::filePath(mine.id)), onDisk) << "the old file stays whole";
+        EXPECT_EQ(readFile(presets.userStore().filePath(mine.id)), onDisk) << "the old file stays whole";
         ASSERT_TRUE(listed(mine.id));
         EXPECT_EQ(listed(mine.id)->elements.size(), 4) << "the edit is kept while the program runs";
 
@@ -192,21 +196,21 @@ TEST_F(DesignerDraftTest, UnwritablePresetsKeepTheEditInMemoryAndSaySo)
         EXPECT_TRUE(engine->draft()->id.startsWith(QStringLiteral("goldenHour")));
         ASSERT_TRUE(listed(engine->draft()->id));
         EXPECT_EQ(listed(engine->draft()->id)->elements.size(), 4);
-        EXPECT_FALSE(QFile::exists(UserPresetStore::filePath(engine->draft()->id)));
+        EXPECT_FALSE(QFile::exists(presets.userStore().filePath(engine->draft()->id)));
     }
     // Once there is room, the next write-back stores the edit.
     const QString saved = engine->draft()->id;
     const qsizetype before = failures.size();
     engine->endDesigning();
     EXPECT_EQ(failures.size(), before);
-    const auto decoded = FlarePreset::decode(readFile(UserPresetStore::filePath(saved)));
+    const auto decoded = FlarePreset::decode(readFile(presets.userStore().filePath(saved)));
     ASSERT_TRUE(std::holds_alternative<FlarePreset>(decoded));
     EXPECT_EQ(std::get<FlarePreset>(decoded).elements.size(), 4);
 }
 
 TEST_F(DesignerDraftTest, EndDesigningPublishesTheWholeDraftAndKeepsIt)
 {
-    const FlarePreset built = FlarePreset::infinite1();
+    const FlarePreset built = BuiltInCatalogue::infinite1();
     ASSERT_GE(built.elements.size(), 2);
     designFlareOf(built.id);
     engine->setMutedElementIDs({built.elements.at(0).id});
@@ -215,7 +219,7 @@ TEST_F(DesignerDraftTest, EndDesigningPublishesTheWholeDraftAndKeepsIt)
     EXPECT_TRUE(engine->draft());
     EXPECT_TRUE(engine->mutedElementIDs().isEmpty());
     EXPECT_EQ(publishedIds(), ids(built.elements));
-    EXPECT_FALSE(QFile::exists(UserPresetStore::filePath(built.id))) << "built-in presets are never written";
+    EXPECT_FALSE(QFile::exists(presets.userStore().filePath(built.id))) << "built-in presets are never written";
 
     // Deleting the selected flare closes the designer whichever preset it shows.
     engine->beginDesigning();
@@ -226,7 +230,7 @@ TEST_F(DesignerDraftTest, EndDesigningPublishesTheWholeDraftAndKeepsIt)
 
 TEST_F(DesignerDraftTest, ElementOperationsEditTheDraftAndPublish)
 {
-    const FlarePreset user = saveUserPreset(QStringLiteral("mine1"));
+    const FlarePreset user = saveUserPreset(presets.userStore(), QStringLiteral("mine1"));
     designFlareOf(user.id);
     const QUuid a = user.elements.at(0).id, b = user.elements.at(1).id, chain = user.elements.at(2).id;
 
@@ -288,7 +292,7 @@ TEST_F(DesignerDraftTest, BindingsWriteThroughAndFallBackWhenTheirTargetIsGone)
     EXPECT_FALSE(engine->draftBinding());
     EXPECT_FALSE(engine->elementBinding(QUuid::createUuid()));
 
-    const FlarePreset user = saveUserPreset(QStringLiteral("mine1"));
+    const FlarePreset user = saveUserPreset(presets.userStore(), QStringLiteral("mine1"));
     designFlareOf(user.id);
     EXPECT_FALSE(engine->elementBinding(QUuid::createUuid()));
     const auto draft = engine->draftBinding();
@@ -300,14 +304,14 @@ TEST_F(DesignerDraftTest, BindingsWriteThroughAndFallBackWhenTheirTargetIsGone)
     const qint64 revision = engine->draftRevision();
     ring->setValue(edited);
     EXPECT_EQ(engine->draft()->elements.at(1).opacity, 0.25);
-    EXPECT_EQ(presetOverrides().value(user.id).elements.at(1).opacity, 0.25);
+    EXPECT_EQ(presets->overrides().find(user.id).value_or(FlarePreset()).elements.at(1).opacity, 0.25);
     EXPECT_NE(engine->draftRevision(), revision);
 
     FlarePreset renamed = draft->value();
     renamed.name = QStringLiteral("Renamed");
     draft->setValue(renamed);
     EXPECT_EQ(engine->draft()->name, QStringLiteral("Renamed"));
-    EXPECT_EQ(presetOverrides().value(user.id).name, QStringLiteral("Renamed"));
+    EXPECT_EQ(presets->overrides().find(user.id).value_or(FlarePreset()).name, QStringLiteral("Renamed"));
 
     engine->setSelectedElementID(user.elements.at(1).id);
     engine->deleteSelectedElement();
@@ -329,7 +333,7 @@ TEST_F(DesignerDraftTest, BindingsWriteThroughAndFallBackWhenTheirTargetIsGone)
 
 TEST_F(DesignerDraftTest, SaveAsMakesANewPresetAndRepointsTheSelectedFlareInOneUndoStep)
 {
-    const FlarePreset built = FlarePreset::infinite1();
+    const FlarePreset built = BuiltInCatalogue::infinite1();
     const QUuid flare = designFlareOf(built.id);
     engine->addFlare(built.id, {0.2, 0.2}); // another flare of the same preset
     const QUuid other = *engine->selectedID();
@@ -340,22 +344,22 @@ TEST_F(DesignerDraftTest, SaveAsMakesANewPresetAndRepointsTheSelectedFlareInOneU
         engine->saveDraftAsNewPreset(blank);
         EXPECT_EQ(engine->draft()->id, built.id);
     }
-    EXPECT_TRUE(UserPresetStore::presets().isEmpty());
+    EXPECT_TRUE(presets->userPresets().isEmpty());
 
     const qsizetype depth = engine->undoStack().size();
     engine->saveDraftAsNewPreset(QStringLiteral("  \tGolden Hour \u00a0"));
-    ASSERT_EQ(UserPresetStore::presets().size(), 1);
-    const FlarePreset saved = UserPresetStore::presets().constFirst();
+    ASSERT_EQ(presets->userPresets().size(), 1);
+    const FlarePreset saved = presets->userPresets().constFirst();
     EXPECT_EQ(saved.name, QStringLiteral("Golden Hour"));
     EXPECT_TRUE(saved.id.startsWith(QStringLiteral("goldenHour")));
     EXPECT_EQ(ids(saved.elements), ids(built.elements)) << "every element, the same element ids";
     EXPECT_EQ(saved.category, built.category);
-    EXPECT_TRUE(QFile::exists(UserPresetStore::filePath(saved.id)));
+    EXPECT_TRUE(QFile::exists(presets.userStore().filePath(saved.id)));
     EXPECT_EQ(engine->draft()->id, saved.id);
     EXPECT_TRUE(engine->draftIsUserPreset());
     EXPECT_EQ(engine->mutedElementIDs().size(), 1) << "solo and mute stay";
-    EXPECT_FALSE(presetOverrides().contains(built.id)) << "the old preset draws its stored form again";
-    EXPECT_EQ(presetOverrides().value(saved.id).elements.size(), built.elements.size() - 1);
+    EXPECT_FALSE(presets->overrides().contains(built.id)) << "the old preset draws its stored form again";
+    EXPECT_EQ(presets->overrides().find(saved.id).value_or(FlarePreset()).elements.size(), built.elements.size() - 1);
 
     EXPECT_EQ(engine->undoStack().size(), depth + 1);
     const auto presetOf = [this](const QUuid &id) {
@@ -393,7 +397,7 @@ TEST_F(DesignerDraftTest, ImportStoresEveryFileThatDecodesAndCountsOnce)
     FlarePreset two = one;
     two.id = QStringLiteral("importedTwo");
     FlarePreset clash = one;
-    clash.id = FlarePreset::infinite1().id;
+    clash.id = BuiltInCatalogue::infinite1().id;
     clash.name = QStringLiteral("Impostor");
 
     // Cancelling the panel changes nothing.
@@ -421,11 +425,11 @@ TEST_F(DesignerDraftTest, ImportStoresEveryFileThatDecodesAndCountsOnce)
                                   notPreset + QStringLiteral("\n“empty.flare”: ") + notPreset +
                                   QStringLiteral("\nAnd 1 more.")));
     QStringList stored;
-    for (const FlarePreset &p : UserPresetStore::presets())
+    for (const FlarePreset &p : presets->userPresets())
         stored.append(p.id);
     EXPECT_EQ(stored, QStringList({one.id, two.id, clash.id}));
     // A preset whose id is a built-in's is stored, listed, but never found in place of the built-in.
-    EXPECT_EQ(FlarePreset::find(clash.id)->name, FlarePreset::infinite1().name);
+    EXPECT_EQ(presets->find(clash.id)->name, BuiltInCatalogue::infinite1().name);
     EXPECT_FALSE(engine->draft()) << "an import does not touch the draft";
 }
 
@@ -480,7 +484,7 @@ TEST_F(DesignerDraftTest, AFileThatDoesNotDecodeIsReportedWithItsReason)
 
 TEST_F(DesignerDraftTest, DeletingAUserPresetRemovesItsFlaresInOneUndoStep)
 {
-    const FlarePreset user = saveUserPreset(QStringLiteral("mine1"));
+    const FlarePreset user = saveUserPreset(presets.userStore(), QStringLiteral("mine1"));
     engine->addFlare(QStringLiteral("infinite1"), {0.1, 0.1});
     const QUuid keep = *engine->selectedID();
     designFlareOf(user.id);
@@ -499,21 +503,21 @@ TEST_F(DesignerDraftTest, DeletingAUserPresetRemovesItsFlaresInOneUndoStep)
     EXPECT_FALSE(engine->draft());
     EXPECT_FALSE(engine->isDesigning());
     EXPECT_FALSE(engine->selectedElementID());
-    EXPECT_FALSE(presetOverrides().contains(user.id));
-    EXPECT_TRUE(UserPresetStore::presets().isEmpty());
-    EXPECT_FALSE(QFile::exists(UserPresetStore::filePath(user.id)));
+    EXPECT_FALSE(presets->overrides().contains(user.id));
+    EXPECT_TRUE(presets->userPresets().isEmpty());
+    EXPECT_FALSE(QFile::exists(presets.userStore().filePath(user.id)));
     EXPECT_EQ(engine->draftRevision(), revision + 1);
 
     // Undo brings both flares back; their preset is gone, so they draw as the fallback preset.
     engine->undo();
     EXPECT_EQ(engine->flares().size(), 3);
-    EXPECT_FALSE(FlarePreset::find(user.id));
-    EXPECT_FALSE(QFile::exists(UserPresetStore::filePath(user.id))) << "the file deletion is not undone";
+    EXPECT_FALSE(presets->find(user.id));
+    EXPECT_FALSE(QFile::exists(presets.userStore().filePath(user.id))) << "the file deletion is not undone";
 }
 
 TEST_F(DesignerDraftTest, RevertDropsEditsSoloAndMute)
 {
-    const FlarePreset built = FlarePreset::infinite1();
+    const FlarePreset built = BuiltInCatalogue::infinite1();
     designFlareOf(built.id);
     engine->addElement(FlareElement::Kind::dash);
     engine->setMutedElementIDs({built.elements.at(0).id});
@@ -535,7 +539,8 @@ TEST_F(DesignerDraftTest, QuittingWritesAUserPresetDraftWithEveryElement)
     } cases[] = {{"user preset", true}, {"built-in preset", false}};
     for (const auto &c : cases) {
         SetUp();
-        const QString id = c.userPreset ? saveUserPreset(QStringLiteral("mine1")).id : FlarePreset::infinite1().id;
+        const QString id = c.userPreset ? saveUserPreset(presets.userStore(), QStringLiteral("mine1")).id
+                                        : BuiltInCatalogue::infinite1().id;
         designFlareOf(id);
         engine->addElement(FlareElement::Kind::streak);
         engine->setMutedElementIDs({engine->draft()->elements.at(0).id});
@@ -547,7 +552,7 @@ TEST_F(DesignerDraftTest, QuittingWritesAUserPresetDraftWithEveryElement)
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         QCoreApplication::exec();
 
-        QFile file(UserPresetStore::filePath(id));
+        QFile file(presets.userStore().filePath(id));
         if (c.userPreset) {
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.what;
             const auto decoded = FlarePreset::decode(file.readAll());
@@ -563,7 +568,7 @@ TEST_F(DesignerDraftTest, QuittingWritesAUserPresetDraftWithEveryElement)
 
 TEST_F(DesignerDraftTest, DraftRevisionWrapsAtItsLimit)
 {
-    designFlareOf(FlarePreset::infinite1().id);
+    designFlareOf(BuiltInCatalogue::infinite1().id);
     engine->setDraftRevision(std::numeric_limits<qint64>::max());
     engine->publishDraft();
     EXPECT_EQ(engine->draftRevision(), std::numeric_limits<qint64>::min());
@@ -571,7 +576,7 @@ TEST_F(DesignerDraftTest, DraftRevisionWrapsAtItsLimit)
 
 TEST_F(DesignerDraftTest, LoadingAPhotoLeavesTheDesignerOpen)
 {
-    const FlarePreset user = saveUserPreset(QStringLiteral("mine1"));
+    const FlarePreset user = saveUserPreset(presets.userStore(), QStringLiteral("mine1"));
     designFlareOf(user.id);
     engine->setMutedElementIDs({user.elements.at(0).id});
     engine->setSoloElementID(user.elements.at(2).id);
@@ -591,7 +596,7 @@ TEST_F(DesignerDraftTest, LoadingAPhotoLeavesTheDesignerOpen)
 
 TEST_F(DesignerDraftTest, APresetStaysWithinWhatThePresetReaderTakesAtTheNextStart)
 {
-    const FlarePreset mine = saveUserPreset(QStringLiteral("mine1"));
+    const FlarePreset mine = saveUserPreset(presets.userStore(), QStringLiteral("mine1"));
     designFlareOf(mine.id);
     while (engine->draft()->elements.size() < FlarePreset::kMaxDecodedElements)
         engine->addElement(FlareElement::Kind::glow);
@@ -606,7 +611,7 @@ TEST_F(DesignerDraftTest, APresetStaysWithinWhatThePresetReaderTakesAtTheNextSta
     engine->saveDraftAsNewPreset(QString(5000, QLatin1Char('a')));
     const QString id = engine->draft()->id;
     engine->endDesigning();
-    const QByteArray stored = readFile(UserPresetStore::filePath(id));
+    const QByteArray stored = readFile(presets.userStore().filePath(id));
     const auto decoded = FlarePreset::decode(stored);
     ASSERT_TRUE(std::holds_alternative<FlarePreset>(decoded)) << "the saved preset reads back";
     EXPECT_EQ(std::get<FlarePreset>(decoded).elements.size(), FlarePreset::kMaxDecodedElements);

@@ -5,6 +5,7 @@
 #include "engine/DesignerSession.h"
 #include "model/FlarePreset.h"
 #include "model/UserPresetStore.h"
+#include "presets/BuiltInCatalogue.h"
 #include "presets/PresetOverrides.h"
 
 #include <QDir>
@@ -28,10 +29,7 @@ protected:
     void SetUp() override
     {
         QSettings(QStringLiteral("Vantrel"), QStringLiteral("Vantrel")).clear();
-        QDir(UserPresetStore::folderPath()).removeRecursively();
-        UserPresetStore::presets().clear();
-        presetOverrides().clear();
-        session = std::make_unique<DesignerSession>(services);
+        session = std::make_unique<DesignerSession>(presets.registry, services);
     }
 
     // A user preset of a glow, a ring and ghosts, saved to its file.
@@ -44,11 +42,15 @@ protected:
                             DesignerSession::newElement(FlareElement::Kind::ghosts)},
                            2,
                            QStringLiteral("Mine")};
-        EXPECT_TRUE(UserPresetStore::save(preset));
+        EXPECT_TRUE(presets.userStore().save(preset));
         return preset;
     }
-    QList<QUuid> publishedIds() const { return ids(presetOverrides().value(session->draft()->id).elements); }
+    QList<QUuid> publishedIds() const
+    {
+        return ids(presets->overrides().find(session->draft()->id).value_or(FlarePreset()).elements);
+    }
 
+    TemporaryPresetRegistry presets;
     FakeDesktopServices services;
     std::unique_ptr<DesignerSession> session;
 };
@@ -87,11 +89,11 @@ TEST_F(DesignerSessionTest, SoloAndMuteFollowElementEditsAndClosingPublishesEver
     EXPECT_EQ(publishedIds(), (QList<QUuid>{a, copy, b}));
     ASSERT_TRUE(session->draft());
     EXPECT_EQ(ids(session->draft()->elements), (QList<QUuid>{a, copy, b})) << "the draft stays";
-    UserPresetStore::reload();
+    presets.userStore().reload();
     // Element ids live only while the program runs: the file is told by its kinds.
-    ASSERT_EQ(UserPresetStore::presets().size(), 1);
+    ASSERT_EQ(presets->userPresets().size(), 1);
     QList<FlareElement::Kind> written;
-    for (const FlareElement &e : UserPresetStore::presets().constFirst().elements)
+    for (const FlareElement &e : presets->userPresets().constFirst().elements)
         written.append(e.kind);
     EXPECT_EQ(written,
               (QList<FlareElement::Kind>{FlareElement::Kind::glow, FlareElement::Kind::glow, FlareElement::Kind::ring}))
@@ -105,13 +107,13 @@ TEST_F(DesignerSessionTest, SaveAsHandsOverTheNewIdOnceStoredBeforeTheDraftBecom
     QStringList handed;
     const auto record = [&](const QString &id) {
         handed.append(id);
-        EXPECT_TRUE(UserPresetStore::contains(id)) << "stored before it is handed over";
-        EXPECT_EQ(session->draft()->id, FlarePreset::infinite1().id) << "the draft is still the old preset";
+        EXPECT_TRUE(presets.userStore().contains(id)) << "stored before it is handed over";
+        EXPECT_EQ(session->draft()->id, BuiltInCatalogue::infinite1().id) << "the draft is still the old preset";
     };
     session->saveDraftAsNewPreset(QStringLiteral("No draft"), record);
     EXPECT_TRUE(handed.isEmpty()) << "nothing to save without a draft";
 
-    session->begin(FlarePreset::infinite1().id);
+    session->begin(BuiltInCatalogue::infinite1().id);
     session->saveDraftAsNewPreset(QStringLiteral(" \t "), record);
     EXPECT_TRUE(handed.isEmpty()) << "a blank name";
 
@@ -120,8 +122,8 @@ TEST_F(DesignerSessionTest, SaveAsHandsOverTheNewIdOnceStoredBeforeTheDraftBecom
     ASSERT_EQ(handed.size(), 1);
     EXPECT_EQ(session->draft()->id, handed.constFirst());
     EXPECT_EQ(session->draft()->name, QStringLiteral("Dusk"));
-    EXPECT_FALSE(presetOverrides().contains(FlarePreset::infinite1().id));
-    EXPECT_TRUE(presetOverrides().contains(handed.constFirst()));
+    EXPECT_FALSE(presets->overrides().contains(BuiltInCatalogue::infinite1().id));
+    EXPECT_TRUE(presets->overrides().contains(handed.constFirst()));
     EXPECT_NE(session->draftRevision(), revision);
     EXPECT_EQ(services.beeps, 0);
 }

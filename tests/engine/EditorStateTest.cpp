@@ -102,7 +102,7 @@ TEST_F(EditorStateTest, SoloAndMuteWithoutADraftOnlySignal)
     EXPECT_EQ(muted.count(), 1);
     EXPECT_EQ(revision.count(), 0);
     EXPECT_EQ(engine->draftRevision(), 0);
-    EXPECT_TRUE(presetOverrides().isEmpty());
+    EXPECT_TRUE(presets->overrides().isEmpty());
 }
 
 TEST_F(EditorStateTest, FieldBindingsWriteWithTheSettersEffects)

@@ -2,12 +2,11 @@
 
 // Shared by the engine tests: a scripted stand-in for the desktop and a counter of signals.
 
+#include "TemporaryPresetRegistry.h"
 #include "engine/DesktopServices.h"
 #include "engine/EditorViewModel.h"
 #include "model/FlarePreset.h"
-#include "model/UserPresetStore.h"
 
-#include <QDir>
 #include <QObject>
 #include <QSettings>
 
@@ -89,18 +88,17 @@ private:
     int m_count = 0;
 };
 
-// Every engine test starts from empty settings, no user presets and no overrides.
+// Every engine test starts from empty settings and a registry of its own: no user presets and
+// no overrides.
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         QSettings(QStringLiteral("Vantrel"), QStringLiteral("Vantrel")).clear();
-        QDir(UserPresetStore::folderPath()).removeRecursively();
-        UserPresetStore::presets().clear();
-        presetOverrides().clear();
-        engine = std::make_unique<EditorViewModel>(services);
+        engine = std::make_unique<EditorViewModel>(presets.registry, services);
     }
 
+    TemporaryPresetRegistry presets;
     FakeDesktopServices services;
     std::unique_ptr<EditorViewModel> engine;
 };

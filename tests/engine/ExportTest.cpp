@@ -454,7 +454,7 @@ TEST_F(ExportTest, NothingWaitsOnThreadsThatCannotStart)
     } cases[] = {
         {"render over the photo",
          [&] {
-             const QImage out = ExportRenderView::render(grey, grey.size(), {}, QPointF(0.5, 0.5));
+             const QImage out = ExportRenderView::render(grey, grey.size(), {}, {}, QPointF(0.5, 0.5));
              return test::compareImages(out, expected, 1).differingPixels == 0;
          }},
         {"gamma of the photo",

@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include "engine/Exporter.h"
+#include "presets/BuiltInCatalogue.h"
 
 #include "TestSupport.h"
 
@@ -138,8 +139,8 @@ TEST_F(ExporterTest, QuittingDuringASaveFinishesTheFile)
 // is written, nothing is offered to the clipboard.
 TEST_F(ExporterTest, ARenderThatYieldsNothingIsAFailure)
 {
-    Exporter::Snapshot mismatched = Exporter::snapshot(sky(40, 30), std::nullopt, {}, {0.5, 0.5}, false);
-    mismatched.presets.append(FlarePreset::infinite1()); // a preset without its flare
+    Exporter::Snapshot mismatched = Exporter::snapshot(sky(40, 30), std::nullopt, {}, {}, {0.5, 0.5}, false);
+    mismatched.presets.append(BuiltInCatalogue::infinite1()); // a preset without its flare
     const struct {
         const char *what;
         Exporter::Snapshot snapshot;

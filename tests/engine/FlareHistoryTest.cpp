@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "presets/BuiltInCatalogue.h"
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -188,7 +189,7 @@ TEST_F(FlareHistoryTest, FlareBindingFollowsItsFlareAndFallsBackWhenItIsGone)
     const FlareInstance a = binding->value();
     const FlareInstance b = binding->value();
     EXPECT_NE(a.id, b.id) << "a new stand-by id on every read";
-    EXPECT_EQ(a.presetID, FlarePreset::infinite1().id);
+    EXPECT_EQ(a.presetID, BuiltInCatalogue::infinite1().id);
     EXPECT_EQ(a.position, QPointF(0.5, 0.35));
     EXPECT_EQ(a.scale, 0.28);
     EXPECT_EQ(a.rotation, 0);

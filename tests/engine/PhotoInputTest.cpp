@@ -213,7 +213,7 @@ TEST_F(PhotoInputTest, SpecialFilesNamedLikePhotosOrPresetsChangeNothingAndNever
     EXPECT_EQ(rescues, 0) << "a read waited on a FIFO";
     EXPECT_EQ(DocumentState::of(*engine), before);
     EXPECT_EQ(services.beeps, 1) << "paste found no image";
-    EXPECT_TRUE(UserPresetStore::presets().isEmpty());
+    EXPECT_TRUE(presets->userPresets().isEmpty());
 }
 
 TEST_F(PhotoInputTest, PastePrefersTheFirstImageFileThenImageDataThenBeeps)

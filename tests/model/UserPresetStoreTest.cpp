@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -39,29 +40,39 @@ QStringList names(const QList<FlarePreset> &list)
     return result;
 }
 
+// Each test has a store of its own over a folder that does not exist yet.
 class UserPresetStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    // An empty folder and an empty list again.
+    void startAfresh()
     {
-        QDir(UserPresetStore::folderPath()).removeRecursively();
-        UserPresetStore::presets().clear();
+        QDir(store.folderPath()).removeRecursively();
+        store.reload();
     }
-    void TearDown() override { SetUp(); }
+    void writeRaw(const QString &fileName, const QByteArray &bytes)
+    {
+        ASSERT_TRUE(test::writeFile(store.folderPath() + QLatin1Char('/') + fileName, bytes));
+    }
+    void writePreset(const QString &fileName, const FlarePreset &p) { writeRaw(fileName, *p.encode()); }
+    // Puts presets in the list without writing them, as the engine does with an unwritten edit.
+    void keepInMemory(const QList<FlarePreset> &list)
+    {
+        for (const FlarePreset &p : list)
+            store.keepInMemory(p);
+    }
 
-    static void writeRaw(const QString &fileName, const QByteArray &bytes)
-    {
-        ASSERT_TRUE(test::writeFile(UserPresetStore::folderPath() + QLatin1Char('/') + fileName, bytes));
-    }
-    static void writePreset(const QString &fileName, const FlarePreset &p) { writeRaw(fileName, *p.encode()); }
+    QTemporaryDir temporary;
+    UserPresetStore store{temporary.filePath(QStringLiteral("Presets"))};
 };
 
 } // namespace
 
 TEST_F(UserPresetStoreTest, FolderLivesUnderTheXdgDataFolder)
 {
-    EXPECT_EQ(UserPresetStore::folderPath(),
-              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Vantrel/Presets"));
-    EXPECT_TRUE(UserPresetStore::folderPath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+    EXPECT_EQ(UserPresetStore::defaultFolderPath(),
+              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                  QStringLiteral("/Vantrel/Presets"));
+    EXPECT_TRUE(UserPresetStore::defaultFolderPath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
 }
 
 TEST_F(UserPresetStoreTest, MakesIdsFromNames)
@@ -102,58 +113,56 @@ TEST_F(UserPresetStoreTest, FileNamesKeepOnlyLettersNumbersDashAndUnderscore)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(UserPresetStore::fileStem(c.id), c.stem) << qPrintable(c.id);
-        EXPECT_EQ(UserPresetStore::filePath(c.id), UserPresetStore::folderPath() + QLatin1Char('/') + c.stem +
-                                                       QStringLiteral(".flare"));
+        EXPECT_EQ(store.filePath(c.id), store.folderPath() + QLatin1Char('/') + c.stem + QStringLiteral(".flare"));
     }
 
     // A save and a delete by the same awkward id meet at the same file.
     const QString id = QStringLiteral("a b.c/d");
-    ASSERT_TRUE(UserPresetStore::save(preset(id, QStringLiteral("X"))));
-    EXPECT_TRUE(QFile::exists(UserPresetStore::folderPath() + QStringLiteral("/abcd.flare")));
-    UserPresetStore::deletePreset(id);
-    EXPECT_FALSE(QFile::exists(UserPresetStore::folderPath() + QStringLiteral("/abcd.flare")));
-    EXPECT_TRUE(UserPresetStore::presets().isEmpty());
+    ASSERT_TRUE(store.save(preset(id, QStringLiteral("X"))));
+    EXPECT_TRUE(QFile::exists(store.folderPath() + QStringLiteral("/abcd.flare")));
+    store.deletePreset(id);
+    EXPECT_FALSE(QFile::exists(store.folderPath() + QStringLiteral("/abcd.flare")));
+    EXPECT_TRUE(store.presets().isEmpty());
 }
 
 TEST_F(UserPresetStoreTest, SaveAppendsNewIdsAndReplacesKnownOnesInPlace)
 {
-    UserPresetStore::presets() = {preset(QStringLiteral("b"), QStringLiteral("Beta")),
-                                  preset(QStringLiteral("c"), QStringLiteral("Gamma"))};
-    ASSERT_TRUE(UserPresetStore::save(preset(QStringLiteral("a"), QStringLiteral("Alpha"))));
-    EXPECT_EQ(names(UserPresetStore::presets()), (QStringList{"Beta", "Gamma", "Alpha"}));
+    keepInMemory(
+        {preset(QStringLiteral("b"), QStringLiteral("Beta")), preset(QStringLiteral("c"), QStringLiteral("Gamma"))});
+    ASSERT_TRUE(store.save(preset(QStringLiteral("a"), QStringLiteral("Alpha"))));
+    EXPECT_EQ(names(store.presets()), (QStringList{"Beta", "Gamma", "Alpha"}));
 
-    ASSERT_TRUE(UserPresetStore::save(preset(QStringLiteral("b"), QStringLiteral("Beta 2"))));
-    EXPECT_EQ(names(UserPresetStore::presets()), (QStringList{"Beta 2", "Gamma", "Alpha"}));
+    ASSERT_TRUE(store.save(preset(QStringLiteral("b"), QStringLiteral("Beta 2"))));
+    EXPECT_EQ(names(store.presets()), (QStringList{"Beta 2", "Gamma", "Alpha"}));
 
     // What was written is what the next start reads back, sorted by name.
-    UserPresetStore::reload();
-    EXPECT_EQ(names(UserPresetStore::presets()), (QStringList{"Alpha", "Beta 2"}));
+    store.reload();
+    EXPECT_EQ(names(store.presets()), (QStringList{"Alpha", "Beta 2"}));
 }
 
 TEST_F(UserPresetStoreTest, FailedSaveKeepsTheOldFileAndTheList)
 {
-    ASSERT_TRUE(UserPresetStore::save(preset(QStringLiteral("p"), QStringLiteral("Kept"))));
-    const QByteArray before = test::readFile(UserPresetStore::filePath(QStringLiteral("p")));
+    ASSERT_TRUE(store.save(preset(QStringLiteral("p"), QStringLiteral("Kept"))));
+    const QByteArray before = test::readFile(store.filePath(QStringLiteral("p")));
 
     FlarePreset broken = preset(QStringLiteral("p"), QStringLiteral("Broken"));
     broken.elements[0].size = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(UserPresetStore::save(broken).reason,
-              QStringLiteral("the preset holds a value that is not a finite number"));
-    EXPECT_EQ(test::readFile(UserPresetStore::filePath(QStringLiteral("p"))), before);
-    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Kept"});
+    EXPECT_EQ(store.save(broken).reason, QStringLiteral("the preset holds a value that is not a finite number"));
+    EXPECT_EQ(test::readFile(store.filePath(QStringLiteral("p"))), before);
+    EXPECT_EQ(names(store.presets()), QStringList{"Kept"});
 
     // The folder's place taken by a plain file: nothing can be written, nothing changes.
-    QDir(UserPresetStore::folderPath()).removeRecursively();
-    ASSERT_TRUE(test::writeFile(UserPresetStore::folderPath(), "not a folder"));
-    EXPECT_FALSE(UserPresetStore::save(preset(QStringLiteral("q"), QStringLiteral("New"))));
-    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Kept"});
-    QFile::remove(UserPresetStore::folderPath());
+    QDir(store.folderPath()).removeRecursively();
+    ASSERT_TRUE(test::writeFile(store.folderPath(), "not a folder"));
+    EXPECT_FALSE(store.save(preset(QStringLiteral("q"), QStringLiteral("New"))));
+    EXPECT_EQ(names(store.presets()), QStringList{"Kept"});
+    QFile::remove(store.folderPath());
 }
 
 TEST_F(UserPresetStoreTest, FullDiskKeepsTheOldFileAndReportsTheFailure)
 {
-    ASSERT_TRUE(UserPresetStore::save(preset(QStringLiteral("p"), QStringLiteral("Kept"))));
-    const QString path = UserPresetStore::filePath(QStringLiteral("p"));
+    ASSERT_TRUE(store.save(preset(QStringLiteral("p"), QStringLiteral("Kept"))));
+    const QString path = store.filePath(QStringLiteral("p"));
     const QByteArray before = test::readFile(path);
 
     FlarePreset larger = preset(QStringLiteral("p"), QStringLiteral("Larger"));
@@ -162,21 +171,21 @@ TEST_F(UserPresetStoreTest, FullDiskKeepsTheOldFileAndReportsTheFailure)
     ASSERT_GT(larger.encode()->size(), 4 * before.size());
     {
         const test::FileSizeLimit diskFull(2 * before.size());
-        const Status saved = UserPresetStore::save(larger);
+        const Status saved = store.save(larger);
         EXPECT_FALSE(saved.ok);
         EXPECT_EQ(saved.reason, QStringLiteral("File too large"));
     }
     EXPECT_EQ(test::readFile(path), before);
-    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Kept"});
-    EXPECT_EQ(QDir(UserPresetStore::folderPath()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.flare"})
+    EXPECT_EQ(names(store.presets()), QStringList{"Kept"});
+    EXPECT_EQ(QDir(store.folderPath()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.flare"})
         << "no temporary file is left behind";
-    UserPresetStore::reload();
-    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Kept"});
+    store.reload();
+    EXPECT_EQ(names(store.presets()), QStringList{"Kept"});
 
     // With room again the same save goes through.
-    EXPECT_TRUE(UserPresetStore::save(larger));
-    UserPresetStore::reload();
-    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Larger"});
+    EXPECT_TRUE(store.save(larger));
+    store.reload();
+    EXPECT_EQ(names(store.presets()), QStringList{"Larger"});
 }
 
 TEST_F(UserPresetStoreTest, PresetsWithLongNamesCanBeSavedAgainAndAgain)
@@ -196,8 +205,8 @@ TEST_F(UserPresetStoreTest, PresetsWithLongNamesCanBeSavedAgainAndAgain)
         EXPECT_EQ(UnicodeText::characters(id).mid(0, 10), characters.mid(0, 10));
         for (int round = 0; round < 3; ++round) {
             const QString name = QStringLiteral("Round %1").arg(round);
-            ASSERT_TRUE(UserPresetStore::save(preset(id, name))) << qPrintable(id) << " round " << round;
-            EXPECT_EQ(FlarePreset::decode(test::readFile(UserPresetStore::filePath(id))).index(), 0u);
+            ASSERT_TRUE(store.save(preset(id, name))) << qPrintable(id) << " round " << round;
+            EXPECT_EQ(FlarePreset::decode(test::readFile(store.filePath(id))).index(), 0u);
         }
     }
     const QString accentedStem = UserPresetStore::fileStem(accented);
@@ -207,9 +216,9 @@ TEST_F(UserPresetStoreTest, PresetsWithLongNamesCanBeSavedAgainAndAgain)
     // Short stems are what they always were, so existing files are still found.
     EXPECT_EQ(UserPresetStore::fileStem(cjk81), cjk81);
 
-    UserPresetStore::reload();
-    EXPECT_EQ(UserPresetStore::presets().size(), 5);
-    for (const FlarePreset &p : UserPresetStore::presets())
+    store.reload();
+    EXPECT_EQ(store.presets().size(), 5);
+    for (const FlarePreset &p : store.presets())
         EXPECT_EQ(p.name, QStringLiteral("Round 2"));
 }
 
@@ -220,37 +229,37 @@ TEST_F(UserPresetStoreTest, ReloadSortsByNameNaturallyAndStably)
     writePreset(QStringLiteral("b.flare"), preset(QStringLiteral("b"), QStringLiteral("Banana")));
     writePreset(QStringLiteral("a.flare"), preset(QStringLiteral("a"), QStringLiteral("apple")));
     writePreset(QStringLiteral(".hidden.flare"), preset(QStringLiteral("h"), QStringLiteral("Hidden")));
-    UserPresetStore::reload();
-    EXPECT_EQ(names(UserPresetStore::presets()), (QStringList{"apple", "Banana", "Hidden", "Preset 9", "Preset 10"}));
+    store.reload();
+    EXPECT_EQ(names(store.presets()), (QStringList{"apple", "Banana", "Hidden", "Preset 9", "Preset 10"}));
 }
 
 // One id, one listed preset: the file the id names wins over copies, else the first file by
 // name; the others stay on disk untouched. Deleting removes the file the preset was read from.
 TEST_F(UserPresetStoreTest, OneIdIsListedOnceFromOneFile)
 {
-    const QString folder = UserPresetStore::folderPath();
+    const QString folder = store.folderPath();
     writePreset(QStringLiteral("a copy.flare"), preset(QStringLiteral("dup"), QStringLiteral("Copy")));
     writePreset(QStringLiteral("dup.flare"), preset(QStringLiteral("dup"), QStringLiteral("One")));
     writePreset(QStringLiteral("z copy.flare"), preset(QStringLiteral("dup"), QStringLiteral("Later copy")));
-    UserPresetStore::reload();
-    ASSERT_EQ(names(UserPresetStore::presets()), QStringList{"One"});
-    ASSERT_EQ(FlarePreset::find(QStringLiteral("dup"))->name, QStringLiteral("One"));
+    store.reload();
+    ASSERT_EQ(names(store.presets()), QStringList{"One"});
+    ASSERT_TRUE(store.contains(QStringLiteral("dup")));
 
-    ASSERT_TRUE(UserPresetStore::save(preset(QStringLiteral("dup"), QStringLiteral("Zero"))));
-    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Zero"});
-    UserPresetStore::reload();
-    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Zero"});
-    UserPresetStore::deletePreset(QStringLiteral("dup"));
-    EXPECT_TRUE(UserPresetStore::presets().isEmpty());
+    ASSERT_TRUE(store.save(preset(QStringLiteral("dup"), QStringLiteral("Zero"))));
+    EXPECT_EQ(names(store.presets()), QStringList{"Zero"});
+    store.reload();
+    EXPECT_EQ(names(store.presets()), QStringList{"Zero"});
+    store.deletePreset(QStringLiteral("dup"));
+    EXPECT_TRUE(store.presets().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/a copy.flare")));
 
     // Without the named file, the first copy by name is listed, and deleting removes it.
-    UserPresetStore::reload();
-    ASSERT_EQ(names(UserPresetStore::presets()), QStringList{"Copy"});
-    UserPresetStore::deletePreset(QStringLiteral("dup"));
+    store.reload();
+    ASSERT_EQ(names(store.presets()), QStringList{"Copy"});
+    store.deletePreset(QStringLiteral("dup"));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/a copy.flare")));
-    UserPresetStore::reload();
-    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Later copy"});
+    store.reload();
+    EXPECT_EQ(names(store.presets()), QStringList{"Later copy"});
 }
 
 // Every file the import dialog offers is listed, whatever its case or its name's bytes.
@@ -259,7 +268,7 @@ TEST_F(UserPresetStoreTest, ListsEveryPresetFileTheImportDialogTakes)
     writePreset(QStringLiteral("caps.FLARE"), preset(QStringLiteral("caps"), QStringLiteral("Caps")));
     writePreset(QStringLiteral("doc.json"), preset(QStringLiteral("json"), QStringLiteral("Json")));
     writePreset(QStringLiteral("doc2.JSON"), preset(QStringLiteral("json2"), QStringLiteral("Json caps")));
-    const QByteArray latin1Name = QFile::encodeName(UserPresetStore::folderPath()) + "/caf\xe9.flare";
+    const QByteArray latin1Name = QFile::encodeName(store.folderPath()) + "/caf\xe9.flare";
     {
         const int fd = ::open(latin1Name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(fd, 0);
@@ -267,15 +276,15 @@ TEST_F(UserPresetStoreTest, ListsEveryPresetFileTheImportDialogTakes)
         ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
         ::close(fd);
     }
-    UserPresetStore::reload();
-    EXPECT_EQ(names(UserPresetStore::presets()), (QStringList{"Caps", "Json", "Json caps", "Latin-1 name"}));
-    UserPresetStore::deletePreset(QStringLiteral("latin"));
+    store.reload();
+    EXPECT_EQ(names(store.presets()), (QStringList{"Caps", "Json", "Json caps", "Latin-1 name"}));
+    store.deletePreset(QStringLiteral("latin"));
     EXPECT_NE(::access(latin1Name.constData(), F_OK), 0) << "the file the preset came from is gone";
 }
 
 TEST_F(UserPresetStoreTest, ReloadSkipsWhatIsNotAPresetAndKeepsEveryPresetThatIs)
 {
-    const QString folder = UserPresetStore::folderPath();
+    const QString folder = store.folderPath();
     writePreset(QStringLiteral("good.flare"), preset(QStringLiteral("good"), QStringLiteral("Good")));
     writePreset(QStringLiteral("other.txt"), preset(QStringLiteral("text"), QStringLiteral("Text")));
     writeRaw(QStringLiteral("garbage.flare"), QByteArray("\x89PNG not json at all"));
@@ -294,8 +303,8 @@ TEST_F(UserPresetStoreTest, ReloadSkipsWhatIsNotAPresetAndKeepsEveryPresetThatIs
         ASSERT_TRUE(big.resize(50 * 1024 * 1024)); // sparse: 50 MB of zero bytes
     }
 
-    UserPresetStore::reload();
-    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Good"});
+    store.reload();
+    EXPECT_EQ(names(store.presets()), QStringList{"Good"});
 }
 
 namespace {
@@ -320,9 +329,9 @@ TEST_F(UserPresetStoreTest, SkippedFilesAndFailedDeletesAreLogged)
 
     g_logged.clear();
     const QtMessageHandler previous = qInstallMessageHandler(keepLogLine);
-    UserPresetStore::reload();
+    store.reload();
     qInstallMessageHandler(previous);
-    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Good"});
+    EXPECT_EQ(names(store.presets()), QStringList{"Good"});
     ASSERT_EQ(g_logged.size(), 2) << qPrintable(g_logged.join(QLatin1Char('\n')));
     g_logged.sort();
     EXPECT_TRUE(g_logged[0].contains(QLatin1String("bad-kind.flare")) &&
@@ -332,14 +341,14 @@ TEST_F(UserPresetStoreTest, SkippedFilesAndFailedDeletesAreLogged)
 
     // A folder that no longer lets the file go: the preset leaves the list, the log says why.
     // (Root may delete anyway; then nothing is logged and the file is gone.)
-    const QString folder = UserPresetStore::folderPath();
+    const QString folder = store.folderPath();
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
     g_logged.clear();
     qInstallMessageHandler(keepLogLine);
-    UserPresetStore::deletePreset(QStringLiteral("good"));
+    store.deletePreset(QStringLiteral("good"));
     qInstallMessageHandler(previous);
     ::chmod(QFile::encodeName(folder).constData(), 0700);
-    EXPECT_TRUE(names(UserPresetStore::presets()).isEmpty());
+    EXPECT_TRUE(names(store.presets()).isEmpty());
     const bool stayed = QFile::exists(folder + QStringLiteral("/good.flare"));
     EXPECT_EQ(g_logged.size(), stayed ? 1 : 0);
     if (stayed) {
@@ -364,25 +373,25 @@ TEST_F(UserPresetStoreTest, ManyFilesReadOnSeveralThreadsListWhatReadsOnceEach)
         if (i % 50 == 1)
             writePreset(QStringLiteral("a-copy-") + id + QStringLiteral(".flare"), preset(id, QStringLiteral("Copy")));
     }
-    UserPresetStore::reload();
-    EXPECT_EQ(names(UserPresetStore::presets()), expected);
+    store.reload();
+    EXPECT_EQ(names(store.presets()), expected);
 }
 
 TEST_F(UserPresetStoreTest, ReloadOfAMissingFolderCreatesItAndEmptiesTheList)
 {
-    UserPresetStore::presets() = {preset(QStringLiteral("stale"), QStringLiteral("Stale"))};
-    UserPresetStore::reload();
-    EXPECT_TRUE(UserPresetStore::presets().isEmpty());
-    EXPECT_TRUE(QFileInfo(UserPresetStore::folderPath()).isDir());
+    keepInMemory({preset(QStringLiteral("stale"), QStringLiteral("Stale"))});
+    store.reload();
+    EXPECT_TRUE(store.presets().isEmpty());
+    EXPECT_TRUE(QFileInfo(store.folderPath()).isDir());
 }
 
 TEST_F(UserPresetStoreTest, ContainsMatchesIdsExactlyUpToCanonicalEquivalence)
 {
-    UserPresetStore::presets() = {preset(QStringLiteral("caf\u00e9"), QStringLiteral("Cafe"))};
-    EXPECT_TRUE(UserPresetStore::contains(QStringLiteral("caf\u00e9")));
-    EXPECT_TRUE(UserPresetStore::contains(QStringLiteral("cafe\u0301")));
-    EXPECT_FALSE(UserPresetStore::contains(QStringLiteral("Caf\u00e9")));
-    EXPECT_FALSE(UserPresetStore::contains(QStringLiteral("infinite1")));
+    keepInMemory({preset(QStringLiteral("caf\u00e9"), QStringLiteral("Cafe"))});
+    EXPECT_TRUE(store.contains(QStringLiteral("caf\u00e9")));
+    EXPECT_TRUE(store.contains(QStringLiteral("cafe\u0301")));
+    EXPECT_FALSE(store.contains(QStringLiteral("Caf\u00e9")));
+    EXPECT_FALSE(store.contains(QStringLiteral("infinite1")));
 }
 
 // Ids that make one stem, or no stem at all: each preset gets a file of its own before
@@ -396,15 +405,15 @@ TEST_F(UserPresetStoreTest, CollidingIdsKeepFilesOfTheirOwn)
         {QStringLiteral("Sun1"), QStringLiteral("sun1"), QStringLiteral("SUN1")},
         {longStem + QStringLiteral("."), longStem + QStringLiteral(" "), longStem + QStringLiteral("!")},
     };
-    const QDir folder(UserPresetStore::folderPath());
+    const QDir folder(store.folderPath());
     const auto files = [&folder] { return folder.entryList(QDir::Files | QDir::Hidden, QDir::Name); };
     for (const QStringList &ids : groups) {
-        SetUp();
+        startAfresh();
         const QString label = ids.join(QStringLiteral(" | ")).left(60);
         QStringList expected;
         for (qsizetype i = 0; i < ids.size(); ++i) {
             expected.append(QStringLiteral("Preset %1").arg(i));
-            ASSERT_TRUE(UserPresetStore::save(preset(ids.at(i), expected.last()))) << qPrintable(label);
+            ASSERT_TRUE(store.save(preset(ids.at(i), expected.last()))) << qPrintable(label);
         }
         const QStringList written = files();
         EXPECT_EQ(written.size(), ids.size()) << qPrintable(label) << ": " << qPrintable(written.join(' '));
@@ -413,31 +422,31 @@ TEST_F(UserPresetStoreTest, CollidingIdsKeepFilesOfTheirOwn)
             EXPECT_LE(QFile::encodeName(name).size(), 255) << qPrintable(name);
         }
         // The first id's stem was free: its file has the name it always had.
-        EXPECT_TRUE(QFileInfo::exists(UserPresetStore::filePath(ids.first()))) << qPrintable(label);
+        EXPECT_TRUE(QFileInfo::exists(store.filePath(ids.first()))) << qPrintable(label);
 
-        UserPresetStore::reload();
-        EXPECT_EQ(names(UserPresetStore::presets()), expected) << qPrintable(label);
+        store.reload();
+        EXPECT_EQ(names(store.presets()), expected) << qPrintable(label);
 
         // Saving one again rewrites its own file only.
         QHash<QString, QByteArray> before;
         for (const QString &name : written)
             before.insert(name, test::readFile(folder.filePath(name)));
-        ASSERT_TRUE(UserPresetStore::save(preset(ids.at(1), QStringLiteral("Preset 1 again"))));
+        ASSERT_TRUE(store.save(preset(ids.at(1), QStringLiteral("Preset 1 again"))));
         expected[1] = QStringLiteral("Preset 1 again");
         EXPECT_EQ(files(), written) << qPrintable(label);
         int changed = 0;
         for (const QString &name : written)
             changed += test::readFile(folder.filePath(name)) != before.value(name);
         EXPECT_EQ(changed, 1) << qPrintable(label);
-        UserPresetStore::reload();
-        EXPECT_EQ(names(UserPresetStore::presets()), expected) << qPrintable(label);
+        store.reload();
+        EXPECT_EQ(names(store.presets()), expected) << qPrintable(label);
 
         // Deleting one removes its file and no other.
-        UserPresetStore::deletePreset(ids.at(0));
+        store.deletePreset(ids.at(0));
         expected.removeFirst();
         EXPECT_EQ(files().size(), written.size() - 1) << qPrintable(label);
-        UserPresetStore::reload();
-        EXPECT_EQ(names(UserPresetStore::presets()), expected) << qPrintable(label);
+        store.reload();
+        EXPECT_EQ(names(store.presets()), expected) << qPrintable(label);
     }
 }
 
@@ -446,13 +455,13 @@ TEST_F(UserPresetStoreTest, CollidingIdsKeepFilesOfTheirOwn)
 TEST_F(UserPresetStoreTest, PresetsInOldHiddenFilesStayWhereTheyAre)
 {
     writePreset(QStringLiteral(".flare"), preset(QStringLiteral("\u2b50"), QStringLiteral("Star")));
-    UserPresetStore::reload();
-    ASSERT_EQ(names(UserPresetStore::presets()), QStringList{"Star"});
-    ASSERT_TRUE(UserPresetStore::save(preset(QStringLiteral("\u2b50"), QStringLiteral("Star 2"))));
-    const QDir folder(UserPresetStore::folderPath());
+    store.reload();
+    ASSERT_EQ(names(store.presets()), QStringList{"Star"});
+    ASSERT_TRUE(store.save(preset(QStringLiteral("\u2b50"), QStringLiteral("Star 2"))));
+    const QDir folder(store.folderPath());
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{".flare"});
-    UserPresetStore::reload();
-    EXPECT_EQ(names(UserPresetStore::presets()), QStringList{"Star 2"});
-    UserPresetStore::deletePreset(QStringLiteral("\u2b50"));
+    store.reload();
+    EXPECT_EQ(names(store.presets()), QStringList{"Star 2"});
+    store.deletePreset(QStringLiteral("\u2b50"));
     EXPECT_TRUE(folder.entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

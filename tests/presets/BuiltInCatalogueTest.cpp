@@ -2,10 +2,12 @@
 // with: the catalogue order and headers, whole rows field by field, the kinds and sprites of
 // each preset, the rules every built-in row keeps, totals over the whole catalogue, the rows
 // that recur across presets, and element identity.
+#include "presets/BuiltInCatalogue.h"
 #include "model/FlarePreset.h"
 #include "model/SystemColor.h"
 #include "presets/BuiltInTables.h"
 
+#include "TemporaryPresetRegistry.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -314,7 +316,7 @@ const WholeRow kWholeRows[] = {
 // The built-in with this id; a failure when there is none.
 const FlarePreset *builtIn(const char *id)
 {
-    for (const FlarePreset &preset : FlarePreset::builtIns()) {
+    for (const FlarePreset &preset : BuiltInCatalogue::presets()) {
         if (preset.id == QLatin1StringView(id))
             return &preset;
     }
@@ -336,7 +338,7 @@ bool isChainKind(K kind)
 
 TEST(BuiltInCatalogueTest, PresetsStandInCatalogueOrderWithTheirHeaders)
 {
-    const QList<FlarePreset> &presets = FlarePreset::builtIns();
+    const QList<FlarePreset> &presets = BuiltInCatalogue::presets();
     for (qsizetype index = 0; index < kCatalogueSize; ++index) {
         const CatalogueEntry &entry = kCatalogue[index];
         SCOPED_TRACE(entry.id);
@@ -366,7 +368,7 @@ TEST(BuiltInCatalogueTest, PresetsStandInCatalogueOrderWithTheirHeaders)
 
 TEST(BuiltInCatalogueTest, HoldsSixtyDistinctPresetsFromInfiniteOneToRainbowTwo)
 {
-    const QList<FlarePreset> &presets = FlarePreset::builtIns();
+    const QList<FlarePreset> &presets = BuiltInCatalogue::presets();
     ASSERT_EQ(presets.size(), kCatalogueSize);
     EXPECT_EQ(presets.front().id, QStringLiteral("infinite1"));
     EXPECT_EQ(presets.back().id, QStringLiteral("skyRainbow3"));
@@ -434,7 +436,7 @@ TEST(BuiltInCatalogueTest, EveryRowKeepsTheSharedRules)
 {
     const std::set<K> unused = {K::core, K::streak, K::rays, K::ring, K::hexGhosts};
     const std::set<C> nebulaColors = {C::blue, C::green, C::teal, C::purple, C::cyan, C::red};
-    for (const FlarePreset &preset : FlarePreset::builtIns()) {
+    for (const FlarePreset &preset : BuiltInCatalogue::presets()) {
         int tinted = 0;
         for (qsizetype row = 0; row < preset.elements.size(); ++row) {
             const FlareElement &e = preset.elements.at(row);
@@ -482,7 +484,7 @@ TEST(BuiltInCatalogueTest, TotalsOverTheWholeCatalogue)
     int zeroSeeds = 0, positiveSeeds = 0;
     std::map<K, int> kinds;
     QSet<QString> sprites;
-    for (const FlarePreset &preset : FlarePreset::builtIns()) {
+    for (const FlarePreset &preset : BuiltInCatalogue::presets()) {
         (preset.jitterSeed == 0 ? zeroSeeds : positiveSeeds) += 1;
         EXPECT_GE(preset.jitterSeed, 0.0);
         for (const FlareElement &e : preset.elements) {
@@ -861,7 +863,7 @@ TEST(BuiltInCatalogueTest, RecurringRows)
         {1.6, "glowBlueBig.png"}, {1.6, "warmWideGlow.png"}, {1.4, "warmWideGlow.png"}};
     int glowPurpleDriven = 0, mirroredEdgePresets = 0, edgeAtLightPresets = 0;
     QStringList sharedSpriteUsers;
-    for (const FlarePreset &preset : FlarePreset::builtIns()) {
+    for (const FlarePreset &preset : BuiltInCatalogue::presets()) {
         SCOPED_TRACE(qPrintable(preset.id));
         QList<qsizetype> drivenRows;
         bool mirroredEdge = false, edgeAtLight = false;
@@ -988,7 +990,7 @@ TEST(BuiltInCatalogueTest, RelatedPresetsShareTheirDesign)
 
     // "Purple Prometheus" closes with the nonagon ghosts of "Infinite One" rows 11 to 14.
     if (const FlarePreset *prometheus = builtIn("infinite4")) {
-        const QList<FlareElement> &fallback = FlarePreset::infinite1().elements;
+        const QList<FlareElement> &fallback = BuiltInCatalogue::infinite1().elements;
         for (int i = 0; i < 4; ++i) {
             const FlareElement &e = prometheus->elements.at(18 + i);
             EXPECT_EQ(e.size, fallback.at(11 + i).size);
@@ -999,10 +1001,10 @@ TEST(BuiltInCatalogueTest, RelatedPresetsShareTheirDesign)
 
 TEST(BuiltInCatalogueTest, ElementIdsStayTheSameThroughTheProcess)
 {
-    const FlarePreset &fallback = FlarePreset::infinite1();
-    const QList<FlarePreset> &list = FlarePreset::builtIns();
-    EXPECT_EQ(&FlarePreset::infinite1(), &fallback);
-    EXPECT_EQ(&FlarePreset::builtIns(), &list);
+    const FlarePreset &fallback = BuiltInCatalogue::infinite1();
+    const QList<FlarePreset> &list = BuiltInCatalogue::presets();
+    EXPECT_EQ(&BuiltInCatalogue::infinite1(), &fallback);
+    EXPECT_EQ(&BuiltInCatalogue::presets(), &list);
 
     const FlarePreset &entry0 = list.front();
     EXPECT_EQ(entry0.id, fallback.id);
@@ -1025,7 +1027,7 @@ TEST(BuiltInCatalogueTest, ElementIdsStayTheSameThroughTheProcess)
     EXPECT_EQ(ids.size(), elements);
     const FlarePreset *sol = builtIn("solInvictus");
     ASSERT_TRUE(sol);
-    const std::optional<FlarePreset> found = FlarePreset::find(QStringLiteral("solInvictus"));
+    const std::optional<FlarePreset> found = test::TemporaryPresetRegistry()->find(QStringLiteral("solInvictus"));
     ASSERT_TRUE(found);
     for (qsizetype i = 0; i < sol->elements.size(); ++i)
         EXPECT_EQ(found->elements.at(i).id, sol->elements.at(i).id);
@@ -1041,7 +1043,7 @@ TEST(BuiltInCatalogueTest, DumpProbeWritesEveryPresetAsADocument)
     ASSERT_TRUE(probe.waitForFinished(60000));
     ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
 
-    const QList<FlarePreset> &list = FlarePreset::builtIns();
+    const QList<FlarePreset> &list = BuiltInCatalogue::presets();
     const QStringList files = QDir(out).entryList(QDir::Files, QDir::Name);
     ASSERT_EQ(files.size(), list.size());
     EXPECT_EQ(files.front(), QStringLiteral("00_infinite1.flare"));

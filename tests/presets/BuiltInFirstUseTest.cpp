@@ -2,6 +2,7 @@
 // threads that reach them together get one value, and the fallback read before the list is
 // the list's entry 0, element ids included.
 #include "model/FlarePreset.h"
+#include "presets/BuiltInCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ TEST(BuiltInFirstUseTest, FallbackFirstThenListFromConcurrentThreads)
     {
         std::array<std::thread, 4> threads;
         for (std::size_t i = 0; i < threads.size(); ++i)
-            threads[i] = std::thread([&fallbacks, i] { fallbacks[i] = &FlarePreset::infinite1(); });
+            threads[i] = std::thread([&fallbacks, i] { fallbacks[i] = &BuiltInCatalogue::infinite1(); });
         for (std::thread &thread : threads)
             thread.join();
     }
@@ -30,7 +31,7 @@ TEST(BuiltInFirstUseTest, FallbackFirstThenListFromConcurrentThreads)
     {
         std::array<std::thread, 4> threads;
         for (std::size_t i = 0; i < threads.size(); ++i)
-            threads[i] = std::thread([&lists, i] { lists[i] = &FlarePreset::builtIns(); });
+            threads[i] = std::thread([&lists, i] { lists[i] = &BuiltInCatalogue::presets(); });
         for (std::thread &thread : threads)
             thread.join();
     }

@@ -3,9 +3,11 @@
 // renders each preset on black and on a dusk photo of its own making; on a 2560-wide frame,
 // figures taken here on black and on a dark misty lake, where a veil or a bright ghost shows most.
 #include "model/FlarePreset.h"
+#include "presets/BuiltInCatalogue.h"
 #include "render/ExportRenderView.h"
 
 #include "../tools/ProbeImages.h"
+#include "RenderTestPresets.h"
 #include "TestSupport.h"
 
 #include <QColor>
@@ -22,6 +24,7 @@
 #include <vector>
 
 using namespace vantrel;
+using namespace vantrel::test;
 
 namespace {
 
@@ -125,7 +128,7 @@ FlareInstance clickedFlare(const QString &presetID)
 
 QImage render(const QImage &photo, const QString &presetID)
 {
-    return ExportRenderView::render(photo, kFrame, {clickedFlare(presetID)}, kOpticalCentre, photo.isNull(), 3);
+    return exportRender(photo, kFrame, {clickedFlare(presetID)}, kOpticalCentre, photo.isNull(), 3);
 }
 
 // The light a flare adds to a photo (or to black): the mean lift in levels of 255 over all
@@ -181,9 +184,9 @@ const QHash<QString, Figures> &builtInFigures()
     static const QHash<QString, Figures> figures = [] {
         const QImage photo = darkLakePhoto();
         // The photo as the composite draws it, so only the flare's light is counted.
-        const QImage base = ExportRenderView::render(photo, kFrame, {}, kOpticalCentre, false, 3);
+        const QImage base = exportRender(photo, kFrame, {}, kOpticalCentre, false, 3);
         QHash<QString, Figures> all;
-        for (const FlarePreset &preset : FlarePreset::builtIns())
+        for (const FlarePreset &preset : BuiltInCatalogue::presets())
             all.insert(preset.id, {addedLight(base, render(photo, preset.id)), addedLight({}, render({}, preset.id))});
         return all;
     }();
@@ -225,7 +228,7 @@ TEST(BuiltInLooksTest, EveryBuiltInStaysWithinWhatAPhotographerAccepts)
 {
     QString error;
     const QList<Row> rows = measuredRows(&error);
-    ASSERT_EQ(rows.size(), FlarePreset::builtIns().size()) << error.toStdString();
+    ASSERT_EQ(rows.size(), BuiltInCatalogue::presets().size()) << error.toStdString();
     for (const Row &row : rows) {
         SCOPED_TRACE(row.id.toStdString());
         EXPECT_EQ(row.over, QStringLiteral("...")) << "W: white disc, G: bright ghosts, L: fog";
@@ -237,7 +240,7 @@ TEST(BuiltInLooksTest, EveryBuiltInStaysWithinWhatAPhotographerAccepts)
 // and a half on average: the light is the flare's, not a fog over the frame.
 TEST(BuiltInLooksTest, NoBuiltInVeilsADarkPhoto)
 {
-    for (const FlarePreset &preset : FlarePreset::builtIns()) {
+    for (const FlarePreset &preset : BuiltInCatalogue::presets()) {
         SCOPED_TRACE(preset.id.toStdString());
         EXPECT_LE(builtInFigures().value(preset.id).onDarkPhoto.lift, 1.5);
     }
@@ -247,7 +250,7 @@ TEST(BuiltInLooksTest, NoBuiltInVeilsADarkPhoto)
 // pixels stay at or under 80 levels and none comes near white (170 at most), on any built-in.
 TEST(BuiltInLooksTest, GhostsStayAsFaintAsALensMakesThem)
 {
-    for (const FlarePreset &preset : FlarePreset::builtIns()) {
+    for (const FlarePreset &preset : BuiltInCatalogue::presets()) {
         SCOPED_TRACE(preset.id.toStdString());
         const AddedLight &onBlack = builtInFigures().value(preset.id).onBlack;
         EXPECT_LE(onBlack.ghost, 80);

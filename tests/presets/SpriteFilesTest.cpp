@@ -2,8 +2,10 @@
 #include "model/FlarePreset.h"
 #include "model/ImageReader.h"
 #include "model/ResourcePaths.h"
+#include "presets/BuiltInCatalogue.h"
 #include "render/FlarePresetPreview.h"
 
+#include "TemporaryPresetRegistry.h"
 #include "TestSupport.h"
 
 #include <QCryptographicHash>
@@ -26,7 +28,7 @@ namespace {
 QStringList builtInSpriteNames()
 {
     QStringList names;
-    for (const FlarePreset &preset : FlarePreset::builtIns())
+    for (const FlarePreset &preset : BuiltInCatalogue::presets())
         for (const FlareElement &element : preset.elements)
             if (element.imageName && !names.contains(*element.imageName))
                 names.append(*element.imageName);
@@ -199,7 +201,7 @@ TEST(SpriteFilesTest, RainbowThumbnailsShowABrightBow)
 {
     for (const char *id : {"skyRainbowBig", "skyRainbow3"}) {
         SCOPED_TRACE(id);
-        const std::optional<FlarePreset> preset = FlarePreset::find(QString::fromLatin1(id));
+        const std::optional<FlarePreset> preset = test::TemporaryPresetRegistry()->find(QString::fromLatin1(id));
         ASSERT_TRUE(preset);
         const QImage thumbnail = FlarePresetPreview::render(*preset, QSize(222, 130));
         ASSERT_FALSE(thumbnail.isNull());
@@ -264,7 +266,7 @@ TEST(SpriteFilesTest, LoneSunAndRainbowThumbnailsFadeOutInsideTheTile)
 {
     for (const char *id : {"sunFlare03", "sunFlare10", "skyRainbowBig", "skyRainbow3"}) {
         SCOPED_TRACE(id);
-        const std::optional<FlarePreset> preset = FlarePreset::find(QString::fromLatin1(id));
+        const std::optional<FlarePreset> preset = test::TemporaryPresetRegistry()->find(QString::fromLatin1(id));
         ASSERT_TRUE(preset);
         const QImage thumbnail = FlarePresetPreview::render(*preset, QSize(222, 130));
         ASSERT_FALSE(thumbnail.isNull());

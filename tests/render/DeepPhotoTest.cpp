@@ -2,9 +2,11 @@
 // canvas and in the export: the same pixels as converting the whole photo first, without the
 // whole-photo copy.
 #include "model/FlarePreset.h"
+#include "presets/BuiltInCatalogue.h"
 #include "render/ExportRenderView.h"
 #include "render/PhotoFilter.h"
 
+#include "RenderTestPresets.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <cstdint>
 
 using namespace vantrel;
+using namespace vantrel::test;
 
 namespace {
 
@@ -95,7 +98,7 @@ FlareInstance someFlare()
 {
     FlareInstance flare;
     flare.id = QUuid::createUuid();
-    flare.presetID = FlarePreset::builtIns().constFirst().id;
+    flare.presetID = BuiltInCatalogue::presets().constFirst().id;
     flare.position = {0.3, 0.35};
     flare.scale = 0.5;
     return flare;
@@ -146,8 +149,8 @@ TEST(DeepPhotoTest, DeepPhotosExportAlike)
     for (const FormatCase &format : kFormats) {
         SCOPED_TRACE(format.name);
         const QImage photo = detailedPhoto(size, format.format);
-        const QImage exported = ExportRenderView::render(photo, size, flares, QPointF(0.5, 0.5));
-        const QImage expected = ExportRenderView::render(convertedWhole(photo), size, flares, QPointF(0.5, 0.5));
+        const QImage exported = exportRender(photo, size, flares, QPointF(0.5, 0.5));
+        const QImage expected = exportRender(convertedWhole(photo), size, flares, QPointF(0.5, 0.5));
         ASSERT_FALSE(exported.isNull());
         EXPECT_EQ(exported, expected);
     }
@@ -179,7 +182,7 @@ TEST(DeepPhotoTest, DeepPhotoIsShownAndExportedWithoutASecondCopy)
 
         ASSERT_TRUE(test::resetPeakMemory());
         before = test::residentMemory();
-        const QImage exported = ExportRenderView::render(photo, size, {}, QPointF(0.5, 0.5));
+        const QImage exported = exportRender(photo, size, {}, QPointF(0.5, 0.5));
         ASSERT_FALSE(exported.isNull());
         EXPECT_LT(test::peakResidentMemory() - before, exported.sizeInBytes() + sixteenBitCopy / 2)
             << "the export took " << (test::peakResidentMemory() - before) / (1 << 20) << " MiB";

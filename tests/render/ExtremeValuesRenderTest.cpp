@@ -7,6 +7,8 @@
 #include "render/FlarePresetPreview.h"
 #include "render/FlareStackCompositor.h"
 
+#include "RenderTestPresets.h"
+
 #include <gtest/gtest.h>
 
 #include <QUuid>
@@ -15,6 +17,7 @@
 #include <limits>
 
 using namespace vantrel;
+using namespace vantrel::test;
 using Kind = FlareElement::Kind;
 
 namespace {
@@ -52,9 +55,9 @@ public:
     explicit Registered(const FlarePreset &preset)
         : m_id(preset.id)
     {
-        presetOverrides().insert(preset.id, preset);
+        testPresets().overrides().publish(preset);
     }
-    ~Registered() { presetOverrides().remove(m_id); }
+    ~Registered() { testPresets().overrides().remove(m_id); }
 
 private:
     QString m_id;
@@ -75,7 +78,7 @@ void drawEverywhere(const FlarePreset &preset, const QList<FlareInstance> &flare
 {
     const Registered registered(preset);
     for (const QSize size : {QSize(641, 481), QSize(64, 37)}) {
-        const QImage image = ExportRenderView::render(QImage(), size, flares, QPointF(0.5, 0.5));
+        const QImage image = exportRender(QImage(), size, flares, QPointF(0.5, 0.5));
         EXPECT_EQ(image.size(), size);
     }
     EXPECT_EQ(FlarePresetPreview::renderDrawn(flares.first(), preset, QSize(111, 65)).size(), QSize(111, 65));
@@ -85,9 +88,9 @@ void drawEverywhere(const FlarePreset &preset, const QList<FlareInstance> &flare
     scene.containerSize = QSizeF(320.5, 200.5);
     scene.devicePixelRatio = 2;
     scene.interactive = true;
-    EXPECT_FALSE(compositor.compose(scene).isNull());
+    EXPECT_FALSE(compositor.compose(withPresets(scene)).isNull());
     scene.interactive = false;
-    EXPECT_FALSE(compositor.compose(scene).isNull());
+    EXPECT_FALSE(compositor.compose(withPresets(scene)).isNull());
 }
 
 const QList<QPointF> kLights = {{0.5, 0.5}, {0.3, 0.2}, {0.01, 0.99}};
@@ -117,7 +120,7 @@ TEST(ExtremeValues, SpritesTooSmallToSeeDrawNothing)
         }
         const Registered registered(preset);
         for (const QSize container : {QSize(641, 481), QSize(64, 37)}) {
-            const QImage image = ExportRenderView::render(QImage(), container, flaresOf(preset.id), QPointF(0.5, 0.5));
+            const QImage image = exportRender(QImage(), container, flaresOf(preset.id), QPointF(0.5, 0.5));
             ASSERT_EQ(image.size(), container);
             int lit = 0;
             for (int y = 0; y < image.height(); ++y) {

@@ -1,10 +1,13 @@
 // Pictures the element kinds and the composites must make: where shapes sit, which side a
 // crescent is on, additive saturation, screen at an opacity, the export's ground, thumbnails.
+#include "presets/BuiltInCatalogue.h"
 #include "render/DrawingContext.h"
 #include "render/ExportRenderView.h"
 #include "render/FlareDrawer.h"
 #include "render/FlareInstanceView.h"
 #include "render/FlarePresetPreview.h"
+
+#include "RenderTestPresets.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include <cmath>
 
 using namespace vantrel;
+using namespace vantrel::test;
 using Kind = FlareElement::Kind;
 
 namespace {
@@ -40,9 +44,9 @@ public:
         p.name = id;
         p.category = category;
         p.elements = std::move(elements);
-        presetOverrides().insert(id, p);
+        testPresets().overrides().publish(p);
     }
-    ~Registered() { presetOverrides().remove(m_id); }
+    ~Registered() { testPresets().overrides().remove(m_id); }
 
 private:
     QString m_id;
@@ -63,7 +67,7 @@ FlareInstance flare(const QString &presetId, QPointF position, double opacity = 
 
 QImage flaresOnly(const QList<FlareInstance> &flares, QSize size = {400, 400}, QPointF centre = {0.5, 0.5})
 {
-    return ExportRenderView::render(QImage(), size, flares, centre);
+    return exportRender(QImage(), size, flares, centre);
 }
 
 int luma(QRgb p)
@@ -207,11 +211,11 @@ TEST(FlareKinds, MissingSpriteFallsBackToTheProceduralKind)
 
 TEST(FlareComposite, ExportWithoutPhotoOrFlaresIsOpaqueBlack)
 {
-    const QImage image = ExportRenderView::render(QImage(), QSize(300, 200), {}, QPointF(0.5, 0.5));
+    const QImage image = exportRender(QImage(), QSize(300, 200), {}, QPointF(0.5, 0.5));
     ASSERT_EQ(image.size(), QSize(300, 200));
     EXPECT_FALSE(image.hasAlphaChannel());
     EXPECT_EQ(sum(image), 0);
-    EXPECT_TRUE(ExportRenderView::render(QImage(), QSize(0, 10), {}, QPointF()).isNull());
+    EXPECT_TRUE(exportRender(QImage(), QSize(0, 10), {}, QPointF()).isNull());
 }
 
 TEST(FlareComposite, PhotoIsStretchedAndIgnoredForFlaresOnly)
@@ -221,12 +225,12 @@ TEST(FlareComposite, PhotoIsStretchedAndIgnoredForFlaresOnly)
     photo.setPixel(1, 0, qRgb(0, 255, 0));
     photo.setPixel(0, 1, qRgb(0, 0, 255));
     photo.setPixel(1, 1, qRgb(255, 255, 255));
-    const QImage image = ExportRenderView::render(photo, QSize(100, 60), {}, QPointF(0.5, 0.5));
+    const QImage image = exportRender(photo, QSize(100, 60), {}, QPointF(0.5, 0.5));
     EXPECT_EQ(image.pixel(2, 2), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(97, 2), qRgb(0, 255, 0));
     EXPECT_EQ(image.pixel(2, 57), qRgb(0, 0, 255));
     EXPECT_EQ(image.pixel(97, 57), qRgb(255, 255, 255));
-    EXPECT_EQ(sum(ExportRenderView::render(photo, QSize(100, 60), {}, QPointF(0.5, 0.5), true)), 0);
+    EXPECT_EQ(sum(exportRender(photo, QSize(100, 60), {}, QPointF(0.5, 0.5), true)), 0);
 }
 
 TEST(FlareComposite, FlaresScreenAtTheirOpacity)
@@ -235,11 +239,11 @@ TEST(FlareComposite, FlaresScreenAtTheirOpacity)
     QImage grey(400, 400, QImage::Format_RGB32);
     grey.fill(qRgb(100, 100, 100));
     const QImage layer = flaresOnly({flare(QStringLiteral("t_screen"), {0.5, 0.5})});
-    const QImage zero = ExportRenderView::render(grey, grey.size(), {flare(QStringLiteral("t_screen"), {0.5, 0.5}, 0)},
-                                                 QPointF(0.5, 0.5));
-    EXPECT_EQ(zero, ExportRenderView::render(grey, grey.size(), {}, QPointF(0.5, 0.5)));
-    const QImage half = ExportRenderView::render(
-        grey, grey.size(), {flare(QStringLiteral("t_screen"), {0.5, 0.5}, 0.5)}, QPointF(0.5, 0.5));
+    const QImage zero =
+        exportRender(grey, grey.size(), {flare(QStringLiteral("t_screen"), {0.5, 0.5}, 0)}, QPointF(0.5, 0.5));
+    EXPECT_EQ(zero, exportRender(grey, grey.size(), {}, QPointF(0.5, 0.5)));
+    const QImage half =
+        exportRender(grey, grey.size(), {flare(QStringLiteral("t_screen"), {0.5, 0.5}, 0.5)}, QPointF(0.5, 0.5));
     for (const QPoint p : {QPoint(200, 200), QPoint(215, 200), QPoint(200, 240), QPoint(260, 200)}) {
         const double b = 100 / 255.0, s = qRed(layer.pixel(p)) / 255.0;
         const double expected = 255 * (1 - (1 - b) * (1 - 0.5 * s));
@@ -255,8 +259,8 @@ TEST(FlareComposite, ScreenOfManyFlaresIsOrderFree)
     photo.fill(qRgb(40, 60, 90));
     const FlareInstance fa = flare(QStringLiteral("t_a"), {0.4, 0.4}, 0.7);
     const FlareInstance fb = flare(QStringLiteral("t_b"), {0.5, 0.45}, 0.6);
-    const QImage ab = ExportRenderView::render(photo, photo.size(), {fa, fb}, QPointF(0.5, 0.5));
-    const QImage ba = ExportRenderView::render(photo, photo.size(), {fb, fa}, QPointF(0.5, 0.5));
+    const QImage ab = exportRender(photo, photo.size(), {fa, fb}, QPointF(0.5, 0.5));
+    const QImage ba = exportRender(photo, photo.size(), {fb, fa}, QPointF(0.5, 0.5));
     int worst = 0;
     for (int y = 0; y < 240; ++y) {
         for (int x = 0; x < 320; ++x)
@@ -278,8 +282,8 @@ TEST(FlareComposite, BandedExportMatchesOneLayer)
     const QSize size(500, 700);
     // Qt splits large fills across threads when called from the GUI thread and rounds a few
     // gradient pixels differently then; a band drawn there may differ by one level.
-    const QImage banded = ExportRenderView::render(QImage(), size, {f}, QPointF(0.5, 0.5), false, 4);
-    const QImage serial = ExportRenderView::render(QImage(), size, {f}, QPointF(0.5, 0.5), false, 1);
+    const QImage banded = exportRender(QImage(), size, {f}, QPointF(0.5, 0.5), false, 4);
+    const QImage serial = exportRender(QImage(), size, {f}, QPointF(0.5, 0.5), false, 1);
     int threadDifference = 0;
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x)
@@ -289,8 +293,7 @@ TEST(FlareComposite, BandedExportMatchesOneLayer)
     EXPECT_LE(threadDifference, 3);
     QImage single(size, QImage::Format_RGB32);
     single.fill(Qt::black);
-    FlareInstanceView::screenOnto(single, FlareInstanceView::render(f, QSizeF(size), size.width(), QPointF(0.5, 0.5)),
-                                  1, single);
+    FlareInstanceView::screenOnto(single, layerFor(f, QSizeF(size), QPointF(0.5, 0.5)), 1, single);
     int worst = 0;
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x)
@@ -307,7 +310,7 @@ TEST(FlareComposite, ThumbnailPlacesTheLightByCategory)
     } cases[] = {{"Sky", {0.5, 0.5}}, {"Elements", {0.5, 0.5}}, {"Sci-Fi", {0.22, 0.26}}, {"sky", {0.22, 0.26}}};
     for (const auto &c : cases) {
         const Registered preset(QStringLiteral("t_thumb"), {make(Kind::core, 0.2)}, QString::fromUtf8(c.category));
-        FlarePreset p = *FlarePreset::find(QStringLiteral("t_thumb"));
+        FlarePreset p = *testPresets().find(QStringLiteral("t_thumb"));
         EXPECT_EQ(FlarePresetPreview::previewFlare(p).position, c.light);
         EXPECT_EQ(FlarePresetPreview::previewFlare(p).scale, 0.5);
         const QImage thumb = FlarePresetPreview::render(p, QSize(222, 130), 2);
@@ -322,8 +325,9 @@ TEST(FlareComposite, SidebarThumbnailsAtOnceMatchOneByOne)
 {
     const Registered sky(QStringLiteral("t_all_sky"), {make(Kind::glow, 0.4)}, QStringLiteral("Sky"));
     const Registered other(QStringLiteral("t_all_other"), {make(Kind::rays, 0.9)}, QStringLiteral("Mine"));
-    const QList<FlarePreset> presets = {*FlarePreset::find(QStringLiteral("t_all_sky")),
-                                        *FlarePreset::find(QStringLiteral("t_all_other")), FlarePreset::infinite1()};
+    const QList<FlarePreset> presets = {*testPresets().find(QStringLiteral("t_all_sky")),
+                                        *testPresets().find(QStringLiteral("t_all_other")),
+                                        BuiltInCatalogue::infinite1()};
     const QList<QImage> all = FlarePresetPreview::renderAll(presets, QSize(111, 65), 1, QColor(20, 30, 40));
     ASSERT_EQ(all.size(), presets.size());
     for (qsizetype i = 0; i < presets.size(); ++i) {
@@ -342,15 +346,14 @@ TEST(FlareComposite, CanvasLayerCoversOnlyWhatTheFlareDraws)
 {
     const Registered preset(QStringLiteral("t_small"), {make(Kind::glow, 0.1)});
     const FlareInstanceView::Layer layer =
-        FlareInstanceView::render(flare(QStringLiteral("t_small"), {0.25, 0.5}), QSizeF(1000, 500), 0, {0.5, 0.5}, 2);
+        layerFor(flare(QStringLiteral("t_small"), {0.25, 0.5}), QSizeF(1000, 500), {0.5, 0.5}, 2);
     ASSERT_FALSE(layer.isNull());
     // Glow radius 0.1 * (1000 * 0.28 / 2) = 14 points, 28 pixels at ratio 2, around (500, 500).
     EXPECT_TRUE(layer.rect().contains(QRect(472, 472, 56, 56)));
     EXPECT_LT(layer.rect().width(), 70);
     EXPECT_LT(layer.rect().height(), 70);
     // A flare with nothing to draw inside the container gives no layer.
-    EXPECT_TRUE(
-        FlareInstanceView::render(flare(QStringLiteral("t_small"), {3, 3}), QSizeF(1000, 500), 0, {0.5, 0.5}).isNull());
+    EXPECT_TRUE(layerFor(flare(QStringLiteral("t_small"), {3, 3}), QSizeF(1000, 500), {0.5, 0.5}).isNull());
 }
 
 TEST(FlareComposite, AbsurdValuesDrawWithoutHarm)
@@ -377,9 +380,9 @@ TEST(FlareComposite, AbsurdValuesDrawWithoutHarm)
         f.brightness = 1e300;
         flares.append(f);
     }
-    const QImage image = ExportRenderView::render(QImage(), QSize(120, 80), flares, QPointF(0.5, 0.5));
+    const QImage image = exportRender(QImage(), QSize(120, 80), flares, QPointF(0.5, 0.5));
     EXPECT_EQ(image.size(), QSize(120, 80));
-    const QImage canvas = FlarePresetPreview::render(*FlarePreset::find(QStringLiteral("t_absurd")), QSize(60, 40));
+    const QImage canvas = FlarePresetPreview::render(*testPresets().find(QStringLiteral("t_absurd")), QSize(60, 40));
     EXPECT_EQ(canvas.size(), QSize(60, 40));
 }
 
@@ -389,13 +392,13 @@ TEST(FlareComposite, ExportsFromEveryWorkerThreadAtOnceFinish)
     // threads that can never come free.
     const Registered preset(QStringLiteral("t_nested"), {make(Kind::glow, 0.5), make(Kind::rays, 0.8)});
     const QList<FlareInstance> flares = {flare(QStringLiteral("t_nested"), {0.4, 0.4})};
-    const QImage expected = ExportRenderView::render(QImage(), QSize(300, 900), flares, QPointF(0.5, 0.5), false, 1);
+    const QImage expected = exportRender(QImage(), QSize(300, 900), flares, QPointF(0.5, 0.5), false, 1);
     QThreadPool *pool = QThreadPool::globalInstance();
     const int tasks = std::max(pool->maxThreadCount(), 2);
     QList<QImage> results(tasks);
     for (int i = 0; i < tasks; ++i)
         pool->start([&results, &flares, i] {
-            results[i] = ExportRenderView::render(QImage(), QSize(300, 900), flares, QPointF(0.5, 0.5));
+            results[i] = exportRender(QImage(), QSize(300, 900), flares, QPointF(0.5, 0.5));
         });
     ASSERT_TRUE(pool->waitForDone(60000));
     for (const QImage &image : results) {
@@ -476,7 +479,7 @@ TEST(FlareComposite, FaintMagnifiedSpritesDrawnReducedLookTheSame)
     preset.elements[1].scale = 0.6;
     FlareInstance f = flare(preset.id, {0.3, 0.35});
     const QSize size(1200, 800);
-    const FlareDrawer drawer(f, preset, QSizeF(size), size.width(), QPointF(0.5, 0.5));
+    const FlareDrawer drawer(f, preset, QSizeF(size), QPointF(0.5, 0.5));
     QImage reduced(size, QImage::Format_RGBA64_Premultiplied), full(size, QImage::Format_RGBA64_Premultiplied);
     reduced.fill(Qt::transparent);
     full.fill(Qt::transparent);

@@ -1,11 +1,15 @@
 // The flare frame, element alpha, chain entries and sprite placement, as numbers.
 #include "render/FlareDrawer.h"
+#include "presets/BuiltInCatalogue.h"
+
+#include "RenderTestPresets.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace vantrel;
+using namespace vantrel::test;
 using Kind = FlareElement::Kind;
 
 namespace {
@@ -100,7 +104,7 @@ TEST(FlareDrawer, FrameFromPositionCentreAndContainer)
 {
     FlareInstance flare = flareAt({0.25, 0.5}, 0.4);
     flare.rotation = 90;
-    const FlareDrawer drawer(flare, QSizeF(800, 600), 1600, QPointF(0.5, 0.5));
+    const FlareDrawer drawer = drawerFor(flare, QSizeF(800, 600), QPointF(0.5, 0.5));
     const FlareDrawer::Frame f = drawer.frame();
     EXPECT_EQ(f.light, QPointF(200, 300));
     EXPECT_EQ(f.opticalCenter, QPointF(400, 300));
@@ -114,9 +118,9 @@ TEST(FlareDrawer, UnknownPresetDrawsTheFallback)
 {
     FlareInstance flare = flareAt({0.5, 0.35});
     flare.presetID = QStringLiteral("no such preset");
-    const FlareDrawer drawer(flare, QSizeF(100, 100), 0, QPointF(0.5, 0.5));
+    const FlareDrawer drawer = drawerFor(flare, QSizeF(100, 100), QPointF(0.5, 0.5));
     EXPECT_EQ(drawer.preset().id, QStringLiteral("infinite1"));
-    EXPECT_EQ(drawer.preset().elements.size(), FlarePreset::infinite1().elements.size());
+    EXPECT_EQ(drawer.preset().elements.size(), BuiltInCatalogue::infinite1().elements.size());
 }
 
 TEST(FlareChain, TableWithoutJitterGivesTheTableRows)
@@ -194,7 +198,7 @@ TEST(FlareChain, CountedPlacement)
 
 TEST(FlareDrawer, EveryBuiltInIsDrawnWhole)
 {
-    for (const FlarePreset &preset : FlarePreset::builtIns()) {
+    for (const FlarePreset &preset : BuiltInCatalogue::presets()) {
         std::int64_t drawings = 0;
         for (const FlareElement &e : preset.elements)
             drawings += FlareDrawer::drawingCount(e);
@@ -255,15 +259,15 @@ TEST(FlareSprite, SizeFollowsLayoutSizeAndContainerWidth)
         {1280, 6000, &detailed, 100, 50},
     };
     for (const auto &c : cases) {
-        const FlareDrawer drawer(flareAt({0.5, 0.5}), QSizeF(c.containerWidth, c.containerWidth), c.photoWidth,
-                                 QPointF(0.5, 0.5));
+        const FlareDrawer drawer =
+            drawerFor(flareAt({0.5, 0.5}), QSizeF(c.containerWidth, c.containerWidth), QPointF(0.5, 0.5));
         const auto drawings = FlareDrawer::spriteDrawings(e, drawer.frame(), FlareDrawer::layoutSize(*c.image), 1);
         ASSERT_EQ(drawings.size(), 1);
         EXPECT_NEAR(drawings[0].width, c.width, 1e-9);
         EXPECT_NEAR(drawings[0].height, c.height, 1e-9);
     }
     // No pixels, no drawing.
-    EXPECT_TRUE(FlareDrawer::spriteDrawings(e, FlareDrawer(flareAt({0.5, 0.5}), QSizeF(10, 10), 0, {}).frame(),
+    EXPECT_TRUE(FlareDrawer::spriteDrawings(e, drawerFor(flareAt({0.5, 0.5}), QSizeF(10, 10), {}).frame(),
                                             FlareDrawer::layoutSize(QImage()), 1)
                     .isEmpty());
 }
@@ -272,7 +276,7 @@ TEST(FlareSprite, ChromaRingTurnsTowardsTheLight)
 {
     FlareInstance flare = flareAt({0.8, 0.2});
     flare.rotation = 10;
-    const FlareDrawer drawer(flare, QSizeF(1000, 1000), 0, QPointF(0.5, 0.5));
+    const FlareDrawer drawer = drawerFor(flare, QSizeF(1000, 1000), QPointF(0.5, 0.5));
     const FlareDrawer::Frame f = drawer.frame();
     const double rotation = 10 * kPi / 180;
     const double phi = std::atan2(200 - 500, 800 - 500);
@@ -296,7 +300,7 @@ TEST(FlareSprite, ChainWithoutJitterDrawsTheTable)
     const double tableT[8] = {0.72, 0.48, 0.26, 0.05, -0.2, -0.45, -0.7, -0.95};
     const double tableAlpha[8] = {0.9, 0.7, 1.0, 0.5, 0.8, 0.6, 0.9, 0.4};
     FlareElement e = element(Kind::ghosts);
-    const FlareDrawer drawer(flareAt({0.9, 0.5}), QSizeF(1000, 1000), 0, QPointF(0.5, 0.5));
+    const FlareDrawer drawer = drawerFor(flareAt({0.9, 0.5}), QSizeF(1000, 1000), QPointF(0.5, 0.5));
     const auto drawings = FlareDrawer::spriteDrawings(e, drawer.frame(), QSizeF(20, 20), 0.5);
     ASSERT_EQ(drawings.size(), 8);
     for (int i = 0; i < 8; ++i) {
@@ -309,7 +313,7 @@ TEST(FlareSprite, ChainWithoutJitterDrawsTheTable)
 TEST(FlareSprite, PlacementPerKind)
 {
     // Light at (800, 200), centre (500, 500), unit 140; the element offset (0.5, 0.25) units.
-    const FlareDrawer drawer(flareAt({0.8, 0.2}), QSizeF(1000, 1000), 0, QPointF(0.5, 0.5));
+    const FlareDrawer drawer = drawerFor(flareAt({0.8, 0.2}), QSizeF(1000, 1000), QPointF(0.5, 0.5));
     const FlareDrawer::Frame f = drawer.frame();
     const struct {
         Kind kind;
@@ -333,9 +337,9 @@ TEST(FlareSprite, PlacementPerKind)
     }
     // Away from the border the edge sprite is not drawn; near it, at its proximity.
     FlareElement edge = element(Kind::edge);
-    const FlareDrawer inside(flareAt({0.5, 0.5}), QSizeF(1000, 1000), 0, QPointF(0.5, 0.5));
+    const FlareDrawer inside = drawerFor(flareAt({0.5, 0.5}), QSizeF(1000, 1000), QPointF(0.5, 0.5));
     EXPECT_TRUE(FlareDrawer::spriteDrawings(edge, inside.frame(), QSizeF(10, 10), 1).isEmpty());
-    const FlareDrawer near(flareAt({0.03, 0.5}), QSizeF(1000, 1000), 0, QPointF(0.5, 0.5));
+    const FlareDrawer near = drawerFor(flareAt({0.03, 0.5}), QSizeF(1000, 1000), QPointF(0.5, 0.5));
     const auto nearDrawings = FlareDrawer::spriteDrawings(edge, near.frame(), QSizeF(10, 10), 0.8);
     ASSERT_EQ(nearDrawings.size(), 1);
     EXPECT_NEAR(nearDrawings[0].opacity, 0.4, 1e-12);
@@ -344,7 +348,7 @@ TEST(FlareSprite, PlacementPerKind)
 
 TEST(FlareSprite, LightOnTheOpticalCentreKeepsEveryCopyOnTheCentre)
 {
-    const FlareDrawer drawer(flareAt({0.5, 0.5}), QSizeF(1000, 1000), 0, QPointF(0.5, 0.5));
+    const FlareDrawer drawer = drawerFor(flareAt({0.5, 0.5}), QSizeF(1000, 1000), QPointF(0.5, 0.5));
     for (const Kind kind : {Kind::ghosts, Kind::hexGhosts}) {
         FlareElement e = element(kind);
         e.jitterAmount = 1;

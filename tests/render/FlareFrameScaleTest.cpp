@@ -3,6 +3,7 @@
 // and a 24-megapixel one, on the canvas and in its sidebar tile, and as it was tuned on
 // 2560-pixel photos. Set VANTREL_WRITE_GOLDENS=1 to write the 2560-wide references anew after
 // a deliberate change of the drawing.
+#include "RenderTestPresets.h"
 #include "TestSupport.h"
 
 #include "model/FlarePreset.h"
@@ -18,6 +19,7 @@
 #include <vector>
 
 using namespace vantrel;
+using namespace vantrel::test;
 
 namespace {
 
@@ -40,7 +42,7 @@ FlareInstance newFlare(const QString &presetId, QPointF position = kLight, doubl
 // The flare alone on black at `width` x (width * 2 / 3).
 QImage flareOnBlack(const QString &presetId, int width)
 {
-    return ExportRenderView::render(QImage(), QSize(width, width * 2 / 3), {newFlare(presetId)}, kCentre, true);
+    return exportRender(QImage(), QSize(width, width * 2 / 3), {newFlare(presetId)}, kCentre, true);
 }
 
 // The distance from the light, relative to the frame's width, within which half the flare's
@@ -113,10 +115,10 @@ TEST(FlareFrameScale, TileShowsTheFlareAsTheCanvasWill)
     const QSize tile(222, 130);
     for (const char *id : kSpritePresets) {
         SCOPED_TRACE(id);
-        const FlarePreset preset = *FlarePreset::find(QString::fromLatin1(id));
+        const FlarePreset preset = *testPresets().find(QString::fromLatin1(id));
         const QImage thumbnail = FlarePresetPreview::render(preset, tile);
         const QImage large =
-            ExportRenderView::render(QImage(), tile * 10, {FlarePresetPreview::previewFlare(preset)}, kCentre, true)
+            exportRender(QImage(), tile * 10, {FlarePresetPreview::previewFlare(preset)}, kCentre, true)
                 .scaled(tile, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         // The mean difference per channel, and the light of each, in levels.
         double difference = 0, light = 0;

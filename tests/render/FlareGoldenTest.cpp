@@ -2,6 +2,7 @@
 // from their sprites. On a mismatch the rendered image is written beside the expected one
 // ("<name>.actual.png"). Set VANTREL_WRITE_GOLDENS=1 to write the expected images anew after
 // a deliberate change of the drawing.
+#include "RenderTestPresets.h"
 #include "TestSupport.h"
 
 #include "model/FlarePreset.h"
@@ -12,6 +13,7 @@
 #include <QUuid>
 
 using namespace vantrel;
+using namespace vantrel::test;
 using Kind = FlareElement::Kind;
 
 namespace {
@@ -51,7 +53,7 @@ void checkGolden(const Golden &golden)
         preset.category = QStringLiteral("Test");
         preset.jitterSeed = 2.5;
         preset.elements = golden.elements;
-        presetOverrides().insert(id, preset);
+        testPresets().overrides().publish(preset);
         presetId = id;
     }
     FlareInstance flare;
@@ -62,8 +64,8 @@ void checkGolden(const Golden &golden)
     flare.rotation = golden.rotation;
     flare.opacity = 1;
     flare.brightness = 1;
-    const QImage image = ExportRenderView::render(QImage(), QSize(320, 200), {flare}, QPointF(0.5, 0.5), true);
-    presetOverrides().remove(id);
+    const QImage image = exportRender(QImage(), QSize(320, 200), {flare}, QPointF(0.5, 0.5), true);
+    testPresets().overrides().remove(id);
 
     const QString path = test::dataPath(QStringLiteral("render/%1.png").arg(QString::fromLatin1(golden.name)));
     if (qEnvironmentVariableIntValue("VANTREL_WRITE_GOLDENS") == 1) {

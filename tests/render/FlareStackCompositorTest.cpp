@@ -1,5 +1,6 @@
 // The canvas compositor keeps unchanged flares pre-combined; every frame must still be the
 // photo with all flares screened over it, whatever was cached.
+#include "RenderTestPresets.h"
 #include "TestSupport.h"
 
 #include "render/ExportRenderView.h"
@@ -13,6 +14,7 @@
 #include <functional>
 
 using namespace vantrel;
+using namespace vantrel::test;
 using Kind = FlareElement::Kind;
 
 namespace {
@@ -27,10 +29,13 @@ public:
         p.name = id;
         p.category = QStringLiteral("Test");
         p.elements = std::move(elements);
-        presetOverrides().insert(id, p);
+        testPresets().overrides().publish(p);
     }
-    ~Registered() { presetOverrides().remove(m_id); }
-    void replace(QList<FlareElement> elements) { presetOverrides()[m_id].elements = std::move(elements); }
+    ~Registered() { testPresets().overrides().remove(m_id); }
+    void replace(QList<FlareElement> elements)
+    {
+        changeTestPreset(m_id, [&elements](FlarePreset &preset) { preset.elements = std::move(elements); });
+    }
 
 private:
     QString m_id;
@@ -77,7 +82,6 @@ TEST(FlareStackCompositor, EveryFrameShowsAllFlares)
     FlareStackCompositor::Scene scene;
     scene.photo = photo;
     scene.containerSize = QSizeF(320, 200);
-    scene.referencePixelWidth = 320;
     for (int i = 0; i < 4; ++i) {
         FlareInstance f;
         f.id = QUuid::createUuid();
@@ -89,9 +93,8 @@ TEST(FlareStackCompositor, EveryFrameShowsAllFlares)
 
     FlareStackCompositor compositor;
     auto expectMatches = [&](const char *step) {
-        const QImage frame = compositor.compose(scene);
-        const QImage expected =
-            ExportRenderView::render(photo, photo.size(), scene.flares, scene.opticalCenter, false, 1);
+        const QImage frame = compositor.compose(withPresets(scene));
+        const QImage expected = exportRender(photo, photo.size(), scene.flares, scene.opticalCenter, false, 1);
         EXPECT_LE(worstDifference(frame, expected), 2) << step;
     };
 
@@ -113,7 +116,7 @@ TEST(FlareStackCompositor, EveryFrameShowsAllFlares)
     expectMatches("preset edited");
     expectMatches("nothing changed");
     scene.flares.clear();
-    EXPECT_EQ(worstDifference(compositor.compose(scene), photo), 0);
+    EXPECT_EQ(worstDifference(compositor.compose(withPresets(scene)), photo), 0);
 }
 
 TEST(FlareStackCompositor, BlackGroundWithoutPhoto)
@@ -128,10 +131,28 @@ TEST(FlareStackCompositor, BlackGroundWithoutPhoto)
     f.position = QPointF(0.5, 0.5);
     scene.flares.append(f);
     FlareStackCompositor compositor;
-    const QImage frame = compositor.compose(scene);
+    const QImage frame = compositor.compose(withPresets(scene));
     ASSERT_EQ(frame.size(), QSize(200, 100));
     EXPECT_EQ(frame.pixel(2, 2), qRgb(0, 0, 0));
     EXPECT_GT(qRed(frame.pixel(100, 50)), 200);
+}
+
+// The presets come with the flares, one each; a scene without them composes nothing rather
+// than drawing a flare with another flare's preset.
+TEST(FlareStackCompositor, SceneWithoutOnePresetPerFlareComposesNothing)
+{
+    FlareStackCompositor::Scene scene;
+    scene.containerSize = QSizeF(100, 50);
+    FlareInstance f;
+    f.id = QUuid::createUuid();
+    f.presetID = QStringLiteral("infinite1");
+    scene.flares = {f, f};
+    for (const qsizetype count : {0, 1, 3}) {
+        scene.presets = QList<FlarePreset>(count, testPresets().infinite1());
+        EXPECT_TRUE(FlareStackCompositor().compose(scene).isNull()) << count;
+    }
+    scene.presets = QList<FlarePreset>(2, testPresets().infinite1());
+    EXPECT_FALSE(FlareStackCompositor().compose(scene).isNull());
 }
 
 TEST(FlareStackCompositor, PresetEditDrawsOnlyThatPresetsFlares)
@@ -144,7 +165,6 @@ TEST(FlareStackCompositor, PresetEditDrawsOnlyThatPresetsFlares)
     scene.photo = photo;
     scene.containerSize = QSizeF(120, 80);
     scene.devicePixelRatio = 2;
-    scene.referencePixelWidth = 1200;
     for (int i = 0; i < 5; ++i) {
         FlareInstance f;
         f.id = QUuid::createUuid();
@@ -155,7 +175,7 @@ TEST(FlareStackCompositor, PresetEditDrawsOnlyThatPresetsFlares)
     }
 
     FlareStackCompositor compositor;
-    compositor.compose(scene);
+    compositor.compose(withPresets(scene));
     EXPECT_EQ(compositor.layersDrawnLastFrame(), 5);
 
     struct Step {
@@ -175,15 +195,16 @@ TEST(FlareStackCompositor, PresetEditDrawsOnlyThatPresetsFlares)
              other.replace({make(Kind::ring, 0.4, 0.5, {0.4, 0.8, 1, 1}), make(Kind::core, 0.2, 1, {1, 1, 1, 1})});
          },
          2},
-        {"the edited preset's seed", [] { presetOverrides()[QStringLiteral("t_stack_edited")].jitterSeed = 7; }, 3},
+        {"the edited preset's seed",
+         [] { changeTestPreset(QStringLiteral("t_stack_edited"), [](FlarePreset &p) { p.jitterSeed = 7; }); }, 3},
     };
     for (const Step &step : steps) {
         step.change();
         ++scene.revision;
-        const QImage frame = compositor.compose(scene);
+        const QImage frame = compositor.compose(withPresets(scene));
         EXPECT_EQ(compositor.layersDrawnLastFrame(), step.drawn) << step.name;
         FlareStackCompositor fresh;
-        const QImage expected = fresh.compose(scene);
+        const QImage expected = fresh.compose(withPresets(scene));
         EXPECT_EQ(test::compareImages(frame, expected, 0).differingPixels, 0) << step.name;
     }
 }
@@ -210,7 +231,7 @@ TEST(FlareStackCompositor, LayerDrawnInBandsMatchesOneThread)
         flare.presetID = QString::fromLatin1(c.preset);
         flare.position = c.position;
         flare.scale = c.scale;
-        const FlareDrawer drawer(flare, QSizeF(400, 260), 4000, QPointF(0.5, 0.5));
+        const FlareDrawer drawer = drawerFor(flare, QSizeF(400, 260), QPointF(0.5, 0.5));
         const FlareInstanceView::Layer one = FlareInstanceView::render(drawer, c.devicePixelRatio, QImage(), 1);
         const FlareInstanceView::Layer banded = FlareInstanceView::render(drawer, c.devicePixelRatio, QImage(), 4);
         ASSERT_FALSE(one.isNull()) << c.preset;
@@ -225,7 +246,7 @@ TEST(FlareStackCompositor, LayerDrawnInBandsMatchesOneThread)
         second.id = QUuid::createUuid();
         second.position = QPointF(1 - c.position.x(), 1 - c.position.y());
         const std::vector<FlareInstanceView::Layer> together = FlareInstanceView::render(
-            {drawer, FlareDrawer(second, QSizeF(400, 260), 4000, QPointF(0.5, 0.5))}, c.devicePixelRatio, {});
+            {drawer, drawerFor(second, QSizeF(400, 260), QPointF(0.5, 0.5))}, c.devicePixelRatio, {});
         ASSERT_EQ(together.size(), 2u);
         ASSERT_EQ(together[0].rect(), one.rect()) << c.preset;
         EXPECT_EQ(test::compareImages(together[0].image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
@@ -267,7 +288,6 @@ TEST(FlareStackCompositor, InteractiveFramesLookLikeTheFrameAtRestAndGiveWayToIt
         scene.photo = photo;
         scene.containerSize = container;
         scene.devicePixelRatio = c.devicePixelRatio;
-        scene.referencePixelWidth = 2000;
         const std::pair<const char *, QPointF> flares[] = {
             {"fashionShoot", {0.2, 0.55}}, {"nebula", {0.65, 0.35}}, {"infinite1", {0.4, 0.7}}};
         for (const auto &[preset, position] : flares) {
@@ -280,7 +300,7 @@ TEST(FlareStackCompositor, InteractiveFramesLookLikeTheFrameAtRestAndGiveWayToIt
         }
 
         FlareStackCompositor compositor;
-        compositor.compose(scene);
+        compositor.compose(withPresets(scene));
         const bool centre = qstrcmp(c.motion, "centre") == 0;
         for (int step = 1; step <= 3; ++step) {
             if (centre)
@@ -288,11 +308,11 @@ TEST(FlareStackCompositor, InteractiveFramesLookLikeTheFrameAtRestAndGiveWayToIt
             else
                 scene.flares[0].position += QPointF(0.02, 0.01);
             scene.interactive = true;
-            const QImage moving = compositor.compose(scene).copy();
+            const QImage moving = compositor.compose(withPresets(scene)).copy();
             EXPECT_EQ(compositor.layersDrawnLastFrame(), centre ? 3 : 1) << c.motion;
             scene.interactive = false;
             FlareStackCompositor fresh;
-            const QImage atRest = fresh.compose(scene);
+            const QImage atRest = fresh.compose(withPresets(scene));
             const test::ImageDiff seen = test::compareImages(moving, atRest, 8);
             const test::ImageDiff any = test::compareImages(moving, atRest, 4);
             // At one pixel per device pixel only faint sprites are reduced: a few steps. On
@@ -309,12 +329,12 @@ TEST(FlareStackCompositor, InteractiveFramesLookLikeTheFrameAtRestAndGiveWayToIt
         // The pointer stops: the frame at rest draws again what moved, at full resolution. (A
         // flare kept out of the pre-combined base is screened in 8 bits, the base in 16: a
         // step of rounding either way, as in every drag.)
-        const QImage rest = compositor.compose(scene);
+        const QImage rest = compositor.compose(withPresets(scene));
         EXPECT_EQ(compositor.layersDrawnLastFrame(), centre ? 3 : 1) << c.motion;
         FlareStackCompositor fresh;
-        EXPECT_EQ(test::compareImages(rest, fresh.compose(scene), 2).differingPixels, 0)
+        EXPECT_EQ(test::compareImages(rest, fresh.compose(withPresets(scene)), 2).differingPixels, 0)
             << c.motion << " at " << c.devicePixelRatio;
-        compositor.compose(scene);
+        compositor.compose(withPresets(scene));
         EXPECT_EQ(compositor.layersDrawnLastFrame(), 0) << c.motion;
     }
 }
@@ -343,7 +363,7 @@ TEST(FlareStackCompositor, RecycledLayerMemoryIsDrawnIntoOnlyWhenFree)
         flare.presetID = QStringLiteral("fashionShoot");
         flare.position = c.first;
         flare.scale = c.firstScale;
-        const FlareDrawer firstDrawer(flare, container, 4000, QPointF(0.5, 0.5));
+        const FlareDrawer firstDrawer = drawerFor(flare, container, QPointF(0.5, 0.5));
         std::vector<FlareInstanceView::Layer> first =
             FlareInstanceView::render(std::vector<FlareDrawer>{firstDrawer}, 1, {});
         ASSERT_FALSE(first[0].isNull()) << c.name;
@@ -353,7 +373,7 @@ TEST(FlareStackCompositor, RecycledLayerMemoryIsDrawnIntoOnlyWhenFree)
 
         flare.position = c.second;
         flare.scale = 1;
-        const FlareDrawer secondDrawer(flare, container, 4000, QPointF(0.5, 0.5));
+        const FlareDrawer secondDrawer = drawerFor(flare, container, QPointF(0.5, 0.5));
         const std::vector<FlareInstanceView::Layer> second =
             FlareInstanceView::render(std::vector<FlareDrawer>{secondDrawer}, 1, std::move(first));
         const std::vector<FlareInstanceView::Layer> fresh =

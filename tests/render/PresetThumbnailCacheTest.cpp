@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include "model/FlarePreset.h"
+#include "presets/BuiltInCatalogue.h"
+#include "presets/PresetOverrides.h"
 #include "render/FlarePresetPreview.h"
 #include "render/PresetThumbnailCache.h"
 
@@ -20,7 +22,7 @@ const QSize kPixels(222, 130);
 
 FlarePreset builtIn(qsizetype index)
 {
-    return FlarePreset::builtIns().at(index);
+    return BuiltInCatalogue::presets().at(index);
 }
 
 // Lets queued pictures arrive until the cache has nothing left to draw.
@@ -37,8 +39,7 @@ bool waitUntilIdle(PresetThumbnailCache &cache, int milliseconds = 30'000)
 
 class PresetThumbnailCacheTest : public ::testing::Test {
 protected:
-    void SetUp() override { presetOverrides().clear(); }
-    void TearDown() override { presetOverrides().clear(); }
+    PresetOverrides overrides;
 };
 
 } // namespace
@@ -46,14 +47,14 @@ protected:
 TEST_F(PresetThumbnailCacheTest, KeysFollowWhatIsDrawnAndNothingElse)
 {
     const FlarePreset preset = builtIn(0);
-    const QByteArray base = PresetThumbnailCache::request(preset, kPixels, 2).key;
-    EXPECT_EQ(PresetThumbnailCache::request(preset, kPixels, 2).key, base);
+    const QByteArray base = PresetThumbnailCache::request(overrides, preset, kPixels, 2).key;
+    EXPECT_EQ(PresetThumbnailCache::request(overrides, preset, kPixels, 2).key, base);
 
     FlarePreset renamed = preset;
     renamed.name = QStringLiteral("Another Name");
     renamed.id = QStringLiteral("anotherId");
     renamed.elements.first().id = QUuid::createUuid();
-    EXPECT_EQ(PresetThumbnailCache::request(renamed, kPixels, 2).key, base) << "names and ids draw nothing";
+    EXPECT_EQ(PresetThumbnailCache::request(overrides, renamed, kPixels, 2).key, base) << "names and ids draw nothing";
 
     struct Change {
         const char *what;
@@ -72,10 +73,10 @@ TEST_F(PresetThumbnailCacheTest, KeysFollowWhatIsDrawnAndNothingElse)
     for (const Change &change : changes) {
         FlarePreset changed = preset;
         change.apply(changed);
-        EXPECT_NE(PresetThumbnailCache::request(changed, kPixels, 2).key, base) << change.what;
+        EXPECT_NE(PresetThumbnailCache::request(overrides, changed, kPixels, 2).key, base) << change.what;
     }
-    EXPECT_NE(PresetThumbnailCache::request(preset, QSize(111, 65), 1).key, base);
-    EXPECT_NE(PresetThumbnailCache::request(preset, kPixels, 1).key, base);
+    EXPECT_NE(PresetThumbnailCache::request(overrides, preset, QSize(111, 65), 1).key, base);
+    EXPECT_NE(PresetThumbnailCache::request(overrides, preset, kPixels, 1).key, base);
 }
 
 TEST_F(PresetThumbnailCacheTest, APresetUnderDesignIsDrawnFromItsOverride)
@@ -83,8 +84,8 @@ TEST_F(PresetThumbnailCacheTest, APresetUnderDesignIsDrawnFromItsOverride)
     const FlarePreset listed = builtIn(5);
     FlarePreset draft = listed;
     draft.elements.removeFirst();
-    presetOverrides().insert(listed.id, draft);
-    const PresetThumbnailCache::Request request = PresetThumbnailCache::request(listed, kPixels, 2);
+    overrides.publish(draft);
+    const PresetThumbnailCache::Request request = PresetThumbnailCache::request(overrides, listed, kPixels, 2);
     EXPECT_EQ(request.drawn.elements.size(), listed.elements.size() - 1);
     EXPECT_EQ(request.key, PresetThumbnailCache::key(FlarePresetPreview::previewFlare(listed), draft, kPixels, 2));
 }
@@ -95,7 +96,7 @@ TEST_F(PresetThumbnailCacheTest, PicturesArriveFromWorkersAndEqualTheDirectRende
     const QList<qsizetype> indices{0, 20, 40};
     QList<PresetThumbnailCache::Request> requests;
     for (qsizetype i : indices)
-        requests.append(PresetThumbnailCache::request(builtIn(i), kPixels, 2));
+        requests.append(PresetThumbnailCache::request(overrides, builtIn(i), kPixels, 2));
     QList<QByteArray> arrived;
     QObject::connect(&cache, &PresetThumbnailCache::pictureReady,
                      [&arrived](const QByteArray &key) { arrived.append(key); });
@@ -128,8 +129,8 @@ TEST_F(PresetThumbnailCacheTest, ANewWantedListDropsWhatWasQueuedBefore)
     cache.setMaxConcurrent(1);
     QList<PresetThumbnailCache::Request> first;
     for (qsizetype i = 0; i < 10; ++i)
-        first.append(PresetThumbnailCache::request(builtIn(i), kPixels, 1));
-    const PresetThumbnailCache::Request other = PresetThumbnailCache::request(builtIn(30), kPixels, 1);
+        first.append(PresetThumbnailCache::request(overrides, builtIn(i), kPixels, 1));
+    const PresetThumbnailCache::Request other = PresetThumbnailCache::request(overrides, builtIn(30), kPixels, 1);
 
     cache.setWanted(first); // one starts at once, nine wait
     cache.setWanted({other});
@@ -146,7 +147,7 @@ TEST_F(PresetThumbnailCacheTest, TheLeastRecentlyUsedPictureGoesFirstOverBudget)
     cache.setMaxConcurrent(1); // drawn, and so first used, in order
     QList<PresetThumbnailCache::Request> requests;
     for (qsizetype i = 0; i < 3; ++i)
-        requests.append(PresetThumbnailCache::request(builtIn(i), kPixels, 1));
+        requests.append(PresetThumbnailCache::request(overrides, builtIn(i), kPixels, 1));
     cache.setWanted(requests);
     ASSERT_TRUE(waitUntilIdle(cache));
     const qint64 one = cache.byteCount() / 3;
@@ -164,7 +165,7 @@ TEST_F(PresetThumbnailCacheTest, DestroyingTheCacheWhileDrawingIsSafe)
     auto cache = std::make_unique<PresetThumbnailCache>();
     QList<PresetThumbnailCache::Request> requests;
     for (qsizetype i = 0; i < 12; ++i)
-        requests.append(PresetThumbnailCache::request(builtIn(i), kPixels, 2));
+        requests.append(PresetThumbnailCache::request(overrides, builtIn(i), kPixels, 2));
     cache->setWanted(requests);
     cache.reset();
     // Pictures finished after the cache went find no one to deliver to.

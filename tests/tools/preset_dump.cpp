@@ -3,6 +3,7 @@
 // success, 1 with a message on standard error when a document cannot be made or written,
 // 2 for a usage error.
 #include "model/FlarePreset.h"
+#include "presets/BuiltInCatalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const QList<vantrel::FlarePreset> &presets = vantrel::FlarePreset::builtIns();
+    const QList<vantrel::FlarePreset> &presets = vantrel::BuiltInCatalogue::presets();
     for (qsizetype index = 0; index < presets.size(); ++index) {
         const vantrel::FlarePreset &preset = presets.at(index);
         const QString fileName = QStringLiteral("%1_%2.flare").arg(index, 2, 10, QLatin1Char('0')).arg(preset.id);

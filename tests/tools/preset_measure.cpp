@@ -28,12 +28,15 @@
 // Rendering uses at most three threads, so it can run beside a build.
 #include "model/FlarePreset.h"
 #include "model/ImageReader.h"
+#include "presets/BuiltInCatalogue.h"
+#include "presets/PresetRegistry.h"
 #include "render/ExportRenderView.h"
 
 #include "ProbeImages.h"
 
 #include <QColor>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <algorithm>
@@ -45,6 +48,22 @@
 using namespace vantrel;
 
 namespace {
+
+// The presets this probe draws: the built-ins, any preset file it reads (listed as a user
+// preset, never written) and the single-element copies it measures (as overrides).
+PresetRegistry &registry()
+{
+    static QTemporaryDir folder;
+    static PresetRegistry presets(folder.filePath(QStringLiteral("Presets")));
+    return presets;
+}
+
+QImage exportRender(const QImage &photo, QSize size, const QList<FlareInstance> &flares, QPointF opticalCenter,
+                    bool flaresOnly = false, int threads = 0)
+{
+    return ExportRenderView::render(photo, size, flares, registry().resolve(flares), opticalCenter, flaresOnly,
+                                    threads);
+}
 
 constexpr int kThreads = 3;
 // The frame the distances and the white bound are given for.
@@ -247,7 +266,7 @@ int main(int argc, char **argv)
             perElement = true;
         else if (args[i].startsWith(QLatin1String("--")))
             fail(QStringLiteral("unknown argument %1").arg(args[i]));
-        else if (!FlarePreset::find(args[i]))
+        else if (!registry().find(args[i]))
             fail(QStringLiteral("unknown preset id %1").arg(args[i]));
         else
             ids.append(args[i]);
@@ -263,30 +282,28 @@ int main(int argc, char **argv)
     if (!duskOut.isEmpty() && !photo.save(duskOut))
         fail(QStringLiteral("cannot write %1").arg(duskOut));
     // The photo as the composite itself draws it, so only the flare's light is counted.
-    const QImage base = ExportRenderView::render(photo, size, {}, kOpticalCentre, false, kThreads);
+    const QImage base = exportRender(photo, size, {}, kOpticalCentre, false, kThreads);
 
     if (perElement) {
         for (const QString &id : ids) {
-            const FlarePreset whole = *FlarePreset::find(id);
+            const FlarePreset whole = *registry().find(id);
             std::printf("%s (%s)\n%3s %-26s %5s %6s %6s %7s %7s %5s %6s %4s %5s %5s\n", qPrintable(whole.name),
                         qPrintable(id), "#", "sprite", "size", "axis", "offY", "opacity", "white", "ghost", "lift",
                         "peak", "at25", "row");
             for (qsizetype i = 0; i < whole.elements.size(); ++i) {
                 FlarePreset single = whole;
                 single.elements = {whole.elements[i]};
-                presetOverrides().insert(id, single);
+                registry().overrides().publish(single);
                 const QList<FlareInstance> flares{clickedFlare(single)};
-                const OnBlack m =
-                    measureOnBlack(ExportRenderView::render(QImage(), size, flares, kOpticalCentre, true, kThreads));
-                const double lift =
-                    meanLift(base, ExportRenderView::render(photo, size, flares, kOpticalCentre, false, kThreads));
+                const OnBlack m = measureOnBlack(exportRender(QImage(), size, flares, kOpticalCentre, true, kThreads));
+                const double lift = meanLift(base, exportRender(photo, size, flares, kOpticalCentre, false, kThreads));
                 const FlareElement &e = whole.elements[i];
                 std::printf("%3lld %-26s %5.2f %6.2f %6.3f %7.2f %7lld %5d %6.2f %4d %5.1f %5.1f\n", qlonglong(i),
                             qPrintable(e.imageName.value_or(QString())), e.size, e.axisPosition, e.offsetY, e.opacity,
                             qlonglong(m.white), m.ghost, lift, m.peak, m.around, m.row);
                 std::fflush(stdout);
             }
-            presetOverrides().remove(id);
+            registry().overrides().remove(id);
         }
         return 0;
     }
@@ -295,16 +312,14 @@ int main(int argc, char **argv)
                 "core", "over", "named");
     QList<FlarePreset> measured;
     if (ids.isEmpty())
-        measured = FlarePreset::builtIns();
+        measured = BuiltInCatalogue::presets();
     for (const QString &id : ids)
-        measured.append(*FlarePreset::find(id));
+        measured.append(*registry().find(id));
     const double whiteBound = kWhiteBound * (double(size.width()) * size.height() / kBasePixels);
     for (const FlarePreset &preset : measured) {
         const QList<FlareInstance> flares{clickedFlare(preset)};
-        const OnBlack m =
-            measureOnBlack(ExportRenderView::render(QImage(), size, flares, kOpticalCentre, true, kThreads));
-        const double lift =
-            meanLift(base, ExportRenderView::render(photo, size, flares, kOpticalCentre, false, kThreads));
+        const OnBlack m = measureOnBlack(exportRender(QImage(), size, flares, kOpticalCentre, true, kThreads));
+        const double lift = meanLift(base, exportRender(photo, size, flares, kOpticalCentre, false, kThreads));
         const QString over = QString(double(m.white) > whiteBound ? QLatin1Char('W') : QLatin1Char('.')) +
                              (m.ghost > kGhostBound ? QLatin1Char('G') : QLatin1Char('.')) +
                              (lift > kLiftBound ? QLatin1Char('L') : QLatin1Char('.'));

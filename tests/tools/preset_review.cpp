@@ -22,6 +22,8 @@
 #include "model/ImageReader.h"
 #include "model/ProcessSetup.h"
 #include "model/ResourcePaths.h"
+#include "presets/BuiltInCatalogue.h"
+#include "presets/PresetRegistry.h"
 #include "render/ExportRenderView.h"
 #include "render/FlarePresetPreview.h"
 
@@ -30,6 +32,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <algorithm>
@@ -39,6 +42,22 @@
 using namespace vantrel;
 
 namespace {
+
+// The presets this probe draws: the built-ins, any preset file it reads (listed as a user
+// preset, never written) and the single-element copies it measures (as overrides).
+PresetRegistry &registry()
+{
+    static QTemporaryDir folder;
+    static PresetRegistry presets(folder.filePath(QStringLiteral("Presets")));
+    return presets;
+}
+
+QImage exportRender(const QImage &photo, QSize size, const QList<FlareInstance> &flares, QPointF opticalCenter,
+                    bool flaresOnly = false, int threads = 0)
+{
+    return ExportRenderView::render(photo, size, flares, registry().resolve(flares), opticalCenter, flaresOnly,
+                                    threads);
+}
 
 constexpr int kThreads = 3;
 
@@ -99,7 +118,7 @@ int lift(QStringList args, bool perElement)
 {
     QString only;
     if (perElement) {
-        if (args.isEmpty() || !FlarePreset::find(args.first()))
+        if (args.isEmpty() || !registry().find(args.first()))
             fail(QStringLiteral("elements needs a built-in id"));
         only = args.takeFirst();
     }
@@ -122,25 +141,23 @@ int lift(QStringList args, bool perElement)
         size = own;
     }
     // The photo as the composite itself draws it, so only the flare's light is counted.
-    const QImage base = ExportRenderView::render(photo, size, {}, QPointF(0.5, 0.5), false, kThreads);
+    const QImage base = exportRender(photo, size, {}, QPointF(0.5, 0.5), false, kThreads);
     if (perElement) {
-        const FlarePreset whole = *FlarePreset::find(only);
+        const FlarePreset whole = *registry().find(only);
         for (qsizetype i = 0; i < whole.elements.size(); ++i) {
             FlarePreset single = whole;
             single.elements = {whole.elements[i]};
-            presetOverrides().insert(only, single);
-            const QImage image =
-                ExportRenderView::render(photo, size, {defaultFlare(single)}, QPointF(0.5, 0.5), false, kThreads);
+            registry().overrides().publish(single);
+            const QImage image = exportRender(photo, size, {defaultFlare(single)}, QPointF(0.5, 0.5), false, kThreads);
             std::printf("%3lld %-28s %6.2f\n", qlonglong(i), qPrintable(whole.elements[i].imageName.value_or(QString())),
                         meanLift(base, image));
         }
-        presetOverrides().remove(only);
+        registry().overrides().remove(only);
         return 0;
     }
     std::printf("%-18s %-22s %s\n", "id", "name", "mean lift");
-    for (const FlarePreset &preset : FlarePreset::builtIns()) {
-        const QImage image =
-            ExportRenderView::render(photo, size, {defaultFlare(preset)}, QPointF(0.5, 0.5), false, kThreads);
+    for (const FlarePreset &preset : BuiltInCatalogue::presets()) {
+        const QImage image = exportRender(photo, size, {defaultFlare(preset)}, QPointF(0.5, 0.5), false, kThreads);
         std::printf("%-18s %-22s %6.2f\n", qPrintable(preset.id), qPrintable(preset.name), meanLift(base, image));
         std::fflush(stdout);
     }
@@ -215,16 +232,15 @@ int sheet(const QStringList &args, bool thumbnails)
     }
     QList<QImage> cells;
     QStringList labels;
-    const QList<FlarePreset> &presets = FlarePreset::builtIns();
+    const QList<FlarePreset> &presets = BuiltInCatalogue::presets();
     if (thumbnails)
         cells = FlarePresetPreview::renderAll(presets, QSize(222, 130));
     for (const FlarePreset &preset : presets) {
         // Drawn at the photo's full size and then reduced, so the cell shows the photo's own
         // detail averaged, as a reduced export would.
         if (!thumbnails)
-            cells.append(fittedCell(ExportRenderView::render(photo, photo.isNull() ? QSize(1920, 1280) : photo.size(),
-                                                             {defaultFlare(preset)}, QPointF(0.5, 0.5), photo.isNull(),
-                                                             kThreads),
+            cells.append(fittedCell(exportRender(photo, photo.isNull() ? QSize(1920, 1280) : photo.size(),
+                                                 {defaultFlare(preset)}, QPointF(0.5, 0.5), photo.isNull(), kThreads),
                                     cell));
         labels.append(preset.name);
     }

@@ -17,6 +17,8 @@
 #include "model/ImageReader.h"
 #include "model/ProcessSetup.h"
 #include "model/UserPresetStore.h"
+#include "presets/BuiltInCatalogue.h"
+#include "presets/PresetRegistry.h"
 #include "render/ExportRenderView.h"
 #include "render/FlarePresetPreview.h"
 
@@ -26,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <cmath>
@@ -35,6 +38,22 @@
 using namespace vantrel;
 
 namespace {
+
+// The presets this probe draws: the built-ins, any preset file it reads (listed as a user
+// preset, never written) and the single-element copies it measures (as overrides).
+PresetRegistry &registry()
+{
+    static QTemporaryDir folder;
+    static PresetRegistry presets(folder.filePath(QStringLiteral("Presets")));
+    return presets;
+}
+
+QImage exportRender(const QImage &photo, QSize size, const QList<FlareInstance> &flares, QPointF opticalCenter,
+                    bool flaresOnly = false, int threads = 0)
+{
+    return ExportRenderView::render(photo, size, flares, registry().resolve(flares), opticalCenter, flaresOnly,
+                                    threads);
+}
 
 [[noreturn]] void fail(const QString &message)
 {
@@ -70,10 +89,10 @@ QString presetId(const QString &name)
         if (const auto *error = std::get_if<PresetDecodeError>(&decoded))
             fail(QStringLiteral("%1: %2 (%3)").arg(name, error->description, error->codingPath));
         const FlarePreset preset = std::get<FlarePreset>(decoded);
-        UserPresetStore::presets().append(preset);
+        registry().userStore().keepInMemory(preset);
         return preset.id;
     }
-    if (FlarePreset::find(name))
+    if (registry().find(name))
         return name;
     if (name.contains(QLatin1Char('/')) || name.endsWith(QLatin1String(".flare")) ||
         name.endsWith(QLatin1String(".json")))
@@ -176,7 +195,7 @@ int main(int argc, char **argv)
     QImage image;
     try {
         if (thumbnail) {
-            const FlarePreset preset = FlarePreset::find(flares.first().presetID).value_or(FlarePreset::infinite1());
+            const FlarePreset preset = registry().resolve(flares.first().presetID);
             image = FlarePresetPreview::render(preset, size);
         } else {
             QImage photo;
@@ -185,7 +204,7 @@ int main(int argc, char **argv)
                 if (photo.isNull())
                     fail(QStringLiteral("cannot read photo %1").arg(photoPath));
             }
-            image = ExportRenderView::render(photo, size, flares, center, flaresOnly);
+            image = exportRender(photo, size, flares, center, flaresOnly);
         }
         if (image.isNull() || !ExportEncoder::writeFile(image, out))
             fail(QStringLiteral("cannot write %1").arg(out));

@@ -17,6 +17,8 @@
 #include "model/ProcessSetup.h"
 #include "model/ResourcePaths.h"
 #include "model/UserPresetStore.h"
+#include "presets/BuiltInCatalogue.h"
+#include "presets/PresetRegistry.h"
 #include "render/PresetThumbnailCache.h"
 #include "widgets/ApplicationTheme.h"
 #include "widgets/ConfirmationAlert.h"
@@ -126,6 +128,9 @@ template <class T> T *namedOpen(const QObject *parent, const char *name)
 // One running window with its engine, as a state sees it.
 struct Scene {
     QuietDesktopServices services;
+    // Each state starts with no user presets, whatever the states before it saved.
+    QTemporaryDir presetFolder;
+    PresetRegistry presets{presetFolder.filePath(QStringLiteral("Presets"))};
     std::unique_ptr<EditorViewModel> model;
     std::unique_ptr<MainWindow> window;
 
@@ -253,20 +258,20 @@ void selectFlareOnSky(Scene &scene)
 }
 
 // A user preset, listed after the built-in "Sci-Fi" presets.
-FlarePreset addUserPreset()
+FlarePreset addUserPreset(Scene &scene)
 {
-    FlarePreset preset = FlarePreset::builtIns().at(3);
+    FlarePreset preset = BuiltInCatalogue::presets().at(3);
     preset.id = QStringLiteral("myGoldenHour");
     preset.name = QStringLiteral("My Golden Hour");
     preset.category = QStringLiteral("Sci-Fi");
-    UserPresetStore::save(preset);
+    scene.presets.userStore().save(preset);
     return preset;
 }
 
 // A user preset under design: one element muted, one solo, the hexGhosts element selected.
 DesignerView *designUserPreset(Scene &scene)
 {
-    FlarePreset preset = FlarePreset::find(QStringLiteral("nebula")).value_or(FlarePreset::infinite1());
+    FlarePreset preset = scene.presets.resolve(QStringLiteral("nebula"));
     preset.id = QStringLiteral("myNebula");
     preset.name = QStringLiteral("My Nebula");
     preset.category = QStringLiteral("Mine");
@@ -277,7 +282,7 @@ DesignerView *designUserPreset(Scene &scene)
     // A short list, so the selected element's editor is in view below it.
     preset.elements = preset.elements.mid(0, 5);
     preset.elements.insert(qMin<qsizetype>(2, preset.elements.size()), chain);
-    UserPresetStore::save(preset);
+    scene.presets.userStore().save(preset);
     EditorViewModel &model = *scene.model;
     placeThreeFlares(scene);
     model.addFlare(preset.id, QPointF(0.62, 0.32));
@@ -410,7 +415,7 @@ const QList<State> &states()
         {"sidebar-collapsed",
          [](Scene &scene) {
              SidebarView::toggleCategory(QStringLiteral("Sun"));
-             addUserPreset();
+             addUserPreset(scene);
              scene.model->setDraftRevision(scene.model->draftRevision() + 1);
              scene.settle();
              SidebarView &sidebar = *scene.content().sidebar();
@@ -429,7 +434,7 @@ const QList<State> &states()
          }},
         {"delete-alert",
          [](Scene &scene) {
-             const FlarePreset mine = addUserPreset();
+             const FlarePreset mine = addUserPreset(scene);
              scene.model->setDraftRevision(scene.model->draftRevision() + 1);
              scene.content().sidebar()->requestDelete(mine);
          }},
@@ -527,7 +532,7 @@ const QList<State> &states()
          }},
         {"preset-context-menu",
          [](Scene &scene) {
-             addUserPreset();
+             addUserPreset(scene);
              scene.model->setDraftRevision(scene.model->draftRevision() + 1);
              scene.settle();
              SidebarView &sidebar = *scene.content().sidebar();
@@ -711,15 +716,11 @@ int main(int argc, char *argv[])
             continue;
         }
         QSettings().clear();
-        // Each state starts with no user presets, whatever the states before it saved.
-        QDir(UserPresetStore::folderPath()).removeRecursively();
-        UserPresetStore::presets().clear();
-        presetOverrides().clear();
         // Every state but the welcome sheet's own starts past the first launch.
         AppSettings::setHasSeenWelcome(name != QLatin1String("welcome"));
         g_warnings = 0;
         Scene scene;
-        scene.model = std::make_unique<EditorViewModel>(scene.services);
+        scene.model = std::make_unique<EditorViewModel>(scene.presets, scene.services);
         scene.window = std::make_unique<MainWindow>(*scene.model, scene.services);
         scene.window->resize(1440, 900);
         scene.window->show();

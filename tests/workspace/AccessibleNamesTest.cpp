@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         DesignerTest::SetUp();
-        ASSERT_TRUE(UserPresetStore::save(userPreset()));
+        ASSERT_TRUE(presets.userStore().save(userPreset()));
         window = openMainWindow(*engine, services);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         engine->newBlankCanvas(400, 300);

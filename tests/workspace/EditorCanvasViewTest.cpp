@@ -164,9 +164,9 @@ TEST_F(EditorCanvasViewTest, RedrawsTheFlaresWhenPresetDataChange)
     const QRgb drawn = pixelAt(canvas.get(), middle);
     EXPECT_GT(qGray(drawn), 100);
     // The preset, now without elements, as the designer publishes it.
-    FlarePreset empty = *FlarePreset::find(QStringLiteral("infinite1"));
+    FlarePreset empty = *presets->find(QStringLiteral("infinite1"));
     empty.elements.clear();
-    presetOverrides().insert(empty.id, empty);
+    presets->overrides().publish(empty);
     EXPECT_EQ(pixelAt(canvas.get(), middle), drawn) << "nothing told the canvas yet";
     engine->setDraftRevision(engine->draftRevision() + 1);
     EXPECT_LT(qGray(pixelAt(canvas.get(), middle)), 100);

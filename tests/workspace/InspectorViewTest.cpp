@@ -1,6 +1,7 @@
 #include "../engine/EngineTestSupport.h"
 
 #include "NamedChild.h"
+#include "presets/BuiltInCatalogue.h"
 #include "widgets/DesignerSlider.h"
 #include "workspace/AccentButton.h"
 #include "workspace/InspectorView.h"
@@ -68,7 +69,7 @@ TEST_F(InspectorViewTest, ShowsPhotoFlareOrDesignerWithTheirWidths)
 
     engine->addFlare(QStringLiteral("nebula"), QPointF(0.5, 0.5));
     EXPECT_EQ(inspector->mode(), InspectorView::Mode::flare);
-    EXPECT_EQ(inspector->flareTitle(), FlarePreset::find(QStringLiteral("nebula"))->name.toUpper());
+    EXPECT_EQ(inspector->flareTitle(), presets->find(QStringLiteral("nebula"))->name.toUpper());
 
     test::child<AccentButton>(inspector, "designButton")->click();
     EXPECT_TRUE(engine->isDesigning());
@@ -93,7 +94,7 @@ TEST_F(InspectorViewTest, UnknownPresetShowsTheFallbackName)
     engine->setFlares({stray});
     engine->setSelectedID(stray.id);
     EXPECT_EQ(inspector->mode(), InspectorView::Mode::flare);
-    EXPECT_EQ(inspector->flareTitle(), FlarePreset::infinite1().name.toUpper());
+    EXPECT_EQ(inspector->flareTitle(), BuiltInCatalogue::infinite1().name.toUpper());
 }
 
 TEST_F(InspectorViewTest, EachSliderChangeIsOneUndoStep)

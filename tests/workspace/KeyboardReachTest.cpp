@@ -79,7 +79,7 @@ protected:
     void SetUp() override
     {
         DesignerTest::SetUp();
-        ASSERT_TRUE(UserPresetStore::save(userPreset()));
+        ASSERT_TRUE(presets.userStore().save(userPreset()));
         window = openMainWindow(*engine, services);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         engine->setDraftRevision(engine->draftRevision() + 1);
@@ -119,7 +119,7 @@ TEST_F(KeyboardReachTest, TabVisitsSidebarToolbarCanvasHandlesAndInspectorInRead
     // The sidebar as it reads: each header, then its grid, one stop at its first tile (the
     // arrow keys move within).
     QStringList expected;
-    for (const FlarePreset::Section &section : FlarePreset::categorized()) {
+    for (const FlarePreset::Section &section : presets->categorized()) {
         expected.append(QStringLiteral("header ") + section.category);
         expected.append(QStringLiteral("tile ") + section.presets.first().name);
     }
@@ -252,7 +252,7 @@ TEST_F(KeyboardReachTest, SpaceOrReturnOnAHeaderCollapsesAndExpandsIt)
 
 TEST_F(KeyboardReachTest, ArrowKeysMoveBetweenTilesAcrossSections)
 {
-    const QList<FlarePreset::Section> sections = FlarePreset::categorized();
+    const QList<FlarePreset::Section> sections = presets->categorized();
     const QList<FlarePreset> &first = sections.at(0).presets;
     const QList<FlarePreset> &second = sections.at(1).presets;
     ASSERT_EQ(first.size() % 2, 0);

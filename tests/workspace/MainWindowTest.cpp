@@ -81,7 +81,8 @@ void clickAlertButton(QMessageBox *alert, const QString &text)
 TEST(MainWindowSizeTest, OpensTitledAndNoSmallerThanTheMinimum)
 {
     FakeDesktopServices services;
-    EditorViewModel engine(services);
+    TemporaryPresetRegistry presets;
+    EditorViewModel engine(presets, services);
     AppSettings::setHasSeenWelcome(true);
     MainWindow window(engine, services);
     window.resize(200, 200);
@@ -436,7 +437,8 @@ TEST(FirstRunTest, WelcomeShowsOnceAcrossTwoLaunches)
     QSettings().clear();
     FakeDesktopServices services;
     {
-        EditorViewModel engine(services);
+        TemporaryPresetRegistry presets;
+        EditorViewModel engine(presets, services);
         MainWindow window(engine, services);
         EXPECT_FALSE(engine.showingWelcome()) << "asked for when the window is shown, not before";
         window.show();
@@ -446,7 +448,8 @@ TEST(FirstRunTest, WelcomeShowsOnceAcrossTwoLaunches)
         EXPECT_NE(test::openChild<QDialog>(window.content(), "welcomeSheet"), nullptr);
     }
     {
-        EditorViewModel engine(services);
+        TemporaryPresetRegistry presets;
+        EditorViewModel engine(presets, services);
         MainWindow window(engine, services);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -459,7 +462,8 @@ TEST(FirstRunTest, LaunchHandedAPhotoOpensOnItAndKeepsTheWelcomeForLater)
 {
     QSettings().clear();
     FakeDesktopServices services;
-    EditorViewModel engine(services);
+    TemporaryPresetRegistry presets;
+    EditorViewModel engine(presets, services);
     MainWindow window(engine, services);
     window.content()->deferFirstRunWelcome();
     window.show();

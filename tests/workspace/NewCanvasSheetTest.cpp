@@ -119,7 +119,7 @@ TEST_F(NewCanvasSheetTest, FieldsArePrefilledFromTheStoredSize)
         {QStringLiteral("wide"), QStringLiteral("12.5"), "1920", "1080", true},
     };
     for (const auto &c : cases) {
-        engine = std::make_unique<EditorViewModel>(services);
+        engine = std::make_unique<EditorViewModel>(presets.registry, services);
         QSettings settings;
         settings.clear();
         if (c.width.isValid()) {
@@ -194,7 +194,8 @@ TEST(NewCanvasSheetInWindowTest, FieldsKeepTheirOwnUndo)
     QSettings().clear();
     AppSettings::setHasSeenWelcome(true);
     FakeDesktopServices services;
-    EditorViewModel engine(services);
+    TemporaryPresetRegistry presets;
+    EditorViewModel engine(presets, services);
     MainWindow window(engine, services);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

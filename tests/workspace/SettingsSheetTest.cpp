@@ -190,7 +190,8 @@ TEST(SettingsAcrossLaunchesTest, ShowWelcomeAtNextLaunch)
     AppSettings::setHasSeenWelcome(true);
     FakeDesktopServices services;
     {
-        EditorViewModel engine(services);
+        TemporaryPresetRegistry presets;
+        EditorViewModel engine(presets, services);
         MainWindow window(engine, services);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -203,7 +204,8 @@ TEST(SettingsAcrossLaunchesTest, ShowWelcomeAtNextLaunch)
         EXPECT_TRUE(sheet->isVisible()) << "the sheet stays open";
     }
     for (bool expectWelcome : {true, false}) {
-        EditorViewModel engine(services);
+        TemporaryPresetRegistry presets;
+        EditorViewModel engine(presets, services);
         MainWindow window(engine, services);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -3,6 +3,7 @@
 #include "NamedChild.h"
 #include "engine/AppSettings.h"
 #include "model/UserPresetStore.h"
+#include "presets/BuiltInCatalogue.h"
 #include "render/PresetThumbnailCache.h"
 #include "widgets/Color.h"
 #include "workspace/CategoryHeader.h"
@@ -33,7 +34,7 @@ namespace {
 
 FlarePreset userPreset(const QString &id, const QString &name, const QString &category)
 {
-    FlarePreset preset = FlarePreset::builtIns().at(2);
+    FlarePreset preset = BuiltInCatalogue::presets().at(2);
     preset.id = id;
     preset.name = name;
     preset.category = category;
@@ -60,8 +61,6 @@ protected:
     {
         sidebar.reset();
         QCoreApplication::processEvents();
-        UserPresetStore::presets().clear();
-        presetOverrides().clear();
     }
 
     void makeSidebar(int maxConcurrent = 0)
@@ -75,7 +74,7 @@ protected:
     }
     void addUserPreset(const FlarePreset &preset)
     {
-        ASSERT_TRUE(UserPresetStore::save(preset));
+        ASSERT_TRUE(presets.userStore().save(preset));
         engine->setDraftRevision(engine->draftRevision() + 1);
     }
     bool waitForThumbnails()
@@ -145,7 +144,7 @@ TEST_F(SidebarViewTest, ASectionNamedWithABarCannotBeCollapsed)
 
 TEST_F(SidebarViewTest, ClickingAHeaderCollapsesItsSectionWhichLosesItsGrid)
 {
-    const QList<FlarePreset> sunPresets = FlarePreset::categorized().at(1).presets;
+    const QList<FlarePreset> sunPresets = presets->categorized().at(1).presets;
     const qsizetype all = sidebar->thumbnails().size();
     EXPECT_EQ(titles(sidebar->headers()), (QStringList{"Sci-Fi", "Sun", "Elements", "Sky"}));
 
@@ -326,7 +325,7 @@ TEST_F(SidebarViewTest, DeleteAlertAnswers)
     QCoreApplication::processEvents();
     EXPECT_FALSE(sidebar->presetPendingDelete());
     EXPECT_FALSE(test::openChild<QMessageBox>(sidebar, "deleteAlert"));
-    EXPECT_TRUE(UserPresetStore::contains(QStringLiteral("mine")));
+    EXPECT_TRUE(presets.userStore().contains(QStringLiteral("mine")));
     EXPECT_EQ(engine->flares().size(), 3);
 
     // Escape is a cancel too.
@@ -335,7 +334,7 @@ TEST_F(SidebarViewTest, DeleteAlertAnswers)
     QTest::keyClick(alert, Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_FALSE(sidebar->presetPendingDelete());
-    EXPECT_TRUE(UserPresetStore::contains(QStringLiteral("mine")));
+    EXPECT_TRUE(presets.userStore().contains(QStringLiteral("mine")));
 
     // Delete removes the file, both flares using it (one undo step) and the section.
     alert = openAlert();
@@ -346,12 +345,12 @@ TEST_F(SidebarViewTest, DeleteAlertAnswers)
             remove = button;
     }
     ASSERT_TRUE(remove);
-    const QString file = UserPresetStore::filePath(QStringLiteral("mine"));
+    const QString file = presets.userStore().filePath(QStringLiteral("mine"));
     EXPECT_TRUE(QFile::exists(file));
     remove->click();
     QCoreApplication::processEvents();
     EXPECT_FALSE(sidebar->presetPendingDelete());
-    EXPECT_FALSE(UserPresetStore::contains(QStringLiteral("mine")));
+    EXPECT_FALSE(presets.userStore().contains(QStringLiteral("mine")));
     EXPECT_FALSE(QFile::exists(file));
     ASSERT_EQ(engine->flares().size(), 1);
     EXPECT_EQ(engine->flares().first().presetID, QStringLiteral("nebula"));
@@ -366,7 +365,7 @@ TEST_F(SidebarViewTest, DeletingAPresetThatIsNoLongerAUserPresetOnlyClearsThePen
     const FlarePreset mine = userPreset(QStringLiteral("mine"), QStringLiteral("Mine"), QStringLiteral("Sun"));
     addUserPreset(mine);
     sidebar->requestDelete(mine);
-    UserPresetStore::deletePreset(QStringLiteral("mine"));
+    presets.userStore().deletePreset(QStringLiteral("mine"));
     const qint64 revision = engine->draftRevision();
     QMessageBox *alert = test::openChild<QMessageBox>(sidebar, "deleteAlert");
     ASSERT_TRUE(alert);
@@ -457,7 +456,7 @@ TEST_F(SidebarViewTest, SavedAndImportedPresetsAppearOnTheNextRevision)
 {
     const qsizetype before = sidebar->thumbnails().size();
     ASSERT_TRUE(
-        UserPresetStore::save(userPreset(QStringLiteral("late"), QStringLiteral("Late"), QStringLiteral("Zed"))));
+        presets.userStore().save(userPreset(QStringLiteral("late"), QStringLiteral("Late"), QStringLiteral("Zed"))));
     EXPECT_EQ(sidebar->thumbnails().size(), before) << "the list announces nothing by itself";
     engine->setDraftRevision(engine->draftRevision() + 1);
     EXPECT_EQ(sidebar->thumbnails().size(), before + 1);
@@ -469,7 +468,7 @@ TEST_F(SidebarViewTest, AnImportedPresetIsBroughtIntoViewWithTheKeyboard)
     // Its section is collapsed and would sit below the fold.
     AppSettings::setCollapsedCategories(QStringLiteral("Zed"));
     ASSERT_TRUE(
-        UserPresetStore::save(userPreset(QStringLiteral("older"), QStringLiteral("Older"), QStringLiteral("Zed"))));
+        presets.userStore().save(userPreset(QStringLiteral("older"), QStringLiteral("Older"), QStringLiteral("Zed"))));
     engine->setDraftRevision(engine->draftRevision() + 1);
     ASSERT_EQ(sidebar->scrollArea()->verticalScrollBar()->value(), 0);
 
@@ -501,10 +500,11 @@ TEST_F(SidebarViewTest, ThousandsOfPresetsGetTheirTilesATurnAtATimeInOrder)
         many.append(userPreset(QStringLiteral("many%1").arg(i, 4, 10, QLatin1Char('0')),
                                QStringLiteral("Many %1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Zed")));
     }
-    UserPresetStore::presets() = many;
+    for (const FlarePreset &preset : std::as_const(many))
+        presets.userStore().keepInMemory(preset);
     sidebar.reset();
     makeSidebar();
-    const qsizetype builtIns = FlarePreset::builtIns().size();
+    const qsizetype builtIns = BuiltInCatalogue::presets().size();
     const qsizetype all = builtIns + many.size();
     EXPECT_LT(sidebar->thumbnails().size(), all) << "the rest comes on later turns";
     EXPECT_GE(sidebar->thumbnails().size(), builtIns);
@@ -607,18 +607,18 @@ TEST_F(SidebarViewTest, NamesWithLineBreaksAreShownOnOneLine)
 TEST_F(SidebarViewTest, TheHoverCaptionKeepsWholeNames)
 {
     QStringList names;
-    for (const FlarePreset &preset : FlarePreset::builtIns())
+    for (const FlarePreset &preset : BuiltInCatalogue::presets())
         names << preset.name;
     for (const char *name : {"Purple Prometheus Variation", "Real Light Magenta Variation", "Sun Flare Variation"})
         names << QString::fromUtf8(name);
-    PresetThumbnail tile(FlarePreset::builtIns().first(), false);
+    PresetThumbnail tile(presets.registry, BuiltInCatalogue::presets().first(), false);
     QFont caption = tile.font();
     caption.setPixelSize(10);
     caption.setWeight(QFont::Medium);
     const QFontMetrics metrics(caption);
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
-        FlarePreset preset = FlarePreset::builtIns().first();
+        FlarePreset preset = BuiltInCatalogue::presets().first();
         preset.name = name;
         tile.setPreset(preset, false);
         const QStringList lines = tile.captionLines();
@@ -629,7 +629,7 @@ TEST_F(SidebarViewTest, TheHoverCaptionKeepsWholeNames)
     }
 
     // A name too long for three lines ends in an ellipsis after its last whole word.
-    FlarePreset preset = FlarePreset::builtIns().first();
+    FlarePreset preset = BuiltInCatalogue::presets().first();
     preset.name = QStringLiteral("A very long preset name made of many words that go on and on and on Variation");
     tile.setPreset(preset, false);
     const QStringList lines = tile.captionLines();

@@ -8,6 +8,7 @@
 #include "designer/ImagePreviewPopover.h"
 #include "model/FlareImageLibrary.h"
 #include "model/UserPresetStore.h"
+#include "presets/BuiltInCatalogue.h"
 #include "widgets/ApplicationTheme.h"
 #include "widgets/Color.h"
 #include "widgets/ConfirmationAlert.h"
@@ -127,11 +128,11 @@ TEST_F(ThemeFinishTest, SheetsKeepTheirDesignedWidths)
 
 TEST_F(ThemeFinishTest, SidebarAndDesignerArePaintedInThePanelColour)
 {
-    FlarePreset mine = FlarePreset::builtIns().at(1);
+    FlarePreset mine = BuiltInCatalogue::presets().at(1);
     mine.id = QStringLiteral("mine");
     mine.name = QStringLiteral("Mine");
     mine.category = QStringLiteral("Mine");
-    ASSERT_TRUE(UserPresetStore::save(mine));
+    ASSERT_TRUE(presets.userStore().save(mine));
     engine->loadImage(QImage(640, 480, QImage::Format_RGB32));
     engine->addFlare(mine.id, QPointF(0.5, 0.5));
     engine->beginDesigning();
@@ -489,11 +490,11 @@ TEST_F(ThemeFinishTest, FileDialogColumnsShowTheirTextsWhole)
 // The one item of a user preset's menu deletes its file: it is written in red.
 TEST_F(ThemeFinishTest, TheDeletePresetItemIsWrittenInRed)
 {
-    FlarePreset mine = FlarePreset::builtIns().at(2);
+    FlarePreset mine = BuiltInCatalogue::presets().at(2);
     mine.id = QStringLiteral("mine");
     mine.name = QStringLiteral("Mine");
-    ASSERT_TRUE(UserPresetStore::save(mine));
-    PresetThumbnail tile(mine, true);
+    ASSERT_TRUE(presets.userStore().save(mine));
+    PresetThumbnail tile(presets.registry, mine, true);
     std::unique_ptr<QMenu> menu(tile.createContextMenu(nullptr));
     ASSERT_TRUE(menu);
     menu->adjustSize();

@@ -30,7 +30,8 @@ TEST(WelcomeViewMissingPhotoTest, GradientAndStartOnlyCloses)
 
     QSettings().clear();
     FakeDesktopServices services;
-    EditorViewModel engine(services);
+    TemporaryPresetRegistry presets;
+    EditorViewModel engine(presets, services);
     WelcomeView sheet(engine);
     sheet.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));

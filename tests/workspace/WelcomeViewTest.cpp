@@ -140,7 +140,7 @@ TEST_F(WelcomeViewTest, FrameAfterMovingEqualsAFreshFrame)
         const QImage moved = pane->composedFrame(ratio).copy();
         EXPECT_NE(moved, before);
 
-        WelcomeDemoPane fresh(WelcomeView::demoImage());
+        WelcomeDemoPane fresh(presets.registry, WelcomeView::demoImage());
         hover(&fresh, QPointF(100, 300));
         const QImage expected = fresh.composedFrame(ratio);
         ASSERT_EQ(moved.size(), QSize(int(640 * ratio), int(360 * ratio)));
@@ -159,12 +159,11 @@ TEST_F(WelcomeViewTest, BandedFrameMatchesTheFlareDrawnWhole)
     hover(pane, QPointF(704, 396)); // the light far away: the frame shows little but the photo
     const QImage photoFilled = pane->composedFrame(ratio).copy();
 
-    const QImage &photo = WelcomeView::demoImage();
     const QImage ground = photoFilling(frame.size());
     FlareInstance flare = pane->demoFlare();
     flare.position = QPointF(0.3, 0.3);
     const FlareInstanceView::Layer layer =
-        FlareInstanceView::render(flare, QSizeF(640, 360), photo.width(), QPointF(0.5, 0.5), ratio);
+        FlareInstanceView::render(flare, presets->resolve(flare.presetID), QSizeF(640, 360), QPointF(0.5, 0.5), ratio);
     QImage expected = ground;
     FlareInstanceView::screenOnto(ground, layer, 1.0, expected);
 
@@ -185,7 +184,8 @@ TEST_F(WelcomeViewTest, FrameEqualsTheWholeFlareScreenedInOnePass)
         hover(pane, pointer);
         const QImage frame = pane->composedFrame(ratio).copy();
 
-        const FlareDrawer drawer(pane->demoFlare(), QSizeF(WelcomeDemoPane::kSize), pane->referencePixelWidth(),
+        const FlareInstance demo = pane->demoFlare();
+        const FlareDrawer drawer(demo, presets->resolve(demo.presetID), QSizeF(WelcomeDemoPane::kSize),
                                  WelcomeDemoPane::kOpticalCenter);
         QImage layer(frame.size(), QImage::Format_RGBA64_Premultiplied);
         layer.fill(Qt::transparent);
@@ -217,7 +217,7 @@ TEST_F(WelcomeViewTest, FramesAlongAPathAcrossRatiosEqualFreshFrames)
     for (const auto &step : path) {
         hover(pane, step.pointer);
         const QImage frame = pane->composedFrame(step.ratio).copy();
-        WelcomeDemoPane fresh(WelcomeView::demoImage());
+        WelcomeDemoPane fresh(presets.registry, WelcomeView::demoImage());
         hover(&fresh, step.pointer);
         EXPECT_EQ(frame, fresh.composedFrame(step.ratio))
             << step.pointer.x() << ", " << step.pointer.y() << " at ratio " << step.ratio;
@@ -289,7 +289,8 @@ TEST(WelcomeSheetInWindowTest, ReturnClosesTheSheetThenOpensThePanel)
     QSettings().clear();
     AppSettings::setHasSeenWelcome(true);
     FakeDesktopServices services;
-    EditorViewModel engine(services);
+    TemporaryPresetRegistry presets;
+    EditorViewModel engine(presets, services);
     MainWindow window(engine, services);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -21,6 +21,7 @@
 
 #include "model/FlareImageLibrary.h"
 #include "model/FlarePreset.h"
+#include "presets/BuiltInCatalogue.h"
 #include "render/FlareDrawer.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,7 @@ QStringList builtInSpriteNames()
 {
     QStringList names;
     QSet<QString> seen;
-    for (const FlarePreset &preset : FlarePreset::builtIns())
+    for (const FlarePreset &preset : BuiltInCatalogue::presets())
         for (const FlareElement &element : preset.elements)
             if (element.imageName && !element.imageName->isEmpty() && !seen.contains(*element.imageName)) {
                 seen.insert(*element.imageName);
@@ -71,7 +72,7 @@ QHash<QString, double> builtInMagnifications()
 {
     const double factor = FlareDrawer::spriteFactor(0.28, kDetailPhotoWidth);
     QHash<QString, double> most;
-    for (const FlarePreset &preset : FlarePreset::builtIns())
+    for (const FlarePreset &preset : BuiltInCatalogue::presets())
         for (const FlareElement &element : preset.elements)
             if (element.imageName) {
                 const double m = 2 * element.size * element.scale * factor;
