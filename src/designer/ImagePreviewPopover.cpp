@@ -128,7 +128,7 @@ ImagePreviewPopover::ImagePreviewPopover(const QString &fileName, std::function<
     row->addWidget(m_use);
     layout->addLayout(row);
 
-    connect(m_use, &QPushButton::clicked, this, [this, action = std::move(onUse)] {
+    connect(m_use, &QPushButton::clicked, this, [action = std::move(onUse)] {
         if (action) {
             action();
         }
