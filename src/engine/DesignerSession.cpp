@@ -350,8 +350,7 @@ void DesignerSession::importPresets()
     incrementDraftRevision();
     if (last)
         emit presetImported(*last);
-    const FileFailure::Alert alert =
-        FileFailure::summarize(failures, QStringLiteral("%1 files could not be imported"));
+    const FileFailure::Alert alert = FileFailure::summarize(failures, QStringLiteral("%1 files could not be imported"));
     if (!alert.title.isEmpty())
         emit failureReported(alert.title, alert.reason);
 }

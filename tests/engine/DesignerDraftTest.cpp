@@ -420,10 +420,10 @@ TEST_F(DesignerDraftTest, ImportStoresEveryFileThatDecodesAndCountsOnce)
     EXPECT_EQ(engine->draftRevision(), 1);
     // The files passed over are named in one alert, with their reasons.
     const QString notPreset = QStringLiteral("It is not a preset file this program can read.");
-    EXPECT_EQ(alerts, QStringList(QStringLiteral("4 files could not be imported|“notes.json”: ") + notPreset +
-                                  QStringLiteral(" id: No value associated with key 'id'.\n“missing.flare”: ") +
-                                  notPreset + QStringLiteral("\n“empty.flare”: ") + notPreset +
-                                  QStringLiteral("\nAnd 1 more.")));
+    EXPECT_EQ(alerts,
+              QStringList(QStringLiteral("4 files could not be imported|“notes.json”: ") + notPreset +
+                          QStringLiteral(" id: No value associated with key 'id'.\n“missing.flare”: ") + notPreset +
+                          QStringLiteral("\n“empty.flare”: ") + notPreset + QStringLiteral("\nAnd 1 more.")));
     QStringList stored;
     for (const FlarePreset &p : presets->userPresets())
         stored.append(p.id);
