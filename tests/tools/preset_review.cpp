@@ -28,6 +28,7 @@
 #include "render/FlarePresetPreview.h"
 
 #include "ProbeImages.h"
+#include "ProbePresets.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -40,24 +41,10 @@
 #include <optional>
 
 using namespace vantrel;
+using probe::exportRender;
+using probe::registry;
 
 namespace {
-
-// The presets this probe draws: the built-ins, any preset file it reads (listed as a user
-// preset, never written) and the single-element copies it measures (as overrides).
-PresetRegistry &registry()
-{
-    static QTemporaryDir folder;
-    static PresetRegistry presets(folder.filePath(QStringLiteral("Presets")));
-    return presets;
-}
-
-QImage exportRender(const QImage &photo, QSize size, const QList<FlareInstance> &flares, QPointF opticalCenter,
-                    bool flaresOnly = false, int threads = 0)
-{
-    return ExportRenderView::render(photo, size, flares, registry().resolve(flares), opticalCenter, flaresOnly,
-                                    threads);
-}
 
 constexpr int kThreads = 3;
 
