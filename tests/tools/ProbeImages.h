@@ -89,4 +89,27 @@ inline void hueAndSaturation(const std::array<double, 3> &sum, double &hue, doub
     saturation = mean.hsvSaturationF();
 }
 
+// A well-mixed hash of `x` in [0, 1): the seed of the synthetic photos' noise and grain, the
+// same on every run.
+inline double unitHash(quint32 x)
+{
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x / 4294967296.0;
+}
+
+// Smooth lattice noise in [0, 1).
+inline double valueNoise(double x, double y)
+{
+    const int i = int(std::floor(x)), j = int(std::floor(y));
+    const double u = x - i, v = y - j, su = u * u * (3 - 2 * u), sv = v * v * (3 - 2 * v);
+    const auto at = [](int a, int b) { return unitHash(quint32(a) * 73856093U ^ quint32(b) * 19349663U); };
+    const double top = at(i, j) + (at(i + 1, j) - at(i, j)) * su;
+    const double bottom = at(i, j + 1) + (at(i + 1, j + 1) - at(i, j + 1)) * su;
+    return top + (bottom - top) * sv;
+}
+
 } // namespace vantrel::probe

@@ -90,22 +90,6 @@ FlareInstance clickedFlare(const FlarePreset &preset)
 // band of land. Smooth lattice noise for the clouds, seeded, so it is the same every run.
 QImage duskPhoto(QSize size)
 {
-    const auto hash = [](quint32 x) {
-        x ^= x >> 16;
-        x *= 0x7feb352dU;
-        x ^= x >> 15;
-        x *= 0x846ca68bU;
-        x ^= x >> 16;
-        return x / 4294967296.0;
-    };
-    const auto noise = [&](double x, double y) {
-        const int i = int(std::floor(x)), j = int(std::floor(y));
-        const double u = x - i, v = y - j, su = u * u * (3 - 2 * u), sv = v * v * (3 - 2 * v);
-        const auto at = [&](int a, int b) { return hash(quint32(a) * 73856093U ^ quint32(b) * 19349663U); };
-        const double top = at(i, j) + (at(i + 1, j) - at(i, j)) * su;
-        const double bottom = at(i, j + 1) + (at(i + 1, j + 1) - at(i, j + 1)) * su;
-        return top + (bottom - top) * sv;
-    };
     QImage photo(size, QImage::Format_RGB32);
     const int horizon = int(size.height() * 0.8);
     for (int y = 0; y < size.height(); ++y) {
@@ -118,8 +102,8 @@ QImage duskPhoto(QSize size)
             }
             // Cloud cells of the same share of the frame at any size (160 x 110 px at 1920 x 1280).
             const double nx = x * 12.0 / size.width(), ny = y * (1280.0 / 110.0) / size.height();
-            const double cloud =
-                0.55 * noise(nx, ny) + 0.3 * noise(nx * 2.1, ny * 2.1) + 0.15 * noise(nx * 4.3, ny * 4.3);
+            const double cloud = 0.55 * probe::valueNoise(nx, ny) + 0.3 * probe::valueNoise(nx * 2.1, ny * 2.1) +
+                                 0.15 * probe::valueNoise(nx * 4.3, ny * 4.3);
             const double glow = std::pow(t, 3.0);
             const double shade = 0.6 + 0.6 * cloud;
             const int r = int(std::lround((34 + 120 * glow) * shade));
